@@ -1,0 +1,54 @@
+#pragma once
+
+// The calculation tape: an ordered list of text lines (UTF-8), only ever appended to or
+// cleared as a whole. The window side observes it to show the lines.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace calc {
+
+class TapeObserver {
+public:
+    virtual ~TapeObserver() = default;
+    virtual void linesAppended(std::size_t first, std::size_t count) = 0;
+    virtual void tapeReset() = 0; // cleared or replaced as a whole
+};
+
+class Tape {
+public:
+    static constexpr const char* Separator = "===============================================";
+    static constexpr const char* Asterisks = "*********************************";
+
+    void setObserver(TapeObserver* observer) { this->observer = observer; }
+
+    void append(std::string line);
+    void appendAll(std::vector<std::string> more);
+    void clear();
+    void replace(std::vector<std::string> all);
+
+    std::size_t size() const { return lines.size(); }
+    bool empty() const { return lines.empty(); }
+    const std::string& at(std::size_t index) const { return lines[index]; }
+    const std::vector<std::string>& all() const { return lines; }
+
+    // The line appended last; -1 on an empty tape.
+    long long newestIndex() const { return static_cast<long long>(lines.size()) - 1; }
+
+    // The current (selected) line; -1 for none. Its text is empty when nothing is selected.
+    long long currentIndex() const { return current; }
+    void setCurrentIndex(long long index);
+    std::string currentLine() const;
+
+private:
+    std::vector<std::string> lines;
+    long long current = -1;
+    TapeObserver* observer = nullptr;
+};
+
+// Header lines, from date and time texts already formatted in the user's locale.
+std::string StartOfWorkLine(const std::string& date, const std::string& time);
+std::string EndOfWorkLine(const std::string& date, const std::string& time);
+
+} // namespace calc
