@@ -16,6 +16,7 @@ namespace calc {
 std::string Cp1251ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1251(std::string_view text);
 
+// File bytes (Windows-1251) -> UTF-8 tape lines, and back.
 std::vector<std::string> ParseLog(std::string_view bytes);
 // CR and LF inside a line are written as blanks, so a line can never split the file.
 std::string SerializeLog(const std::vector<std::string>& lines);

@@ -1,0 +1,303 @@
+#include "logfile.h"
+#include "logfile_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using calc::ReadLogFile;
+using calc::WriteLogFile;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class TapeFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "tape_files.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        dir = pattern;
+    }
+    void TearDown() override
+    {
+        calc::detail::logWriteCall = realWrite;
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+
+    static void put(const std::string& file, const std::string& bytes)
+    {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    static std::string get(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // Names in the test folder: a left-over temporary file shows up here.
+    std::set<std::string> names() const
+    {
+        std::set<std::string> result;
+        for (const auto& entry : fs::directory_iterator(dir))
+            result.insert(entry.path().filename().string());
+        return result;
+    }
+
+    fs::path dir;
+    const calc::detail::WriteCall realWrite = calc::detail::logWriteCall;
+};
+
+using Names = std::set<std::string>;
+
+} // namespace
+
+TEST_F(TapeFiles, ReadMissingEmptyAndRealFiles)
+{
+    const auto missing = ReadLogFile(path("Log.txt"));
+    EXPECT_TRUE(missing.ok);
+    EXPECT_TRUE(missing.missing);
+    EXPECT_TRUE(missing.lines.empty());
+
+    put(path("Log.txt"), "");
+    const auto empty = ReadLogFile(path("Log.txt"));
+    EXPECT_TRUE(empty.ok);
+    EXPECT_FALSE(empty.missing);
+    EXPECT_TRUE(empty.lines.empty());
+
+    put(path("Log.txt"), "\xD1\xF7\xE5\xF2\r\n\r\n   5,\r\n+\r\nlast");
+    const auto read = ReadLogFile(path("Log.txt"));
+    EXPECT_TRUE(read.ok);
+    EXPECT_FALSE(read.missing);
+    EXPECT_EQ(read.lines, (Lines{"Счет", "", "   5,", "+", "last"}));
+}
+
+TEST_F(TapeFiles, ReadFailuresAreErrorsNotMissingFiles)
+{
+    fs::create_directory(path("Log.txt"));
+    const auto directory = ReadLogFile(path("Log.txt"));
+    EXPECT_FALSE(directory.ok);
+    EXPECT_FALSE(directory.missing);
+    EXPECT_EQ(directory.error, std::strerror(EISDIR));
+
+    put(path("plain"), "x");
+    const auto underFile = ReadLogFile(path("plain") + "/Log.txt");
+    EXPECT_FALSE(underFile.ok);
+    EXPECT_FALSE(underFile.error.empty());
+
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadLogFile(path("fifo")).ok); // and does not hang
+}
+
+TEST_F(TapeFiles, ReadUnreadableFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads files whatever their mode";
+    put(path("Log.txt"), "secret\r\n");
+    fs::permissions(path("Log.txt"), fs::perms::none);
+    const auto result = ReadLogFile(path("Log.txt"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.missing);
+    EXPECT_EQ(result.error, std::strerror(EACCES));
+}
+
+TEST_F(TapeFiles, ReadRefusesFilesOverHalfAGigabyte)
+{
+    // Sparse, so the test costs no disk space.
+    const std::string file = path("Log.txt");
+    put(file, "");
+    fs::resize_file(file, (std::uintmax_t{512} << 20) + 1);
+    const auto big = ReadLogFile(file);
+    EXPECT_FALSE(big.ok);
+    EXPECT_EQ(big.error, std::strerror(EFBIG));
+    EXPECT_TRUE(big.lines.empty());
+}
+
+TEST_F(TapeFiles, ReadsFiftyMegabytesQuickly)
+{
+    const std::string line = "07.12.2026 9:05:03  Начало работы";
+    const std::string bytes = calc::Utf8ToCp1251(line) + "\r\n";
+    const std::size_t count = 50'000'000 / bytes.size();
+    std::string file;
+    file.reserve(bytes.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        file += bytes;
+    put(path("Log.txt"), file);
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = ReadLogFile(path("Log.txt"));
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(result.lines.size(), count);
+    EXPECT_EQ(result.lines.front(), line);
+    EXPECT_EQ(result.lines.back(), line);
+    // Generous: a linear read takes well under a second; anything quadratic takes minutes.
+    EXPECT_LT(seconds, 15.0);
+}
+
+TEST_F(TapeFiles, CreateEmptyIfMissing)
+{
+    const std::string file = path("Log.txt");
+    EXPECT_TRUE(calc::CreateEmptyIfMissing(file).ok);
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(get(file), "");
+
+    put(file, "kept\r\n");
+    EXPECT_TRUE(calc::CreateEmptyIfMissing(file).ok);
+    EXPECT_EQ(get(file), "kept\r\n");
+
+    EXPECT_FALSE(calc::CreateEmptyIfMissing(path("no-such-folder/Log.txt")).ok);
+    fs::create_directory(path("folder"));
+    EXPECT_FALSE(calc::CreateEmptyIfMissing(path("folder")).ok);
+}
+
+TEST_F(TapeFiles, WriteCreatesAndReplacesWholeFiles)
+{
+    const std::string file = path("Log.txt");
+    ASSERT_TRUE(WriteLogFile(file, {"   5,", "+", "Счет"}).ok);
+    EXPECT_EQ(get(file), "   5,\r\n+\r\n\xD1\xF7\xE5\xF2\r\n");
+    EXPECT_EQ(ReadLogFile(file).lines, (Lines{"   5,", "+", "Счет"}));
+
+    put(file, std::string(10000, 'x'));
+    ASSERT_TRUE(WriteLogFile(file, {"a"}).ok);
+    EXPECT_EQ(get(file), "a\r\n");
+
+    ASSERT_TRUE(WriteLogFile(file, {}).ok);
+    EXPECT_EQ(get(file), "");
+    EXPECT_EQ(names(), Names{"Log.txt"});
+}
+
+TEST_F(TapeFiles, WriteKeepsTheModeOfAnExistingFile)
+{
+    const std::string file = path("Log.txt");
+    put(file, "old\r\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(WriteLogFile(file, {"new"}).ok);
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A new file gets the mode any newly created file would, not mkstemp's 0600.
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(WriteLogFile(path("Other.txt"), {"x"}).ok);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(path("Other.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST_F(TapeFiles, WriteThroughSymbolicLinkReplacesItsTarget)
+{
+    put(path("real.txt"), "old\r\n");
+    fs::create_symlink("real.txt", path("Log.txt"));
+    ASSERT_TRUE(WriteLogFile(path("Log.txt"), {"new"}).ok);
+    EXPECT_TRUE(fs::is_symlink(path("Log.txt")));
+    EXPECT_EQ(get(path("real.txt")), "new\r\n");
+    EXPECT_EQ(names(), (Names{"Log.txt", "real.txt"}));
+}
+
+TEST_F(TapeFiles, WriteFailuresLeaveTheOldFileAndNoTemporaryFile)
+{
+    // A folder that does not exist.
+    const auto noFolder = WriteLogFile(path("gone/Log.txt"), {"a"});
+    EXPECT_FALSE(noFolder.ok);
+    EXPECT_EQ(noFolder.error, std::strerror(ENOENT));
+
+    // The target is a folder: it and its contents stay as they were.
+    fs::create_directory(path("Log.txt"));
+    put(path("Log.txt/inside"), "keep");
+    const auto onFolder = WriteLogFile(path("Log.txt"), {"a"});
+    EXPECT_FALSE(onFolder.ok);
+    EXPECT_EQ(onFolder.error, std::strerror(EISDIR));
+    EXPECT_TRUE(fs::is_directory(path("Log.txt")));
+    EXPECT_EQ(get(path("Log.txt/inside")), "keep");
+    EXPECT_EQ(names(), Names{"Log.txt"});
+
+    // A folder nobody may create files in, even root.
+    const auto inProc = WriteLogFile("/proc/Log.txt", {"a"});
+    EXPECT_FALSE(inProc.ok);
+    EXPECT_FALSE(inProc.error.empty());
+}
+
+TEST_F(TapeFiles, WriteIntoReadOnlyFolderFailsAndKeepsTheOldFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    fs::create_directory(path("ro"));
+    const std::string file = path("ro/Log.txt");
+    put(file, "old\r\n");
+    fs::permissions(path("ro"), fs::perms::owner_read | fs::perms::owner_exec);
+    const auto result = WriteLogFile(file, {"new"});
+    fs::permissions(path("ro"), fs::perms::owner_all);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, std::strerror(EACCES));
+    EXPECT_EQ(get(file), "old\r\n");
+    EXPECT_EQ(fs::directory_iterator(path("ro"))->path().filename(), "Log.txt");
+}
+
+namespace {
+int writeCalls = 0;
+int failOnCall = 0;
+int failWith = 0;
+
+// Writes at most 3 bytes per call and fails the chosen call.
+ssize_t FlakyWrite(int fd, const void* data, std::size_t size)
+{
+    if (++writeCalls == failOnCall) {
+        errno = failWith;
+        return -1;
+    }
+    return ::write(fd, data, std::min<std::size_t>(size, 3));
+}
+} // namespace
+
+TEST_F(TapeFiles, WriteFaultsKeepTheOldFile)
+{
+    const std::string file = path("Log.txt");
+    const std::string old = "old line\r\n";
+    const struct {
+        int call;
+        int err;
+    } faults[] = {{1, ENOSPC}, {2, EIO}, {4, EDQUOT}};
+    calc::detail::logWriteCall = FlakyWrite;
+    for (const auto& fault : faults) {
+        put(file, old);
+        writeCalls = 0;
+        failOnCall = fault.call;
+        failWith = fault.err;
+        const auto result = WriteLogFile(file, {"first line", "second line"});
+        EXPECT_FALSE(result.ok) << "call " << fault.call;
+        EXPECT_EQ(result.error, std::strerror(fault.err));
+        EXPECT_EQ(get(file), old);
+        EXPECT_EQ(names(), Names{"Log.txt"});
+    }
+
+    // Short writes and an interrupted one are carried on to the end.
+    writeCalls = 0;
+    failOnCall = 2;
+    failWith = EINTR;
+    ASSERT_TRUE(WriteLogFile(file, {"first line", "second line"}).ok);
+    EXPECT_EQ(get(file), "first line\r\nsecond line\r\n");
+    EXPECT_GT(writeCalls, 5);
+
+    // A write that makes no progress is a failure, not an endless loop.
+    calc::detail::logWriteCall = [](int, const void*, std::size_t) -> ssize_t { return 0; };
+    const auto stuck = WriteLogFile(file, {"x"});
+    EXPECT_FALSE(stuck.ok);
+    EXPECT_EQ(get(file), "first line\r\nsecond line\r\n");
+    EXPECT_EQ(names(), Names{"Log.txt"});
+}
