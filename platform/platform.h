@@ -1,0 +1,50 @@
+#pragma once
+
+// The thin layer between the windows and the desktop: waits, modal message boxes, the save
+// dialog, folders, the clipboard, opening addresses, the beep, topmost state and the active
+// window. The windows call it through current(); tests install a fake that answers the
+// modal parts, so no test ever blocks on a window of its own.
+
+#include <QString>
+
+class QWidget;
+class QUrl;
+
+namespace platform {
+
+enum class Icon { None, Information, Exclamation, Critical };
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Waits the given time while delivering window events (timers keep ticking).
+    virtual void pause(int milliseconds) = 0;
+
+    // A modal message box with one OK button; returns when it is closed.
+    virtual void messageBox(QWidget* parent, const QString& text, const QString& title,
+                            Icon icon) = 0;
+
+    // The save-file dialog; returns the chosen path, or an empty text on cancel.
+    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
+                                 const QString& fileName, const QString& filter,
+                                 const QString& defaultSuffix) = 0;
+
+    // The user's desktop folder, or the home folder where there is none.
+    virtual QString desktopFolder() = 0;
+
+    virtual void setClipboardText(const QString& text) = 0;
+    virtual void openUrl(const QUrl& url) = 0;
+    virtual bool startProgram(const QString& program) = 0;
+    virtual void beep() = 0;
+
+    // Keeps a top-level window above all others, or stops doing so.
+    virtual void setTopmost(QWidget* window, bool topmost) = 0;
+    virtual QWidget* activeWindow() = 0;
+};
+
+Platform& current();
+// Installs another platform (tests); nullptr goes back to the desktop one.
+void install(Platform* platform);
+
+} // namespace platform

@@ -1,0 +1,112 @@
+#include "qt_platform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+#include <QWindow>
+
+namespace platform {
+
+namespace {
+Platform* installed = nullptr;
+} // namespace
+
+Platform& current()
+{
+    static QtPlatform desktop;
+    return installed ? *installed : desktop;
+}
+
+void install(Platform* platform) { installed = platform; }
+
+void QtPlatform::pause(int milliseconds)
+{
+    // An event loop with a precise timer: events keep flowing, and no core is burnt.
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString& title,
+                            Icon icon)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(title.isEmpty() && parent == nullptr ? QString(" ") : title);
+    box.setText(text);
+    switch (icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+QString QtPlatform::saveFileName(QWidget* parent, const QString& title, const QString& folder,
+                                 const QString& fileName, const QString& filter,
+                                 const QString& defaultSuffix)
+{
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    // The file is replaced without a question, as the tape's save always did.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtPlatform::desktopFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty() && QDir(desktop).exists())
+        return desktop;
+    return QDir::homePath();
+}
+
+void QtPlatform::setClipboardText(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+void QtPlatform::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+bool QtPlatform::startProgram(const QString& program)
+{
+    return QProcess::startDetached(program, {});
+}
+
+void QtPlatform::beep() { QApplication::beep(); }
+
+void QtPlatform::setTopmost(QWidget* window, bool topmost)
+{
+    if (!window)
+        return;
+    const bool visible = window->isVisible();
+    const QPoint where = window->pos();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    // Changing the flag recreates the native window and hides it: show it again where it was.
+    if (visible) {
+        window->move(where);
+        window->show();
+    }
+}
+
+QWidget* QtPlatform::activeWindow() { return QApplication::activeWindow(); }
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#include "fake_platform.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+void FakePlatform::pause(int milliseconds)
+{
+    pauses.push_back(milliseconds);
+    if (realPauses) {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    } else {
+        QCoreApplication::processEvents();
+    }
+}
+
+void FakePlatform::messageBox(QWidget*, const QString& text, const QString& title,
+                              platform::Icon icon)
+{
+    messages.push_back({text, title, icon});
+    if (onMessage)
+        onMessage(messages.back());
+}
+
+QString FakePlatform::saveFileName(QWidget*, const QString& title, const QString& folder,
+                                   const QString& fileName, const QString& filter,
+                                   const QString& defaultSuffix)
+{
+    saveRequests.push_back({title, folder, fileName, filter, defaultSuffix});
+    return saveAnswer;
+}
+
+void FakePlatform::setTopmost(QWidget* window, bool topmost)
+{
+    topmostCalls.emplace_back(window, topmost);
+    if (window)
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// A platform for window tests: message boxes, dialogs and the clipboard are recorded and
+// answered at once, waits only deliver pending events, and the active window is whatever the
+// test says. No test blocks on a modal window.
+
+#include "platform.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <vector>
+
+struct RecordedMessage {
+    QString text;
+    QString title;
+    platform::Icon icon;
+};
+
+class FakePlatform : public platform::Platform {
+public:
+    FakePlatform() { platform::install(this); }
+    ~FakePlatform() override { platform::install(nullptr); }
+
+    void pause(int milliseconds) override;
+    void messageBox(QWidget* parent, const QString& text, const QString& title,
+                    platform::Icon icon) override;
+    QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
+                         const QString& fileName, const QString& filter,
+                         const QString& defaultSuffix) override;
+    QString desktopFolder() override { return desktop; }
+    void setClipboardText(const QString& text) override { clipboard = text; }
+    void openUrl(const QUrl& url) override { openedUrls.push_back(url); }
+    bool startProgram(const QString& program) override
+    {
+        startedPrograms << program;
+        return true;
+    }
+    void beep() override { ++beeps; }
+    void setTopmost(QWidget* window, bool topmost) override;
+    QWidget* activeWindow() override { return active; }
+
+    std::vector<RecordedMessage> messages;
+    std::vector<int> pauses;
+    bool realPauses = false; // true: wait for real (event loop), as the desktop does
+
+    // The save dialog: what it was asked, and what it answers (empty = cancel).
+    struct SaveRequest {
+        QString title, folder, fileName, filter, defaultSuffix;
+    };
+    std::vector<SaveRequest> saveRequests;
+    QString saveAnswer;
+
+    QString desktop = "/tmp";
+    QString clipboard;
+    std::vector<QUrl> openedUrls;
+    QStringList startedPrograms;
+    int beeps = 0;
+    std::vector<std::pair<QWidget*, bool>> topmostCalls;
+    QWidget* active = nullptr;
+
+    // Called inside messageBox, e.g. to check what the windows show while a box is up.
+    std::function<void(const RecordedMessage&)> onMessage;
+};

@@ -1,0 +1,161 @@
+// The main window and the tape window together: start, keys with the mouse and the keyboard,
+// closing, and the bytes of "Log.txt".
+
+#include "fake_platform.h"
+#include "display_label.h"
+#include "frmcalc.h"
+#include "logfile.h"
+#include "spisok.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using ui::frmCalc;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QStringList tapeLines(frmCalc& w)
+{
+    QStringList out;
+    for (const std::string& line : w.tapeWindow()->tape().all())
+        out << QString::fromStdString(line);
+    return out;
+}
+
+class SpineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        logPath = dir.filePath("Log.txt");
+    }
+    std::unique_ptr<frmCalc> startWindow()
+    {
+        auto w = std::make_unique<frmCalc>(logPath);
+        w->start();
+        return w;
+    }
+    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5)); }
+
+    FakePlatform fake;
+    QTemporaryDir dir;
+    QString logPath;
+};
+
+} // namespace
+
+TEST_F(SpineTest, FirstStartWritesHeaderAndClosingWritesLogBytes)
+{
+    // State: no Log.txt. Action: start, type 5 , 2 with the mouse, close.
+    auto w = startWindow();
+    EXPECT_TRUE(QFile::exists(logPath)) << "created empty at start";
+    EXPECT_EQ(w->windowTitle(), "Calculator Tarnwick");
+    EXPECT_EQ(w->tapeWindow()->windowTitle(), QString::fromUtf8("Счет"));
+    EXPECT_TRUE(w->tapeWindow()->isVisible());
+    const QStringList start = tapeLines(*w);
+    ASSERT_EQ(start.size(), 2);
+    EXPECT_TRUE(start[0].endsWith(QString::fromUtf8("  Начало работы")));
+    EXPECT_EQ(start[1], QString(47, '='));
+
+    click(w->picNumber[5]);
+    click(w->picDecimal);
+    click(w->picNumber[2]);
+    EXPECT_EQ(w->lblDisplay->text(), "5,2");
+    w->close();
+
+    const QByteArray bytes = readBytes(logPath);
+    const std::vector<std::string> lines = calc::ParseLog(bytes.toStdString());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_TRUE(QString::fromStdString(lines[2]).endsWith(QString::fromUtf8("  Завершение работы")));
+    EXPECT_EQ(lines[3], std::string(47, '='));
+    // Windows-1251 on disk: "Начало" starts with the byte 0xCD.
+    EXPECT_TRUE(bytes.contains("\xCD\xE0\xF7\xE0\xEB\xEE"));
+}
+
+TEST_F(SpineTest, SecondStartShowsStoredLinesThenNewHeader)
+{
+    QFile seed(logPath);
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.write("first\r\n\r\n   5\r\nlast without end");
+    seed.close();
+    auto w = startWindow();
+    const QStringList lines = tapeLines(*w);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines.mid(0, 4), QStringList({"first", "", "   5", "last without end"}));
+    EXPECT_TRUE(lines[4].endsWith(QString::fromUtf8("Начало работы")));
+}
+
+TEST_F(SpineTest, ClosedTapeIsLoadedBackHiddenAndNothingIsLost)
+{
+    auto w = startWindow();
+    w->tapeWindow()->close();
+    EXPECT_TRUE(w->Image5->isVisibleTo(w.get())) << "the tape button shows after closing";
+    EXPECT_FALSE(w->tapeWindow()->isLoaded());
+    EXPECT_EQ(calc::ParseLog(readBytes(logPath).toStdString()).size(), 2u) << "written at close";
+
+    // A description written while the tape is closed loads it hidden, without a new header.
+    w->Text1->setText("note");
+    click(w->Picture5);
+    EXPECT_FALSE(w->tapeWindow()->isVisible());
+    const QStringList lines = tapeLines(*w);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[2], "note");
+
+    w->close();
+    const auto stored = calc::ParseLog(readBytes(logPath).toStdString());
+    ASSERT_EQ(stored.size(), 5u);
+    EXPECT_EQ(stored[2], "note");
+}
+
+TEST_F(SpineTest, UnwritableLogKeepsOldFileAndTellsOnce)
+{
+    // Log.txt is a directory: it cannot be read nor replaced.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Log.txt"));
+    auto w = startWindow();
+    ASSERT_EQ(fake.messages.size(), 1u) << "told once that the stored tape cannot be read";
+    w->close();
+    EXPECT_TRUE(QFileInfo(logPath).isDir()) << "never replaced";
+    // This run's lines went to a file of their own beside it.
+    const QStringList saved = QDir(dir.path()).entryList({"Log-*.txt"}, QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(calc::ParseLog(readBytes(dir.filePath(saved[0])).toStdString()).size(), 4u);
+}
+
+TEST_F(SpineTest, KeyboardDigitsCommaEscapeDelete)
+{
+    auto w = startWindow();
+    QTest::keyClicks(w->picNumber[0], "12.5");
+    EXPECT_EQ(w->lblDisplay->text(), "12,5");
+    EXPECT_EQ(std::count(fake.pauses.begin(), fake.pauses.end(), 100), 4) << "each key flashes";
+    QTest::keyClick(w.get(), Qt::Key_Delete);
+    EXPECT_EQ(w->lblDisplay->text(), "0,");
+    QTest::keyClicks(w.get(), "7");
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_EQ(w->lblDisplay->text(), "0");
+}
+
+TEST_F(SpineTest, DisplayClickCopiesPlainText)
+{
+    auto w = startWindow();
+    for (int d : {1, 2, 3, 4, 5})
+        click(w->picNumber[d]);
+    w->Timer2_Timer();
+    EXPECT_EQ(w->lblDubl->text(), "12'345,");
+    click(w->lblDubl);
+    EXPECT_EQ(fake.clipboard, "12345,");
+}

@@ -1,0 +1,739 @@
+#include "frmcalc.h"
+
+#include "calc_version.h"
+#include "display_label.h"
+#include "messages.h"
+#include "numtext.h"
+#include "grouping.h"
+#include "painted.h"
+#include "pictures.h"
+#include "platform.h"
+#include "spisok.h"
+#include "tape.h"
+#include "twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragMoveEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QScreen>
+#include <QTimer>
+
+namespace ui {
+
+namespace {
+
+constexpr int DockedWidthTwips = 4330;
+constexpr int UndockGapTwips = 300;
+
+struct KeySpec {
+    calc::Key key;
+    const char* name;
+    Artwork art;
+    int left, top;   // twips
+    const char* accessibleName;
+    const char* tip; // tooltip, or nullptr
+};
+
+// The keypad: 600x450 twips keys on a grid of columns 120, 900, 1680, 2820, 3600.
+const KeySpec Keypad[] = {
+    {calc::Key::Digit7, "picNumber(7)", {"7"}, 120, 960, "7", nullptr},
+    {calc::Key::Digit8, "picNumber(8)", {"8"}, 900, 960, "8", nullptr},
+    {calc::Key::Digit9, "picNumber(9)", {"9"}, 1680, 960, "9", nullptr},
+    {calc::Key::Cancel, "picCancel", {"C"}, 2820, 960, "Очистить все", nullptr},
+    {calc::Key::CancelEntry, "picCancelEntry", {"CE"}, 3600, 960, "Удалить текущую запись", nullptr},
+    {calc::Key::Digit4, "picNumber(4)", {"4"}, 120, 1560, "4", nullptr},
+    {calc::Key::Digit5, "picNumber(5)", {"5"}, 900, 1560, "5", nullptr},
+    {calc::Key::Digit6, "picNumber(6)", {"6"}, 1680, 1560, "6", nullptr},
+    {calc::Key::Divide, "picOperator(0)", {"/"}, 2820, 1560, "разделить", nullptr},
+    {calc::Key::Add, "picOperator(1)", {"+"}, 3600, 1560, "плюс", nullptr},
+    {calc::Key::Digit1, "picNumber(1)", {"1"}, 120, 2160, "1", nullptr},
+    {calc::Key::Digit2, "picNumber(2)", {"2"}, 900, 2160, "2", nullptr},
+    {calc::Key::Digit3, "picNumber(3)", {"3"}, 1680, 2160, "3", nullptr},
+    {calc::Key::Multiply, "picOperator(2)", {"", Glyph::Multiply}, 2820, 2160, "умножить", nullptr},
+    {calc::Key::Subtract, "picOperator(3)", {"-"}, 3600, 2160, "минус", nullptr},
+    {calc::Key::Digit0, "picNumber(0)", {"0"}, 120, 2760, "0", nullptr},
+    {calc::Key::Pi, "P", {"", Glyph::Pi}, 900, 2760, "Число ПИ", "Число ПИ"},
+    {calc::Key::Decimal, "picDecimal", {","}, 1680, 2760, "запятая", nullptr},
+    {calc::Key::Equals, "picOperator(4)", {"="}, 2820, 2760, "равно", nullptr},
+    {calc::Key::Percent, "picPercent", {"%"}, 3600, 2760, "процент", "Х% от числа Y"},
+    {calc::Key::Backspace, "Picture6", {"", Glyph::Backspace}, 1680, 3330, "Удалить знак", nullptr},
+};
+
+void setBackground(QWidget* widget, const QColor& colour)
+{
+    widget->setAutoFillBackground(true);
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, colour);
+    widget->setPalette(pal);
+}
+
+QFont arial(double points, bool bold = true)
+{
+    QFont font("Arial");
+    font.setPixelSize(pointPixels(points));
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+frmCalc::frmCalc(const QString& logPath)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      engine(*this), Tape(std::make_unique<spisok>(logPath))
+{
+    setObjectName("frmCalc");
+    setFixedSize(px(4275), px(5925));
+    setBackground(this, bgr(0x000040));
+    setFont(arial(14.25));
+    setWindowIcon(appIcon());
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    buildControls();
+    Tape->setMainWindow(this, Image5);
+    qApp->installEventFilter(this);
+}
+
+frmCalc::~frmCalc()
+{
+    qApp->removeEventFilter(this);
+    Tape->endRun();
+}
+
+PictureButton* frmCalc::addKey(const QString& name, const Artwork& art, QRect where,
+                               calc::Key key)
+{
+    auto* button = new PictureButton(this, name, art, true);
+    button->setGeometry(where);
+    connect(button, &PictureButton::mouseUp, this, [this, key] { engine.KeyUp(key); });
+    return button;
+}
+
+void frmCalc::buildControls()
+{
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName("Shape1");
+    Shape1->setGeometry(twipRect(60, 210, 4155, 555));
+    Shape1->setStyleSheet("QFrame { background: rgb(0,128,128); border: 1px solid rgb(0,255,0); }");
+    Shape1->setAttribute(Qt::WA_NoMousePropagation);
+
+    for (DisplayLabel** label : {&lblDisplay, &lblDubl}) {
+        const bool dubl = label == &lblDubl;
+        *label = new DisplayLabel(this, dubl ? "lblDubl" : "lblDisplay");
+        DisplayLabel* l = *label;
+        l->setGeometry(dubl ? twipRect(120, 240, 4035, 435) : twipRect(120, 270, 4035, 435));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setFont(arial(18));
+        l->setStyleSheet("QLabel { background: black; color: rgb(0,255,0); }");
+        l->setCursor(displayCursor());
+        l->setToolTip(QString::fromUtf8(DisplayTip));
+        l->setTextFormat(Qt::PlainText);
+        l->onClick = [this] { lblDisplay_Click(); };
+        l->onDragMove = [this](QDragMoveEvent* e) { labelDragMove(e); };
+        l->onDrop = [this, dubl](QDropEvent* e) { labelDrop(e, !dubl); };
+    }
+    lblDisplay->setText("0");
+    lblDisplay->setAccessibleName(QString::fromUtf8("Дисплей"));
+    lblDubl->setAccessibleName(QString::fromUtf8("Дисплей"));
+
+    Line2 = new Painted(this, "Line2", [](QPainter& p, const QRect& r) {
+        p.fillRect(r, QColor(255, 0, 0));
+    });
+    Line2->setGeometry(px(150), px(660) - 1, px(1305 - 150), 3);
+    Line2->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    buildKeypad();
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName("Frame1");
+    Frame1->setGeometry(twipRect(1410, 3870, 1575, 375));
+    setBackground(Frame1, bgr(0x000040));
+    Frame1->setAttribute(Qt::WA_NoMousePropagation);
+    auto* Shape3 = new QFrame(Frame1);
+    Shape3->setObjectName("Shape3");
+    Shape3->setGeometry(0, 0, Frame1->width(), Frame1->height());
+    Shape3->setStyleSheet("QFrame { border: 1px solid rgb(0,128,128); }");
+    Label1 = new QLabel(Frame1);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(2, 2, Frame1->width() - 4, Frame1->height() - 4);
+    Label1->setFont(arial(11.25));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setStyleSheet("QLabel { color: rgb(0,255,0); }");
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setAccessibleName(QString::fromUtf8("Память"));
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName("Text1");
+    Text1->setGeometry(twipRect(150, 4470, 2850, 375));
+    Text1->setMaxLength(35);
+    QFont comic("Comic Sans MS");
+    comic.setPixelSize(pointPixels(9));
+    comic.setBold(true);
+    Text1->setFont(comic);
+    Text1->setStyleSheet("QLineEdit { color: rgb(0,0,255); background: white; }");
+    Text1->setToolTip(QString::fromUtf8("Небольшое описание к счету (Не более 35 символов)"));
+    Text1->setAccessibleName(QString::fromUtf8("Описание расчета"));
+    Text1->installEventFilter(this);
+
+    Picture5 = new PictureButton(this, "Picture5", {QString::fromUtf8("Вставить\nтекст")}, true);
+    Picture5->setGeometry(twipRect(3030, 4380, 1200, 570));
+    Picture5->setAccessibleName(QString::fromUtf8("Вставить текст"));
+    connect(Picture5, &PictureButton::mouseDown, this, &frmCalc::Picture5_MouseDown);
+    connect(Picture5, &PictureButton::mouseUp, this, [this] { Picture5->setBorderStyle(0); });
+
+    Line1_0 = new Painted(this, "Line1(0)", [](QPainter& p, const QRect& r) {
+        p.fillRect(r, QColor(0, 128, 128));
+    });
+    Line1_0->setGeometry(px(30), px(4950) - 1, px(4200 - 30), 2);
+    Line1_0->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    buildSwitches();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &frmCalc::Timer1_Timer);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName("Timer2");
+    Timer2->setInterval(200);
+    connect(Timer2, &QTimer::timeout, this, &frmCalc::Timer2_Timer);
+
+    Meny = new QMenu(this);
+    Meny->setObjectName("Meny");
+    help = Meny->addAction(QString::fromUtf8(HelpMenuText), this, &frmCalc::help_Click);
+    help->setObjectName("help");
+    proga = Meny->addAction(QString::fromUtf8(AboutMenuText), this, &frmCalc::proga_Click);
+    proga->setObjectName("proga");
+}
+
+void frmCalc::buildKeypad()
+{
+    for (const KeySpec& spec : Keypad) {
+        PictureButton* b =
+            addKey(QString::fromUtf8(spec.name), spec.art, twipRect(spec.left, spec.top, 600, 450),
+                   spec.key);
+        b->setAccessibleName(QString::fromUtf8(spec.accessibleName));
+        if (spec.tip)
+            b->setToolTip(QString::fromUtf8(spec.tip));
+        const int k = static_cast<int>(spec.key);
+        if (k <= static_cast<int>(calc::Key::Digit9)) {
+            const int d = k;
+            picNumber[d] = b;
+            connect(b, &PictureButton::mouseDown, this,
+                    [this, d] { engine.picNumber_MouseDown(d); });
+        } else if (spec.key >= calc::Key::Divide && spec.key <= calc::Key::Equals) {
+            const int i = k - static_cast<int>(calc::Key::Divide);
+            picOperator[i] = b;
+            connect(b, &PictureButton::mouseDown, this,
+                    [this, i] { engine.picOperator_MouseDown(i); });
+        }
+    }
+    picDecimal = findChild<PictureButton*>("picDecimal");
+    picCancel = findChild<PictureButton*>("picCancel");
+    picCancelEntry = findChild<PictureButton*>("picCancelEntry");
+    picPercent = findChild<PictureButton*>("picPercent");
+    P = findChild<PictureButton*>("P");
+    Picture6 = findChild<PictureButton*>("Picture6");
+    connect(picDecimal, &PictureButton::mouseDown, this, [this] { engine.picDecimal_MouseDown(); });
+    connect(picCancel, &PictureButton::mouseDown, this, [this] { engine.picCancel_MouseDown(); });
+    connect(picCancelEntry, &PictureButton::mouseDown, this,
+            [this] { engine.picCancelEntry_MouseDown(); });
+    connect(picPercent, &PictureButton::mouseDown, this, [this] { engine.picPercent_MouseDown(); });
+    connect(Picture6, &PictureButton::mouseDown, this, [this] { engine.Picture6_MouseDown(); });
+    // Pi acts on its click; its mouse-down only shows it pressed.
+    connect(P, &PictureButton::mouseDown, this, [this] { P->setBorderStyle(1); });
+    connect(P, &PictureButton::clicked, this, [this] { engine.P_Click(); });
+
+    Picture2 = new PictureButton(this, "Picture2", {"", Glyph::Power}, true);
+    Picture2->setGeometry(twipRect(120, 3330, 600, 450));
+    Picture2->setToolTip(QString::fromUtf8("Возвести это число в степень"));
+    Picture2->setAccessibleName(QString::fromUtf8("Возвести в степень"));
+    Picture1 = new PictureButton(this, "Picture1", {"", Glyph::Root}, true);
+    Picture1->setGeometry(twipRect(900, 3330, 600, 450));
+    Picture1->setToolTip(QString::fromUtf8("извлечь корень из этого числа"));
+    Picture1->setAccessibleName(QString::fromUtf8("Извлечь корень"));
+    for (PictureButton* b : {Picture1, Picture2}) {
+        connect(b, &PictureButton::mouseDown, this, [b] { b->setBorderStyle(1); });
+        connect(b, &PictureButton::mouseUp, this, [b] {
+            b->setBorderStyle(0);
+            b->setOutlineVisible(false);
+        });
+    }
+    connect(Picture1, &PictureButton::clicked, this, &frmCalc::Picture1_Click);
+    connect(Picture2, &PictureButton::clicked, this, &frmCalc::Picture2_Click);
+
+    Picture4 = addKey("Picture4", {QString::fromUtf8("Определить в %\nотношение X к Y")},
+                      twipRect(2730, 3300, 1485, 525), calc::Key::Share);
+    Picture4->setAccessibleName(QString::fromUtf8("Определить в % отношение X к Y"));
+    connect(Picture4, &PictureButton::mouseDown, this, [this] { engine.Picture4_MouseDown(); });
+
+    const char* memoryWords[] = {"Запомнить", "Вставить"};
+    const calc::Key memoryKeys[] = {calc::Key::MemoryStore, calc::Key::MemoryRecall};
+    for (int i = 0; i < 2; ++i) {
+        Picture3[i] = addKey(QString("Picture3(%1)").arg(i), {QString::fromUtf8(memoryWords[i])},
+                             twipRect(i == 0 ? 120 : 3030, 3870, 1200, 450), memoryKeys[i]);
+        Picture3[i]->setAccessibleName(QString::fromUtf8(memoryWords[i]));
+        connect(Picture3[i], &PictureButton::mouseDown, this,
+                [this, i] { engine.Picture3_MouseDown(i); });
+    }
+}
+
+void frmCalc::buildSwitches()
+{
+    auto makeSwitch = [this](const QString& name, const char* words, QRect where) {
+        auto* s = new PictureButton(this, name, {QString::fromUtf8(words)}, false);
+        s->setGeometry(where);
+        s->setAccessibleName(QString::fromUtf8(words).replace('\n', ' '));
+        connect(s, &PictureButton::mouseDown, this, [s] { s->setBorderStyle(1); });
+        connect(s, &PictureButton::mouseUp, this, [s] { s->setBorderStyle(0); });
+        return s;
+    };
+    Image3[0] = makeSwitch("Image3(0)", "Склеить формы", twipRect(150, 5070, 1800, 450));
+    Image3[1] = makeSwitch("Image3(1)", "Разделить формы", twipRect(150, 5070, 1800, 450));
+    Image5 = makeSwitch("Image5", "Показать счет >", twipRect(2430, 5070, 1800, 450));
+    Image5->hide();
+    Image6[1] = makeSwitch("Image6(1)", "Вернуть видимость к обычному режиму",
+                           twipRect(150, 5550, 4080, 345));
+    Image6[0] = makeSwitch("Image6(0)", "Сделать калькулятор поверх всех окон",
+                           twipRect(150, 5550, 4080, 345));
+    for (int i = 0; i < 2; ++i) {
+        connect(Image3[i], &PictureButton::clicked, this, [this, i] { Image3_Click(i); });
+        connect(Image6[i], &PictureButton::clicked, this, [this, i] { Image6_Click(i); });
+    }
+    connect(Image5, &PictureButton::clicked, this, &frmCalc::Image5_Click);
+}
+
+std::vector<PictureButton*> frmCalc::allPictureButtons() const
+{
+    // The order in which the bare window area releases them.
+    std::vector<PictureButton*> all = {picPercent, picDecimal, picCancelEntry, picCancel,
+                                       Picture4,   Picture1,   Picture2,       Picture5,
+                                       Picture6,   Picture3[0], Picture3[1],   P};
+    all.insert(all.end(), picNumber.begin(), picNumber.end());
+    all.insert(all.end(), picOperator.begin(), picOperator.end());
+    return all;
+}
+
+PictureButton* frmCalc::keyButton(calc::Key key) const
+{
+    using calc::Key;
+    const int k = static_cast<int>(key);
+    if (k <= static_cast<int>(Key::Digit9))
+        return picNumber[k];
+    if (key >= Key::Divide && key <= Key::Equals)
+        return picOperator[k - static_cast<int>(Key::Divide)];
+    switch (key) {
+    case Key::Decimal: return picDecimal;
+    case Key::Cancel: return picCancel;
+    case Key::CancelEntry: return picCancelEntry;
+    case Key::Pi: return P;
+    case Key::Percent: return picPercent;
+    case Key::Share: return Picture4;
+    case Key::Backspace: return Picture6;
+    case Key::MemoryStore: return Picture3[0];
+    case Key::MemoryRecall: return Picture3[1];
+    default: return nullptr;
+    }
+}
+
+bool frmCalc::isAbove(const QWidget* a, const QWidget* b)
+{
+    const QObjectList& siblings = a->parent()->children();
+    return siblings.indexOf(const_cast<QWidget*>(a)) > siblings.indexOf(const_cast<QWidget*>(b));
+}
+
+void frmCalc::start()
+{
+    Form_Load();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    move(screen.center() - QPoint(width() / 2, height() / 2));
+    show();
+    // The tape stands at the right edge from the start, not only from the first docking tick.
+    Tape->move(frameGeometry().right() + 1, frameGeometry().top());
+    Timer1->start();
+    Timer2->start();
+}
+
+void frmCalc::Form_Load()
+{
+    setWindowTitle(QStringLiteral(CALC_TITLE));
+    Tape->showTape();
+    engine.reset();
+    TypingDescription = 0;
+}
+
+void frmCalc::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (!unloading)
+        Form_Unload();
+}
+
+void frmCalc::Form_Unload()
+{
+    unloading = true;
+    const auto [date, time] = headerDateTime();
+    Tape->appendLine(calc::EndOfWorkLine(date, time));
+    Tape->appendLine(std::string(calc::Tape::Separator));
+    Tape->writeLog();
+    Tape->endRun();
+    Timer1->stop();
+    Timer2->stop();
+    QCoreApplication::exit(0);
+}
+
+// ---- the engine's host ----
+
+void frmCalc::displayChanged(const std::string& text)
+{
+    lblDisplay->setText(QString::fromStdString(text));
+}
+
+void frmCalc::memoryChanged(const std::string& text) { Label1->setText(QString::fromStdString(text)); }
+
+void frmCalc::appendTapeLine(const std::string& line) { Tape->appendLine(line); }
+
+void frmCalc::scrollToNewest() { Tape->ScrollToNewest(); }
+
+void frmCalc::showMessage(calc::Message which)
+{
+    const MessageText m = messageText(which);
+    platform::current().messageBox(this, m.text, m.title, m.icon);
+}
+
+void frmCalc::setKeyLook(calc::Key key, bool pressed)
+{
+    if (PictureButton* b = keyButton(key))
+        b->setBorderStyle(pressed ? 1 : 0);
+}
+
+void frmCalc::pause(int milliseconds) { platform::current().pause(milliseconds); }
+
+// ---- window handlers ----
+
+void frmCalc::Timer2_Timer()
+{
+    const std::optional<std::string> grouped = calc::GroupedDisplay(engine.display());
+    if (grouped) {
+        lblDisplay->stackUnder(lblDubl);
+        lblDubl->setText(QString::fromStdString(*grouped));
+    } else {
+        lblDubl->stackUnder(lblDisplay);
+    }
+}
+
+void frmCalc::releaseTextFocus()
+{
+    Text1->setEnabled(false);
+    Text1->setEnabled(true);
+    TypingDescription = 0;
+}
+
+void frmCalc::Form_MouseDown(int Button, int, int X, int Y)
+{
+    if (Button & 2)
+        Meny->popup(mapToGlobal(QPoint(X, Y)));
+    releaseTextFocus();
+}
+
+void frmCalc::Form_MouseMove(int, int, int, int)
+{
+    for (PictureButton* b : allPictureButtons())
+        b->setBorderStyle(0);
+}
+
+void frmCalc::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    Form_MouseDown(mouseButtonCode(event->button()), shiftCode(event->modifiers()), at.x(),
+                   at.y());
+}
+
+void frmCalc::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    Form_MouseMove(mouseButtonCode(event->buttons()), shiftCode(event->modifiers()), at.x(),
+                   at.y());
+}
+
+void frmCalc::help_Click()
+{
+    platform::current().messageBox(this, QString::fromUtf8(HelpMessageText),
+                                   QString::fromUtf8(HelpMenuText), platform::Icon::Information);
+}
+
+void frmCalc::proga_Click()
+{
+    if (openAbout)
+        openAbout();
+}
+
+void frmCalc::Text1_MouseDown() { TypingDescription = 1; }
+
+void frmCalc::Picture5_MouseDown(int, int, int, int)
+{
+    Picture5->setBorderStyle(1);
+    if (!Text1->text().isEmpty())
+        Tape->appendLine(Text1->text());
+    Tape->ScrollToNewest();
+    releaseTextFocus();
+}
+
+void frmCalc::lblDisplay_Click()
+{
+    platform::current().setClipboardText(lblDisplay->text());
+    releaseTextFocus();
+}
+
+void frmCalc::Picture1_Click()
+{
+    const std::optional<double> value = calc::ReadNumber(engine.display());
+    if (!value || *value == 0 || !openRoot)
+        return;
+    openRoot(QString::fromStdString(engine.display()));
+}
+
+void frmCalc::Picture2_Click()
+{
+    const std::optional<double> value = calc::ReadNumber(engine.display());
+    if (!value || *value == 0 || !openPower)
+        return;
+    openPower(QString::fromStdString(engine.display()));
+}
+
+// ---- docking and the switches ----
+
+void frmCalc::Timer1_Timer()
+{
+    QWidget* active = platform::current().activeWindow();
+    LastActiveWindow = active;
+    if (active == this) {
+        Tape->ensureLoaded();
+        Tape->move(frameGeometry().right() + 1, frameGeometry().top());
+        const int frameExtra = Tape->frameGeometry().width() - Tape->width();
+        Tape->resize(px(DockedWidthTwips) - frameExtra, Tape->height());
+    } else if (Tape->isTapeVisible()) {
+        const QRect tape = Tape->frameGeometry();
+        move(tape.left() - frameGeometry().width(), tape.top());
+    }
+}
+
+void frmCalc::Image3_Click(int Index)
+{
+    if (Index == 1) {
+        Timer1->stop();
+        Image3[0]->raise();
+        Tape->ensureLoaded();
+        Tape->move(Tape->pos() + QPoint(px(UndockGapTwips), 0));
+    } else {
+        Timer1->start();
+        Image3[0]->lower();
+    }
+}
+
+void frmCalc::Image5_Click()
+{
+    pause(1000);
+    Tape->showTape();
+    Image3[0]->lower();
+    Tape->move(frameGeometry().right() + 1, frameGeometry().top());
+    const int frameExtra = Tape->frameGeometry().width() - Tape->width();
+    Tape->resize(px(DockedWidthTwips) - frameExtra, Tape->height());
+    if (OnTopState == 1)
+        platform::current().setTopmost(Tape.get(), true);
+    Image5->hide();
+    Timer1->start();
+}
+
+void frmCalc::Image6_Click(int Index)
+{
+    if (Index == 0) {
+        platform::current().setTopmost(this, true);
+        Tape->ensureLoaded();
+        platform::current().setTopmost(Tape.get(), true);
+        Image6[0]->lower();
+        OnTopState = 1;
+    } else {
+        platform::current().setTopmost(this, false);
+        Image6[1]->lower();
+        OnTopState = 2;
+    }
+}
+
+// ---- keyboard ----
+
+void frmCalc::simulatedPress(PictureButton* button)
+{
+    emit button->mouseDown(1, 0, 0, 0);
+    pause(100);
+    emit button->mouseUp(1, 0, 0, 0);
+}
+
+void frmCalc::Form_KeyDown(int KeyCode, int)
+{
+    if (KeyCode == 27)
+        simulatedPress(picCancel);
+    else if (KeyCode == 46)
+        simulatedPress(picCancelEntry);
+}
+
+void frmCalc::Form_KeyPress(int KeyAscii)
+{
+    if (TypingDescription == 1)
+        return;
+    switch (KeyAscii) {
+    case '%': simulatedPress(picPercent); break;
+    case ',':
+    case '.': simulatedPress(picDecimal); break;
+    case 8: engine.Picture6_MouseDown(); break;
+    default:
+        if (KeyAscii >= '0' && KeyAscii <= '9') {
+            if (calc::CharCount(engine.display()) > 15)
+                simulatedPress(picCancelEntry);
+            simulatedPress(picNumber[KeyAscii - '0']);
+        }
+    }
+}
+
+void frmCalc::Form_KeyUp(int KeyCode, int)
+{
+    switch (KeyCode) {
+    case 13: simulatedPress(picOperator[4]); break;
+    case 106: simulatedPress(picOperator[2]); break;
+    case 107: simulatedPress(picOperator[1]); break;
+    case 109: simulatedPress(picOperator[3]); break;
+    case 111: simulatedPress(picOperator[0]); break;
+    default: break;
+    }
+}
+
+bool frmCalc::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Text1 && event->type() == QEvent::MouseButtonPress)
+        Text1_MouseDown();
+    // Key preview: the window sees every key of its own widgets first and lets it go on.
+    if (!watched->isWidgetType() || unloading)
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    // A key the focused widget ignores goes on to its parents: handle it at its first stop.
+    const bool propagated = key == lastKey && key->timestamp() == lastKeyTime && lastKeyReceiver &&
+                            widget->isAncestorOf(lastKeyReceiver);
+    lastKey = key;
+    lastKeyTime = key->timestamp();
+    lastKeyReceiver = widget;
+    if (propagated)
+        return false;
+    const bool keypad = key->modifiers() & Qt::KeypadModifier;
+    if (type == QEvent::KeyPress) {
+        if (key->key() == Qt::Key_Escape)
+            Form_KeyDown(27, 0);
+        else if (key->key() == Qt::Key_Delete)
+            Form_KeyDown(46, 0);
+        if (key->key() == Qt::Key_Backspace)
+            Form_KeyPress(8);
+        else if (key->text().size() == 1)
+            Form_KeyPress(key->text().at(0).unicode());
+    } else if (!key->isAutoRepeat()) {
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: Form_KeyUp(13, 0); break;
+        case Qt::Key_Asterisk: if (keypad) Form_KeyUp(106, 0); break;
+        case Qt::Key_Plus: if (keypad) Form_KeyUp(107, 0); break;
+        case Qt::Key_Minus: if (keypad) Form_KeyUp(109, 0); break;
+        case Qt::Key_Slash: if (keypad) Form_KeyUp(111, 0); break;
+        default: break;
+        }
+    }
+    return false;
+}
+
+// ---- drag and drop onto the display ----
+
+bool frmCalc::isDroppableLine(const std::string& line) const
+{
+    return calc::ReadNumber(line).has_value();
+}
+
+void frmCalc::lblDisplay_DragDrop(bool fromTape)
+{
+    const std::string line = Tape->currentLine();
+    if (fromTape && isDroppableLine(line)) {
+        engine.setDisplay(line.substr(std::min(line.find_first_not_of(' '), line.size())));
+        Tape->appendLine("   " + engine.display());
+    }
+    engine.OperandCount = 1;
+}
+
+void frmCalc::lblDubl_DragDrop(bool fromTape)
+{
+    const std::string line = Tape->currentLine();
+    if (fromTape && isDroppableLine(line))
+        engine.setDisplay(line.substr(std::min(line.find_first_not_of(' '), line.size())));
+    engine.OperandCount = 1;
+}
+
+void frmCalc::OLEDragDrop(const QString& text) { engine.setDisplay(text.toStdString()); }
+
+void frmCalc::labelDragMove(QDragMoveEvent* event)
+{
+    if (event->source() == Tape->List1) {
+        // A droppable line shows the document cursor; any other line keeps the no-drop one,
+        // but its drop is still taken (it sets the first operand).
+        event->setDropAction(isDroppableLine(Tape->currentLine()) ? Qt::CopyAction
+                                                                  : Qt::MoveAction);
+        event->accept();
+    } else if (event->mimeData()->hasFormat("text/plain")) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void frmCalc::labelDrop(QDropEvent* event, bool toDisplay)
+{
+    if (event->source() == Tape->List1) {
+        if (toDisplay)
+            lblDisplay_DragDrop(true);
+        else
+            lblDubl_DragDrop(true);
+        event->accept();
+    } else if (event->mimeData()->hasFormat("text/plain")) {
+        OLEDragDrop(event->mimeData()->text());
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void frmCalc::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void frmCalc::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Form_DragOver: over the bare window, the cursor tells whether the line could be dropped.
+    if (event->source() == Tape->List1) {
+        event->setDropAction(isDroppableLine(Tape->currentLine()) ? Qt::CopyAction
+                                                                  : Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void frmCalc::dropEvent(QDropEvent* event) { event->ignore(); }
+
+} // namespace ui

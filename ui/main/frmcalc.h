@@ -1,0 +1,160 @@
+#pragma once
+
+// The main window. Keys -> engine -> display: every picture button's mouse-down goes to the
+// engine key of the same name (picNumber_MouseDown, picOperator_MouseDown, ...), the engine
+// changes the display text and appends tape lines through this window, which acts as its
+// host; the grouping timer Timer2 copies the display, digit-grouped, into lblDubl five times
+// a second. The keyboard (Form_KeyDown/KeyPress/KeyUp through key preview) presses the same
+// buttons with a visible 100 ms flash. The tape window spisok is docked at the right edge by
+// Timer1 and is written to "Log.txt" when this window closes, which ends the program.
+
+#include "engine.h"
+#include "picture_button.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QTimer;
+class QDropEvent;
+class QDragMoveEvent;
+
+namespace ui {
+
+class DisplayLabel;
+class spisok;
+
+class frmCalc : public QWidget, private calc::CalcHost {
+    Q_OBJECT
+public:
+    explicit frmCalc(const QString& logPath);
+    ~frmCalc() override;
+
+    // Form_Load, then the window shown centred on the screen.
+    void start();
+
+    calc::Engine engine;
+    spisok* tapeWindow() const { return Tape.get(); }
+
+    // Opens the about window; installed by the program (the window lives in its own room).
+    std::function<void()> openAbout;
+    // Open the root and power dialogs for the display text.
+    std::function<void(const QString&)> openRoot;
+    std::function<void(const QString&)> openPower;
+
+    // Controls.
+    QFrame* Shape1 = nullptr;
+    DisplayLabel* lblDisplay = nullptr;
+    DisplayLabel* lblDubl = nullptr;
+    QWidget* Line2 = nullptr;
+    std::array<PictureButton*, 10> picNumber{};
+    std::array<PictureButton*, 5> picOperator{};
+    PictureButton* picDecimal = nullptr;
+    PictureButton* picCancel = nullptr;
+    PictureButton* picCancelEntry = nullptr;
+    PictureButton* picPercent = nullptr;
+    PictureButton* P = nullptr;
+    PictureButton* Picture1 = nullptr;
+    PictureButton* Picture2 = nullptr;
+    PictureButton* Picture6 = nullptr;
+    PictureButton* Picture4 = nullptr;
+    std::array<PictureButton*, 2> Picture3{};
+    QFrame* Frame1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    PictureButton* Picture5 = nullptr;
+    QWidget* Line1_0 = nullptr;
+    std::array<PictureButton*, 2> Image3{};
+    PictureButton* Image5 = nullptr;
+    std::array<PictureButton*, 2> Image6{};
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QMenu* Meny = nullptr;
+    QAction* help = nullptr;
+    QAction* proga = nullptr;
+
+    // Window-level state.
+    int TypingDescription = 0;
+    long OnTopState = 0;
+    QWidget* LastActiveWindow = nullptr;
+
+    // Handlers.
+    void Form_Load();
+    void Form_Unload();
+    void Form_MouseDown(int Button, int Shift, int X, int Y);
+    void Form_MouseMove(int Button, int Shift, int X, int Y);
+    void help_Click();
+    void proga_Click();
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Image3_Click(int Index);
+    void Image5_Click();
+    void Image6_Click(int Index);
+    void Picture1_Click();
+    void Picture2_Click();
+    void Picture5_MouseDown(int Button, int Shift, int X, int Y);
+    void Text1_MouseDown();
+    void lblDisplay_Click();
+    void lblDubl_Click() { lblDisplay_Click(); }
+    void releaseTextFocus();
+
+    // Keyboard, by the window's key preview.
+    void Form_KeyDown(int KeyCode, int Shift);
+    void Form_KeyPress(int KeyAscii);
+    void Form_KeyUp(int KeyCode, int Shift);
+    // A button's mouse-down, Pause 100, its mouse-up, as a click would.
+    void simulatedPress(PictureButton* button);
+
+    // Drag and drop onto the display. A tape line dragged from the tape window carries no
+    // text of its own: the drop reads the tape's current line.
+    bool isDroppableLine(const std::string& line) const;
+    void lblDisplay_DragDrop(bool fromTape);
+    void lblDubl_DragDrop(bool fromTape);
+    void OLEDragDrop(const QString& text);
+
+    PictureButton* keyButton(calc::Key key) const;
+    // Whether a is above b among their siblings.
+    static bool isAbove(const QWidget* a, const QWidget* b);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The engine's host.
+    void displayChanged(const std::string& text) override;
+    void memoryChanged(const std::string& text) override;
+    void appendTapeLine(const std::string& line) override;
+    void scrollToNewest() override;
+    void showMessage(calc::Message which) override;
+    void setKeyLook(calc::Key key, bool pressed) override;
+    void pause(int milliseconds) override;
+
+    void buildControls();
+    void buildKeypad();
+    void buildSwitches();
+    PictureButton* addKey(const QString& name, const Artwork& art, QRect where, calc::Key key);
+    void labelDragMove(QDragMoveEvent* event);
+    void labelDrop(QDropEvent* event, bool appendLine);
+    std::vector<PictureButton*> allPictureButtons() const;
+
+    std::unique_ptr<spisok> Tape;
+    bool unloading = false;
+    const QEvent* lastKey = nullptr;
+    quint64 lastKeyTime = 0;
+    QPointer<QWidget> lastKeyReceiver;
+};
+
+} // namespace ui

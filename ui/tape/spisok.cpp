@@ -1,0 +1,438 @@
+#include "spisok.h"
+
+#include "logfile.h"
+#include "platform.h"
+#include "tape_list_model.h"
+#include "twips.h"
+#include "painted.h"
+
+#include "numtext.h"
+#include "pictures.h"
+
+#include <QAction>
+#include <QDrag>
+#include <QMimeData>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace ui {
+
+namespace {
+
+const char* const Caption = "Счет";
+const char* const DragHint = "Перетащи строку на дисплей и пересчитай с нужного места";
+const char* const ClearText = "Очистить историю расчетов";
+const char* const SaveText = "Сохранить расчет в тектовом файле";
+const char* const HelpText = "Справка";
+const char* const HelpMessage = "Вы можете возвратиться на любую строчку\r\n"
+                                "просто перетащив ее, на дисплей.\r\n"
+                                "прижав левой кнопкой мыши.\r\n";
+const char* const SaveTitle = "Сохранение расчетов в текстовом документе";
+const char* const SaveFilter = "Текстовые файлы (*.txt)";
+const char* const SaveDefaultName = "Счет.txt";
+const char* const TapeLineMime = "application/x-tarnwick-tape-line";
+
+constexpr int FixedWidthTwips = 4330;
+constexpr int Image1_1HeightTwips = 1170;
+
+void paintStrip(QPainter& p, const QRect& r)
+{
+    QLinearGradient g(r.topLeft(), r.topRight());
+    g.setColorAt(0, QColor(120, 0, 0));
+    g.setColorAt(0.5, QColor(230, 190, 40));
+    g.setColorAt(1, QColor(120, 0, 0));
+    p.fillRect(r, g);
+}
+
+void paintBottom(QPainter& p, const QRect& r)
+{
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, QColor(224, 224, 224));
+    g.setColorAt(1, QColor(64, 0, 0));
+    p.fillRect(r, g);
+    p.setPen(QPen(QColor(230, 190, 40), 2));
+    for (int x = r.left() - r.height(); x < r.right(); x += 18)
+        p.drawLine(x, r.bottom(), x + r.height(), r.top() + r.height() / 2);
+}
+
+} // namespace
+
+QString defaultLogPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath("Log.txt");
+}
+
+std::pair<std::string, std::string> headerDateTime()
+{
+    const QLocale locale = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    // The long format may carry the time zone; the tape shows hours, minutes and seconds.
+    timeFormat.remove(QLatin1Char('t'));
+    timeFormat = timeFormat.trimmed();
+    if (!timeFormat.contains(QLatin1Char('s')))
+        timeFormat = "H:mm:ss";
+    return {locale.toString(now.date(), QLocale::ShortFormat).toStdString(),
+            locale.toString(now.time(), timeFormat).toStdString()};
+}
+
+spisok::spisok(const QString& logPath) : QWidget(nullptr, Qt::Tool), LogPath(logPath)
+{
+    setObjectName("spisok");
+    setWindowTitle(QString::fromUtf8(Caption));
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bgr(0xE0E0E0));
+    setPalette(pal);
+    resize(px(6585), px(6030));
+
+    model = new TapeListModel(lines, this);
+
+    Frame1_0 = new QWidget(this);
+    Frame1_0->setObjectName("Frame1_0");
+    Frame1_0->setGeometry(twipRect(300, 150, 3645, 255));
+    Frame1_0->setAutoFillBackground(true);
+    QPalette framePal = Frame1_0->palette();
+    framePal.setColor(QPalette::Window, bgr(0x000040));
+    Frame1_0->setPalette(framePal);
+    Image1_0 = new Painted(Frame1_0, "Image1_0", paintStrip);
+    Image1_0->setGeometry(twipRect(30, 0, 3585, 270));
+
+    List1 = new QListView(this);
+    List1->setObjectName("List1");
+    List1->setGeometry(twipRect(300, 390, 3645, 2760));
+    List1->setModel(model);
+    List1->setUniformItemSizes(true);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QFont listFont("Arial");
+    listFont.setPixelSize(pointPixels(8.25));
+    List1->setFont(listFont);
+    QPalette listPal = List1->palette();
+    listPal.setColor(QPalette::Base, bgr(0xC0E0FF));
+    listPal.setColor(QPalette::Text, bgr(0xFF0000));
+    List1->setPalette(listPal);
+    List1->installEventFilter(this);
+    List1->setAcceptDrops(true);
+    List1->viewport()->setAcceptDrops(true);
+    setAcceptDrops(true);
+    List1->viewport()->installEventFilter(this);
+    connect(List1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                lines.setCurrentIndex(current.isValid() ? current.row() : -1);
+            });
+
+    Image1_1 = new Painted(this, "Image1_1", paintBottom);
+    Image1_1->setGeometry(px(-420), px(6030 - Image1_1HeightTwips), px(4710),
+                          px(Image1_1HeightTwips));
+    Image1_1->lower();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &spisok::Timer1_Timer);
+
+    Meny = new QMenu(this);
+    Meny->setObjectName("Meny");
+    Clear = Meny->addAction(QString::fromUtf8(ClearText), this, &spisok::Clear_Click);
+    Clear->setObjectName("Clear");
+    sawe = Meny->addAction(QString::fromUtf8(SaveText), this, &spisok::sawe_Click);
+    sawe->setObjectName("sawe");
+    help = Meny->addAction(QString::fromUtf8(HelpText), this, &spisok::help_Click);
+    help->setObjectName("help");
+}
+
+spisok::~spisok() = default;
+
+void spisok::setMainWindow(QWidget* main, QWidget* image5)
+{
+    mainWindow = main;
+    Image5 = image5;
+}
+
+void spisok::ensureLoaded()
+{
+    if (!loaded)
+        Form_Load();
+}
+
+void spisok::tell(const QString& text)
+{
+    platform::current().messageBox(isVisible() ? this : mainWindow, text,
+                                   QString::fromUtf8(Caption), platform::Icon::Exclamation);
+}
+
+void spisok::Form_Load()
+{
+    loaded = true;
+    const std::string path = QFile::encodeName(LogPath).toStdString();
+    calc::CreateEmptyIfMissing(path);
+    calc::ReadResult read = calc::ReadLogFile(path);
+    if (!read.ok) {
+        // The stored tape cannot be read: it is never overwritten; this run's tape goes to a
+        // file of its own beside it.
+        logUnreadable = true;
+        const QFileInfo info(LogPath);
+        recoveryPath = info.dir().filePath(
+            "Log-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + ".txt");
+        tell(QString("Не удалось прочитать файл журнала расчетов\n%1\n(%2).\n\n"
+                     "Этот файл не будет изменен; расчеты этого сеанса будут сохранены в файл\n%3")
+                 .arg(LogPath, QString::fromStdString(read.error), recoveryPath));
+    }
+    lines.replace(std::move(read.lines));
+    if (Image5 == nullptr || Image5->isHidden()) {
+        const auto [date, time] = headerDateTime();
+        lines.append(calc::StartOfWorkLine(date, time));
+        lines.append(calc::Tape::Separator);
+    }
+    ScrollToNewest();
+    Timer1->start();
+}
+
+void spisok::Form_Unload()
+{
+    writeLog();
+    if (Image5)
+        Image5->setVisible(true);
+    Timer1->stop();
+    loaded = false;
+    lines.clear();
+}
+
+void spisok::closeEvent(QCloseEvent* event)
+{
+    if (!ending && loaded)
+        Form_Unload();
+    event->accept();
+}
+
+bool spisok::writeLog()
+{
+    ensureLoaded();
+    const QString target = logUnreadable ? recoveryPath : LogPath;
+    const calc::FileResult result =
+        calc::WriteLogFile(QFile::encodeName(target).toStdString(), lines.all());
+    if (!result.ok && !writeFailureTold) {
+        writeFailureTold = true;
+        tell(QString("Не удалось записать журнал расчетов в файл\n%1\n(%2).\n\n"
+                     "Прежнее содержимое файла не изменено.")
+                 .arg(target, QString::fromStdString(result.error)));
+    }
+    return result.ok;
+}
+
+void spisok::appendLine(const std::string& line)
+{
+    ensureLoaded();
+    lines.append(line);
+}
+
+void spisok::appendLine(const QString& line) { appendLine(line.toStdString()); }
+
+void spisok::ScrollToNewest()
+{
+    ensureLoaded();
+    if (lines.empty())
+        return;
+    const QModelIndex newest = model->index(static_cast<int>(lines.newestIndex()));
+    List1->scrollTo(newest);
+    List1->selectionModel()->clear();
+    lines.setCurrentIndex(-1);
+}
+
+std::string spisok::currentLine()
+{
+    ensureLoaded();
+    return lines.currentLine();
+}
+
+calc::Tape& spisok::tape()
+{
+    ensureLoaded();
+    return lines;
+}
+
+bool spisok::isTapeVisible()
+{
+    ensureLoaded();
+    return isVisible();
+}
+
+void spisok::setTapeVisible(bool visible)
+{
+    ensureLoaded();
+    setVisible(visible);
+}
+
+void spisok::showTape()
+{
+    ensureLoaded();
+    show();
+}
+
+void spisok::Form_Resize()
+{
+    const int innerHeight = twips(height());
+    if (innerHeight < 1350)
+        return;
+    Image1_1->move(Image1_1->x(), px(innerHeight - Image1_1HeightTwips));
+    List1->resize(List1->width(), px(innerHeight - 1300));
+}
+
+void spisok::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void spisok::Timer1_Timer()
+{
+    // The outer width is held; the user sizes only the height.
+    const int frameExtra = frameGeometry().width() - width();
+    const int wanted = px(FixedWidthTwips) - frameExtra;
+    if (width() != wanted)
+        resize(wanted, height());
+}
+
+void spisok::Clear_Click()
+{
+    lines.clear();
+    const auto [date, time] = headerDateTime();
+    lines.append(calc::StartOfWorkLine(date, time));
+    lines.append(calc::Tape::Separator);
+}
+
+void spisok::sawe_Click()
+{
+    InitDir = platform::current().desktopFolder();
+    const QString chosen = platform::current().saveFileName(
+        this, QString::fromUtf8(SaveTitle), InitDir, QString::fromUtf8(SaveDefaultName),
+        QString::fromUtf8(SaveFilter), "txt");
+    if (chosen.isEmpty())
+        return;
+    SaveFileName = chosen;
+    const calc::FileResult result =
+        calc::WriteLogFile(QFile::encodeName(SaveFileName).toStdString(), lines.all());
+    if (!result.ok) {
+        tell(QString("Не удалось сохранить расчет в файл\n%1\n(%2).")
+                 .arg(SaveFileName, QString::fromStdString(result.error)));
+    }
+}
+
+void spisok::help_Click()
+{
+    platform::current().messageBox(this, QString::fromUtf8(HelpMessage),
+                                   QString::fromUtf8(HelpText), platform::Icon::Information);
+}
+
+void spisok::List1_KeyPress(int KeyAscii)
+{
+    if (KeyAscii < 1 || KeyAscii > 254 || !mainWindow)
+        return;
+    mainWindow->show();
+    mainWindow->raise();
+    mainWindow->activateWindow();
+    platform::current().beep();
+}
+
+void spisok::List1_MouseDown(int Button, int, int X, int Y)
+{
+    List1->setToolTip(QString::fromUtf8(DragHint));
+    if (Button & 2) {
+        Meny->popup(List1->viewport()->mapToGlobal(QPoint(X, Y)));
+        return;
+    }
+    // The drag carries no text: a drop target reads the current line of the tape.
+    auto* drag = new QDrag(List1);
+    auto* data = new QMimeData;
+    data->setData(TapeLineMime, QByteArray::fromStdString(lines.currentLine()));
+    drag->setMimeData(data);
+    drag->setDragCursor(documentCursorPixmap(), Qt::CopyAction);
+    drag->setDragCursor(noDropCursorPixmap(), Qt::MoveAction);
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+}
+
+Qt::DropAction spisok::Form_DragOver(QObject* source)
+{
+    // Over the window's background no line can be dropped.
+    return source == List1 ? Qt::MoveAction : Qt::IgnoreAction;
+}
+
+Qt::DropAction spisok::List1_DragOver(QObject* source)
+{
+    const bool numeric = calc::ReadNumber(lines.currentLine()).has_value();
+    if (!numeric)
+        return Qt::MoveAction;
+    return source == List1 ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+void spisok::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void spisok::dragMoveEvent(QDragMoveEvent* event)
+{
+    const Qt::DropAction action = Form_DragOver(event->source());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+// A line dropped on the tape does nothing.
+void spisok::dropEvent(QDropEvent* event) { event->ignore(); }
+
+bool spisok::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == List1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (!text.isEmpty())
+            List1_KeyPress(text.at(0).unicode());
+    } else if (watched == List1->viewport() &&
+               (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        const Qt::DropAction action = List1_DragOver(drag->source());
+        if (action == Qt::IgnoreAction) {
+            drag->ignore();
+        } else {
+            drag->setDropAction(action);
+            drag->accept();
+        }
+        return true;
+    } else if (watched == List1->viewport() && event->type() == QEvent::Drop) {
+        event->ignore();
+        return true;
+    } else if (watched == List1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        int button = 0;
+        if (mouse->buttons() & Qt::LeftButton)
+            button |= 1;
+        if (mouse->buttons() & Qt::RightButton)
+            button |= 2;
+        if (mouse->buttons() & Qt::MiddleButton)
+            button |= 4;
+        // The press selects its line first, so a drag carries the line under the pointer.
+        const QModelIndex under = List1->indexAt(mouse->position().toPoint());
+        if (under.isValid())
+            List1->setCurrentIndex(under);
+        const QPoint at = mouse->position().toPoint();
+        List1_MouseDown(button, 0, at.x(), at.y());
+        return button & 2; // the right button only opens the menu
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace ui

@@ -1,0 +1,111 @@
+#pragma once
+
+// The tape window "Счет": the list List1 of the tape's lines over the window-free tape model,
+// persisted in "Log.txt". There is one instance for the whole run. When the user closes it,
+// it writes "Log.txt" and unloads its lines; any later use by another window (append a line,
+// read the current line, scroll, write) loads it again hidden first, which reads "Log.txt"
+// back, so no line is ever lost.
+
+#include "tape.h"
+
+#include <QListView>
+#include <QWidget>
+
+class QMenu;
+class QAction;
+class QLabel;
+class QTimer;
+
+namespace ui {
+
+class TapeListModel;
+
+class spisok : public QWidget {
+    Q_OBJECT
+public:
+    explicit spisok(const QString& logPath);
+    ~spisok() override;
+
+    // The main window and its tape button Image5: while Image5 is hidden, loading is the
+    // first showing of this run and writes the start-of-work header.
+    void setMainWindow(QWidget* main, QWidget* image5);
+
+    // Operations other windows use; each loads the window hidden first when it is closed.
+    void appendLine(const std::string& line);
+    void appendLine(const QString& line);
+    void ScrollToNewest();
+    std::string currentLine();
+    bool isTapeVisible();
+    void showTape();
+    void setTapeVisible(bool visible);
+    calc::Tape& tape();
+    // Writes the tape to "Log.txt"; a failure is told to the user once and leaves the old
+    // file as it was. Returns whether the tape is stored.
+    bool writeLog();
+
+    bool isLoaded() const { return loaded; }
+    const QString& logPath() const { return LogPath; }
+    // Set by the main window's shut-down: the window's own unload step must not run then.
+    void endRun() { ending = true; }
+
+    void Form_Load();
+    void Form_Unload();
+    void Form_Resize();
+    void Timer1_Timer();
+    void Clear_Click();
+    void sawe_Click();
+    void help_Click();
+    void List1_KeyPress(int KeyAscii);
+    void List1_MouseDown(int Button, int Shift, int X, int Y);
+
+    QListView* List1 = nullptr;
+    QWidget* Frame1_0 = nullptr;
+    QWidget* Image1_0 = nullptr;
+    QWidget* Image1_1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QMenu* Meny = nullptr;
+    QAction* Clear = nullptr;
+    QAction* sawe = nullptr;
+    QAction* help = nullptr;
+
+    QString InitDir;
+    QString SaveFileName;
+
+    // Loads the window hidden when the user has closed it (reads "Log.txt" back).
+    void ensureLoaded();
+
+    // Drag cursors over the tape window: Form_DragOver and List1_DragOver.
+    Qt::DropAction Form_DragOver(QObject* source);
+    Qt::DropAction List1_DragOver(QObject* source);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void tell(const QString& text);
+
+    QString LogPath;
+    calc::Tape lines;
+    TapeListModel* model = nullptr;
+    QWidget* mainWindow = nullptr;
+    QWidget* Image5 = nullptr;
+    bool loaded = false;
+    bool ending = false;
+    bool logUnreadable = false;
+    bool writeFailureTold = false;
+    QString recoveryPath;
+};
+
+// "Log.txt" beside the program.
+QString defaultLogPath();
+
+// Date and time texts for the header lines, in the user's locale (short date, time with
+// seconds).
+std::pair<std::string, std::string> headerDateTime();
+
+} // namespace ui
