@@ -12,7 +12,16 @@
 namespace calc {
 
 enum class Key {
-    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
     Decimal,      // picDecimal
     Cancel,       // picCancel, C
     CancelEntry,  // picCancelEntry, CE
@@ -29,13 +38,19 @@ enum class Key {
     MemoryRecall, // Picture3(1)
 };
 
-inline Key DigitKey(int d) { return static_cast<Key>(static_cast<int>(Key::Digit0) + d); }
-inline Key OperatorKey(int index) { return static_cast<Key>(static_cast<int>(Key::Divide) + index); }
+inline Key DigitKey(int d)
+{
+    return static_cast<Key>(static_cast<int>(Key::Digit0) + d);
+}
+inline Key OperatorKey(int index)
+{
+    return static_cast<Key>(static_cast<int>(Key::Divide) + index);
+}
 
 enum class Message {
     DigitLimit,   // "Не вводите более 15 знаков, ..."
     DivideByZero, // "На ноль, неделят!"
-    Centillion,   // "Вы пытаетесь оперировать с числами более центиллиона, ..."
+    Centillion, // "Вы пытаетесь оперировать с числами более центиллиона, ..."
 };
 
 class CalcHost {
@@ -45,7 +60,7 @@ public:
     virtual void memoryChanged(const std::string& text) = 0;  // Label1 follows
     virtual void appendTapeLine(const std::string& line) = 0;
     virtual void scrollToNewest() = 0;
-    virtual void showMessage(Message which) = 0; // modal; returns when closed
+    virtual void showMessage(Message which) = 0;        // modal; returns when closed
     virtual void setKeyLook(Key key, bool pressed) = 0; // border style 1 / 0
     virtual void pause(int milliseconds) = 0;           // waits, delivering events
 };
@@ -96,6 +111,13 @@ public:
     double ShareTimes100 = 0;
 
 private:
+    void setDisplayText(std::string text); // every display change goes through here
+    void tape(const std::string& line);
+    void pressCancelEntry(); // CE pressed by the program: down, Pause 100, up
+    void fail(Key pressed);  // centillion message, C, release of the pressed key
+    void completePercent();
+    void completeShare();
+
     CalcHost& host;
     std::string Display = "0";
     std::string Memory;

@@ -1,0 +1,64 @@
+#include "grouping.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace calc {
+namespace {
+
+TEST(DigitPoints, GroupsInThreesFromTheRight)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1234567", "1'234'567"},
+        {"123456", "123'456"},
+        {"12", "12"},
+        {"1", "1"},
+        {"1234", "1'234"},
+        {"-1234", "-1'234"},
+        {"-123", "-123"},
+        {"-123456", "-123'456"},
+        {"-", "-"},
+        {"", ""},
+        {"0012", "0'012"},
+        {"abcdefg", "a'bcd'efg"}, // any text is grouped by its characters
+        {"--12345", "--12'345"},  // only the first "-" is set aside
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(DigitPoints(in), out) << '"' << in << '"';
+}
+
+TEST(GroupedDisplay, GroupsTheWholePartOnly)
+{
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"1234567,5", "1'234'567,5"},
+        {"123456,", "123'456,"},
+        {"1234,", "1'234,"},
+        {"-5,", "-5,"},
+        {"-123456", "-123'456"},
+        {"0", "0"},
+        {"0,", "0,"},
+        {"0,333333333333333", "0,333333333333333"},
+        {"1234,5678,9", "1'234,5678,9"}, // the text after the first "," stays as it is
+        {",", ","},
+        {"1,23456789012346E+20", std::nullopt},
+        {"1E-05", std::nullopt},
+        {"abc", "abc"},
+        {"1e5000", "1e5'000"}, // only the capital E marks an exponent form
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(GroupedDisplay(in), out) << '"' << in << '"';
+}
+
+TEST(GroupedDisplay, LinearOnHugeTexts)
+{
+    const std::string huge(3'000'000, '7');
+    const auto start = std::chrono::steady_clock::now();
+    const auto grouped = GroupedDisplay(huge + "," + huge);
+    ASSERT_TRUE(grouped.has_value());
+    EXPECT_EQ(grouped->size(), huge.size() + huge.size() / 3 - 1 + 1 + huge.size());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+} // namespace
+} // namespace calc

@@ -1,0 +1,220 @@
+#include "support/fake_host.h"
+
+#include <gtest/gtest.h>
+
+namespace calc::test {
+namespace {
+
+TEST(Operators, KeySequences)
+{
+    const KeyCase cases[] = {
+        {"5+3=", "8", {"   5,", "+", "   3,", "=", "   8", Stars}},
+        {"9-12=", "-3", {"   9,", "-", "   12,", "=", "   -3", Stars}},
+        {"6*7=", "42", {"   6,", "x", "   7,", "=", "   42", Stars}},
+        {"7/2=", "3,5", {"   7,", "/", "   2,", "=", "   3,5", Stars}},
+        // Strictly left to right.
+        {"5+3*2=", "16", {"   5,", "+", "   3,", "x", "   2,", "=", "   16", Stars}},
+        {"5+3-2=", "6", {"   5,", "+", "   3,", "-", "   2,", "=", "   6", Stars}},
+        // Equals right after an operator takes the display as the second operand.
+        {"5+=", "10", {"   5,", "+", "   5,", "=", "   10", Stars}},
+        // Equals again commits the result once more without repeating the operation.
+        {"5+3==", "8", {"   5,", "+", "   3,", "=", "   8", Stars, "   8", "=", "   8", Stars}},
+        // Another operator replaces the pending one; both lines stay.
+        {"5+*3=", "15", {"   5,", "+", "x", "   3,", "=", "   15", Stars}},
+        // "-" where a number is expected makes the next number negative.
+        {"5*-3=", "-15", {"   5,", "x", "   -3,", "=", "   -15", Stars}},
+        {"5+-3=", "2", {"   5,", "+", "   -3,", "=", "   2", Stars}},
+        {"5/-,5=", "-10", {"   5,", "/", "   -0,5", "=", "   -10", Stars}},
+        // After a result "-" subtracts from it.
+        {"5+3=-2=",
+         "6",
+         {"   5,", "+", "   3,", "=", "   8", Stars, "-", "   2,", "=", "   6", Stars}},
+        // An operator at start does not count the "0" as an operand.
+        {"=", "0", {"   0", "=", "   0", Stars}},
+        {"*", "0", {"   0"}},
+        {"+", "0", {"   0", "+"}},
+        {"C-", "-0", {"   0"}},
+        {"C-5", "-5,", {"   0"}},
+        {"C-5+2=", "-3", {"   0", "   -5,", "+", "   2,", "=", "   -3", Stars}},
+        {"C+5=", "5,", {"   0", "+", "   5,", "=", "   5,", Stars}},
+        // With "0" on the display the multiply key writes no "x", yet "*" is pending.
+        {"5-5=*4=", "0", {"   5,", "-", "   5,", "=", "   0", Stars, "   4,", "=", "   0", Stars}},
+        // Number texts of results.
+        {"1/3=", "0,333333333333333", {"   1,", "/", "   3,", "=", "   0,333333333333333", Stars}},
+        {"2/3=", "0,666666666666667", {"   2,", "/", "   3,", "=", "   0,666666666666667", Stars}},
+        {",1+,2=", "0,3", {"   0,1", "+", "   0,2", "=", "   0,3", Stars}},
+        {"1000000*1000000000=",
+         "1E+15",
+         {"   1000000,", "x", "   1000000000,", "=", "   1E+15", Stars}},
+        {"1/100000=", "1E-05", {"   1,", "/", "   100000,", "=", "   1E-05", Stars}},
+    };
+    for (const auto& c : cases)
+        ExpectKeys(c);
+}
+
+TEST(Operators, OperatorOnBareSeparatorDoesNothing)
+{
+    Calc calc;
+    calc.keys("5+");
+    calc.engine.setDisplay(",");
+    calc.host.clear();
+    calc.keys("=");
+    EXPECT_EQ(calc.host.events, (std::vector<std::string>{"look = down", "look = up"}));
+    EXPECT_EQ(calc.engine.PendingOp, "+");
+}
+
+TEST(Operators, DivisionByZeroKeepsTheFirstOperand)
+{
+    const KeyCase cases[] = {
+        {"5/0=", "5", {"   5,", "/", "   0,", "=", "   5", Stars}, {Message::DivideByZero}},
+        {"5/0+1=",
+         "6",
+         {"   5,", "/", "   0,", "+", "   1,", "=", "   6", Stars},
+         {Message::DivideByZero}},
+        {"0/0=", "0", {"   0,", "/", "   0,", "=", "   0", Stars}, {Message::DivideByZero}},
+    };
+    for (const auto& c : cases)
+        ExpectKeys(c);
+}
+
+TEST(Operators, DroppedLineIsTheFirstOperand)
+{
+    Calc calc;
+    calc.keys("5+3=");
+    calc.engine.setDisplay("12,5");
+    calc.engine.OperandCount = 1; // what the window's drop of a tape line does
+    calc.host.clear();
+    calc.keys("*2=");
+    EXPECT_EQ(calc.engine.display(), "25");
+    EXPECT_EQ(calc.host.tape, (std::vector<std::string>{"x", "   2,", "=", "   25", Stars}));
+}
+
+// The centillion path: message, C pressed and released without a pause, the key released.
+const std::vector<std::string> FailureTail(const std::string& key)
+{
+    return {"message Centillion", "look C down",        "display 0", "scroll",
+            "look C up",          "look " + key + " up"};
+}
+
+void ExpectClearedState(const Engine& engine)
+{
+    EXPECT_EQ(engine.display(), "0");
+    EXPECT_EQ(engine.EntryMode, Cleared);
+    EXPECT_EQ(engine.OperandCount, 0);
+    EXPECT_EQ(engine.PendingOp, " ");
+    EXPECT_EQ(engine.Accumulator, 0);
+}
+
+TEST(Failure, EqualsOverflowShowsCentillionAndClears)
+{
+    Calc calc;
+    // Squaring 9999999 six times leaves the double range on the last equals.
+    calc.keys("9999999*=*=*=*=*=");
+    const std::string big = calc.engine.display();
+    ASSERT_NE(big.find("E+223"), std::string::npos) << big;
+    calc.host.clear();
+
+    calc.keys("*=");
+    ExpectClearedState(calc.engine);
+    EXPECT_EQ(calc.host.tape, (std::vector<std::string>{"x", "   " + big}));
+    std::vector<std::string> expected = {"look * down", "tape x",      "scroll",
+                                         "look * up",   "look = down", "tape    " + big};
+    for (const auto& e : FailureTail("="))
+        expected.push_back(e);
+    expected.push_back("look = up"); // the mouse button itself comes up later
+    EXPECT_EQ(calc.host.events, expected);
+    EXPECT_EQ(calc.host.pauses, std::vector<int>{});
+}
+
+TEST(Failure, DroppedHugeNumbersOverflow)
+{
+    Calc calc;
+    calc.engine.setDisplay("1E+300");
+    calc.engine.OperandCount = 1;
+    calc.keys("*");
+    calc.engine.setDisplay("1E+300");
+    calc.keys("=");
+    ExpectClearedState(calc.engine);
+    EXPECT_EQ(calc.host.tape, (std::vector<std::string>{"   1E+300", "x", "   1E+300"}));
+    EXPECT_EQ(calc.host.messages, std::vector<Message>{Message::Centillion});
+
+    // Underflow to zero is no failure.
+    calc.engine.setDisplay("1E-300");
+    calc.engine.OperandCount = 1;
+    calc.keys("*");
+    calc.engine.setDisplay("1E-300");
+    calc.keys("=");
+    EXPECT_EQ(calc.engine.display(), "0");
+    EXPECT_EQ(calc.host.messages, std::vector<Message>{Message::Centillion});
+}
+
+TEST(Failure, EveryOperatorFailsOnTextThatIsNoNumber)
+{
+    // "-5" then backspace leaves "-,", which no key can read.
+    const std::pair<char, std::string> keys[] = {
+        {'+', "+"}, {'-', "-"}, {'*', "*"}, {'/', "/"}, {'=', "="},
+    };
+    for (const auto& [key, name] : keys) {
+        SCOPED_TRACE(name);
+        Calc calc;
+        calc.keys("-5<");
+        ASSERT_EQ(calc.engine.display(), "-,");
+        calc.host.clear();
+        Press(calc.engine, key);
+        ExpectClearedState(calc.engine);
+        EXPECT_EQ(calc.host.tape, std::vector<std::string>{"   -,"});
+        auto expected = std::vector<std::string>{"look " + name + " down", "tape    -,"};
+        for (const auto& e : FailureTail(name))
+            expected.push_back(e);
+        expected.push_back("look " + name + " up");
+        EXPECT_EQ(calc.host.events, expected);
+    }
+}
+
+TEST(Failure, DroppedTextIsReadOnlyWhenAnOperandIsNeeded)
+{
+    // With no operand collected the text is only written to the tape.
+    Calc calc;
+    calc.engine.setDisplay("abc");
+    calc.keys("=");
+    EXPECT_EQ(calc.engine.display(), "abc");
+    EXPECT_EQ(calc.host.tape, (std::vector<std::string>{"   abc", "=", "   abc", Stars}));
+    EXPECT_TRUE(calc.host.messages.empty());
+
+    // After an operator, equals reads the display at once.
+    Calc second;
+    second.keys("5+");
+    second.engine.setDisplay("abc");
+    second.keys("=");
+    ExpectClearedState(second.engine);
+    EXPECT_EQ(second.host.tape, (std::vector<std::string>{"   5,", "+"}));
+    EXPECT_EQ(second.host.messages, std::vector<Message>{Message::Centillion});
+
+    // A typed-over text that is no number fails where LastEntryText is read.
+    Calc third;
+    third.keys("5+");
+    third.engine.setDisplay("1'000");
+    third.engine.EntryMode = Typing;
+    third.keys("-");
+    ExpectClearedState(third.engine);
+    EXPECT_EQ(third.host.tape, (std::vector<std::string>{"   5,", "+", "   1'000"}));
+}
+
+TEST(Failure, OverflowOnOtherOperatorsTakesTheSamePath)
+{
+    Calc calc;
+    calc.engine.setDisplay("1,7E+308");
+    calc.engine.OperandCount = 1;
+    calc.keys("+");
+    calc.engine.setDisplay("1,7E+308");
+    calc.engine.EntryMode = Typing;
+    calc.host.clear();
+    calc.keys("-");
+    ExpectClearedState(calc.engine);
+    EXPECT_EQ(calc.host.tape, std::vector<std::string>{"   1,7E+308"});
+    EXPECT_EQ(calc.host.messages, std::vector<Message>{Message::Centillion});
+    EXPECT_EQ(calc.host.looks.back(), "- up");
+}
+
+} // namespace
+} // namespace calc::test

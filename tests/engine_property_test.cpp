@@ -1,0 +1,179 @@
+#include "numtext.h"
+#include "support/fake_host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <random>
+
+namespace calc::test {
+namespace {
+
+const std::string KeyChars = "0123456789,CEP/+*-=%S<MR";
+
+bool containsInfOrNan(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text.find("inf") != std::string::npos || text.find("nan") != std::string::npos;
+}
+
+// Texts the engine itself may leave that do not read as a number: a sign and a separator left
+// by backspace, and exponent forms cut by backspace or extended by digits after a recall.
+bool isEngineText(const std::string& text)
+{
+    if (text.find_first_not_of("0123456789,-+E") != std::string::npos)
+        return false;
+    return ReadNumber(text).has_value() || text == "-," || text.find('E') != std::string::npos;
+}
+
+class RandomSession {
+public:
+    explicit RandomSession(unsigned seed) : rng(seed) {}
+
+    std::string numberText()
+    {
+        std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+        std::uniform_int_distribution<int> exponent(-310, 308);
+        double x = mantissa(rng) * std::pow(10.0, exponent(rng));
+        if (!std::isfinite(x))
+            x = 1e308;
+        return NumberText(x);
+    }
+
+    // Blanks, digits, separators and symbols, but no letter of "inf" or "nan".
+    std::string garbage()
+    {
+        static const std::string alphabet = "0123456789,,,--++EEe \t'.xyz\n\r%€ä";
+        std::uniform_int_distribution<int> huge(0, 400);
+        std::size_t length =
+            huge(rng) == 0 ? 200000 : std::uniform_int_distribution<int>(0, 20)(rng);
+        std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += alphabet[pick(rng)];
+        return text;
+    }
+
+    // One user action; returns whether it put foreign text on the display.
+    bool act(Engine& engine, bool allowGarbage)
+    {
+        std::uniform_int_distribution<int> kind(0, 99);
+        const int k = kind(rng);
+        if (k < 4) {
+            // A tape line dropped on the display.
+            engine.setDisplay(numberText());
+            engine.OperandCount = 1;
+            return false;
+        }
+        if (k < 7 && allowGarbage) {
+            engine.setDisplay(garbage());
+            return true;
+        }
+        std::uniform_int_distribution<std::size_t> pick(0, KeyChars.size() - 1);
+        lastKey = KeyChars[pick(rng)];
+        Press(engine, lastKey);
+        return false;
+    }
+
+    std::mt19937 rng;
+    char lastKey = ' ';
+};
+
+void CheckInvariants(const Calc& calc, bool tainted)
+{
+    const Engine& engine = calc.engine;
+    if (!calc.host.displays.empty())
+        ASSERT_EQ(calc.host.displays.back(), engine.display());
+    if (!calc.host.memoryTexts.empty())
+        ASSERT_EQ(calc.host.memoryTexts.back(), engine.memory());
+    ASSERT_GE(engine.EntryMode, Cleared);
+    ASSERT_LE(engine.EntryMode, EntryCleared);
+    ASSERT_FALSE(containsInfOrNan(engine.display())) << engine.display();
+    if (!calc.host.tape.empty())
+        ASSERT_FALSE(containsInfOrNan(calc.host.tape.back())) << calc.host.tape.back();
+    if (!tainted)
+        ASSERT_TRUE(isEngineText(engine.display())) << '"' << engine.display() << '"';
+    ASSERT_TRUE(std::isfinite(engine.Accumulator));
+    ASSERT_TRUE(std::isfinite(engine.Operand2));
+    ASSERT_TRUE(std::isfinite(engine.PercentRate));
+    ASSERT_TRUE(std::isfinite(engine.ShareTimes100));
+}
+
+void CheckKeysReleased(const FakeHost& host)
+{
+    // After every click the last look of each key is the released one.
+    std::map<std::string, std::string> last;
+    for (const auto& look : host.looks) {
+        const auto space = look.rfind(' ');
+        last[look.substr(0, space)] = look.substr(space + 1);
+    }
+    for (const auto& [key, state] : last)
+        ASSERT_EQ(state, "up") << key;
+}
+
+TEST(Property, RandomKeysFromNumbersAlwaysLeaveReadableText)
+{
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RandomSession session(seed);
+        Calc calc;
+        for (int step = 0; step < 400; ++step) {
+            session.act(calc.engine, false);
+            CheckInvariants(calc, false);
+            if (HasFatalFailure())
+                return;
+        }
+        CheckKeysReleased(calc.host);
+        for (int pause : calc.host.pauses)
+            ASSERT_EQ(pause, 100);
+    }
+}
+
+TEST(Property, RandomKeysAndGarbageNeverCrashNorShowInfOrNan)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RandomSession session(seed * 7919);
+        Calc calc;
+        bool tainted = false;
+        for (int step = 0; step < 400; ++step) {
+            if (session.act(calc.engine, true))
+                tainted = true;
+            // C and the failure path put "0" back; from then on the engine's own rules hold.
+            if (calc.engine.display() == "0" && calc.engine.EntryMode == Cleared &&
+                (calc.engine.memory().empty() || isEngineText(calc.engine.memory())))
+                tainted = false;
+            CheckInvariants(calc, tainted);
+            if (HasFatalFailure())
+                return;
+        }
+        CheckKeysReleased(calc.host);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST(Property, EveryKeyIsLinearOnHugeDroppedText)
+{
+    const std::string huge = std::string(1'000'000, '7') + "," + std::string(1'000'000, '3');
+    const auto start = std::chrono::steady_clock::now();
+    for (char key : KeyChars) {
+        for (int mode = Cleared; mode <= EntryCleared; ++mode) {
+            Calc calc;
+            calc.keys("5+");
+            calc.engine.setDisplay(huge);
+            calc.engine.EntryMode = mode;
+            calc.engine.DecimalTyped = mode == Typing;
+            Press(calc.engine, key);
+            Press(calc.engine, key);
+        }
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+} // namespace
+} // namespace calc::test
