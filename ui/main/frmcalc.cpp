@@ -1,6 +1,8 @@
 #include "frmcalc.h"
 
+#include "about.h"
 #include "calc_version.h"
+#include "dialogs.h"
 #include "display_label.h"
 #include "messages.h"
 #include "numtext.h"
@@ -98,6 +100,9 @@ frmCalc::frmCalc(const QString& logPath)
     setAcceptDrops(true);
     buildControls();
     Tape->setMainWindow(this, Image5);
+    openAbout = [this] { showAbout(this); };
+    openRoot = [this](const QString& text) { showRootDialog(*this, text); };
+    openPower = [this](const QString& text) { showPowerDialog(*this, text); };
     qApp->installEventFilter(this);
 }
 

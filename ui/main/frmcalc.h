@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -43,9 +44,8 @@ public:
     calc::Engine engine;
     spisok* tapeWindow() const { return Tape.get(); }
 
-    // Opens the about window; installed by the program (the window lives in its own room).
+    // The about window and the root and power dialogs (tests may replace them).
     std::function<void()> openAbout;
-    // Open the root and power dialogs for the display text.
     std::function<void(const QString&)> openRoot;
     std::function<void(const QString&)> openPower;
 

@@ -1,0 +1,7 @@
+#include "about.h"
+
+namespace ui {
+
+void showAbout(QWidget*) {}
+
+} // namespace ui

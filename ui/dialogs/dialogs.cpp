@@ -1,0 +1,8 @@
+#include "dialogs.h"
+
+namespace ui {
+
+void showRootDialog(frmCalc&, const QString&) {}
+void showPowerDialog(frmCalc&, const QString&) {}
+
+} // namespace ui
