@@ -87,8 +87,9 @@ QFont arial(double points, bool bold = true)
 } // namespace
 
 frmCalc::frmCalc(const QString& logPath)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
       engine(*this), Tape(std::make_unique<spisok>(logPath))
 {
     setObjectName("frmCalc");
@@ -357,9 +358,12 @@ bool frmCalc::isAbove(const QWidget* a, const QWidget* b)
 void frmCalc::start()
 {
     Form_Load();
+    // Keys typed right after start drive the calculator, not the description box.
+    setFocusPolicy(Qt::StrongFocus);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     move(screen.center() - QPoint(width() / 2, height() / 2));
     show();
+    setFocus();
     // The tape stands at the right edge from the start, not only from the first docking tick.
     Tape->move(frameGeometry().right() + 1, frameGeometry().top());
     Timer1->start();
@@ -633,13 +637,7 @@ bool frmCalc::eventFilter(QObject* watched, QEvent* event)
     if (widget->window() != this)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    // A key the focused widget ignores goes on to its parents: handle it at its first stop.
-    const bool propagated = key == lastKey && key->timestamp() == lastKeyTime && lastKeyReceiver &&
-                            widget->isAncestorOf(lastKeyReceiver);
-    lastKey = key;
-    lastKeyTime = key->timestamp();
-    lastKeyReceiver = widget;
-    if (propagated)
+    if (alreadySeen(key, widget))
         return false;
     const bool keypad = key->modifiers() & Qt::KeypadModifier;
     if (type == QEvent::KeyPress) {
@@ -663,6 +661,25 @@ bool frmCalc::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return false;
+}
+
+bool frmCalc::alreadySeen(const QKeyEvent* key, QWidget* receiver)
+{
+    // The window sees a key once. A key the focused widget ignores goes on to its parents, and
+    // the X11 platform may deliver the same key event twice; neither may press a button again.
+    const KeySeen now{key->type(), key->key(), key->timestamp(), key, receiver};
+    bool seen = false;
+    for (const KeySeen& before : recentKeys) {
+        if (before.type != now.type || before.key != now.key || before.timestamp != now.timestamp)
+            continue;
+        if (now.timestamp != 0 || (before.event == key && before.receiver &&
+                                   before.receiver != receiver &&
+                                   receiver->isAncestorOf(before.receiver)))
+            seen = true;
+    }
+    recentKeys[nextKeySlot] = now;
+    nextKeySlot = (nextKeySlot + 1) % recentKeys.size();
+    return seen;
 }
 
 // ---- drag and drop onto the display ----

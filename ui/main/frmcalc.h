@@ -25,6 +25,7 @@ class QMenu;
 class QAction;
 class QTimer;
 class QDropEvent;
+class QKeyEvent;
 class QDragMoveEvent;
 
 namespace ui {
@@ -152,9 +153,16 @@ private:
 
     std::unique_ptr<spisok> Tape;
     bool unloading = false;
-    const QEvent* lastKey = nullptr;
-    quint64 lastKeyTime = 0;
-    QPointer<QWidget> lastKeyReceiver;
+    bool alreadySeen(const QKeyEvent* key, QWidget* receiver);
+    struct KeySeen {
+        int type = 0;
+        int key = 0;
+        quint64 timestamp = 0;
+        const QKeyEvent* event = nullptr;
+        QPointer<QWidget> receiver;
+    };
+    std::array<KeySeen, 8> recentKeys{};
+    std::size_t nextKeySlot = 0;
 };
 
 } // namespace ui

@@ -85,12 +85,13 @@ std::pair<std::string, std::string> headerDateTime()
             locale.toString(now.time(), timeFormat).toStdString()};
 }
 
-spisok::spisok(const QString& logPath) : QWidget(nullptr, Qt::Tool), LogPath(logPath)
+spisok::spisok(const QString& logPath)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint),
+      LogPath(logPath)
 {
     setObjectName("spisok");
     setWindowTitle(QString::fromUtf8(Caption));
-    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, bgr(0xE0E0E0));
@@ -114,6 +115,7 @@ spisok::spisok(const QString& logPath) : QWidget(nullptr, Qt::Tool), LogPath(log
     List1->setGeometry(twipRect(300, 390, 3645, 2760));
     List1->setModel(model);
     List1->setUniformItemSizes(true);
+    List1->setTextElideMode(Qt::ElideNone);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
