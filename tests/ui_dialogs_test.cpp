@@ -1,0 +1,526 @@
+// The root dialog koren and the power dialog stepen, opened from the main window's root and
+// power buttons: what they compute and write to the tape, their refusals, and how the main
+// window and the tape window go away and come back.
+
+#include "combo_height.h"
+#include "display_label.h"
+#include "fake_platform.h"
+#include "frmcalc.h"
+#include "koren.h"
+#include "painted.h"
+#include "spisok.h"
+#include "stepen.h"
+#include "twips.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using ui::frmCalc;
+using ui::koren;
+using ui::PickDialog;
+using ui::stepen;
+
+namespace {
+
+const QString Stars(33, '*');
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QStringList tapeLines(frmCalc& w)
+{
+    QStringList out;
+    for (const std::string& line : w.tapeWindow()->tape().all())
+        out << QString::fromStdString(line);
+    return out;
+}
+
+QStringList rootLines(const QString& radicand, const QString& index, const QString& result)
+{
+    return {u("Извлекаем корень из подкоренного числа"),
+            "   " + radicand,
+            u(" с показателем корня равным"),
+            "   " + index,
+            u("Получаем искомый корень равный "),
+            "   " + result,
+            Stars};
+}
+
+QStringList powerLines(const QString& base, const QString& exponent, const QString& result)
+{
+    return {u("Число"),     "   " + base, u(" В степени"), "   " + exponent, u("Равно "),
+            "   " + result, Stars};
+}
+
+// Deletes the dialogs that closed themselves.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+// Picks an item from the drop-down list with the mouse, as a user does.
+void pick(QComboBox* combo, const QString& text)
+{
+    const int row = combo->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    const QModelIndex item = view->model()->index(row, 0);
+    view->scrollTo(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    ASSERT_EQ(combo->currentText(), text) << "the list pick reached the box";
+}
+
+enum class Kind { Root, Power };
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        logPath = dir.filePath("Log.txt");
+        // A tape longer than the list, so that scrolling to the newest line shows.
+        QFile seed(logPath);
+        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 200; ++i)
+            seed.write(QByteArray("   ") + QByteArray::number(i) + "\r\n");
+        seed.close();
+        w = std::make_unique<frmCalc>(logPath);
+        w->start();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        settle();
+        EXPECT_EQ(PickDialog::openDialog(), nullptr) << "no dialog outlives the main window";
+    }
+
+    // Puts a text on the display and clicks the root or power button of the main window.
+    PickDialog* open(Kind kind, const std::string& display)
+    {
+        w->engine.setDisplay(display);
+        click(kind == Kind::Root ? w->Picture1 : w->Picture2);
+        return PickDialog::openDialog();
+    }
+
+    void expectWindowsBack()
+    {
+        EXPECT_TRUE(w->isVisible()) << "main window shown again";
+        EXPECT_TRUE(w->tapeWindow()->isVisible()) << "tape window shown again";
+    }
+
+    FakePlatform fake;
+    QTemporaryDir dir;
+    QString logPath;
+    std::unique_ptr<frmCalc> w;
+};
+
+// ---- opening ----
+
+TEST_F(DialogTest, RootDialogOpensAloneTopmostBelowTheMainWindowTop)
+{
+    // State: display 16. Action: click the root button. Expected: the dialog, nothing else.
+    const QRect mainFrame = w->frameGeometry();
+    auto* d = qobject_cast<koren*>(open(Kind::Root, "16"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(koren::current(), d);
+    EXPECT_EQ(d->windowTitle(), u("Извлечение корня"));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->tapeWindow()->isVisible());
+    ASSERT_EQ(fake.topmostCalls.size(), 1u);
+    EXPECT_EQ(fake.topmostCalls[0], std::make_pair(static_cast<QWidget*>(d), true));
+    EXPECT_EQ(d->frameGeometry().topLeft(), mainFrame.topLeft() + QPoint(0, ui::px(2900)));
+    EXPECT_EQ(d->size(), QSize(ui::px(4110), ui::px(2160)));
+    EXPECT_EQ(d->Label2->text(), "16");
+    EXPECT_EQ(d->Label3->text(), u("Выберите показатель корня"));
+    EXPECT_TRUE(d->windowFlags() & Qt::Tool);
+    EXPECT_TRUE(d->testAttribute(Qt::WA_DeleteOnClose));
+}
+
+TEST_F(DialogTest, PowerDialogCaptionCarriesTheDisplayTextOfThisOpeningOnly)
+{
+    auto* first = qobject_cast<stepen*>(open(Kind::Power, "12"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowTitle(), u("Возвести в степень  Х= 12"));
+    EXPECT_EQ(first->Label2->text(), "12");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->tapeWindow()->isVisible());
+    first->close();
+    settle();
+    EXPECT_EQ(PickDialog::openDialog(), nullptr);
+
+    auto* second = qobject_cast<stepen*>(open(Kind::Power, "-0,5"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->windowTitle(), u("Возвести в степень  Х= -0,5"));
+    EXPECT_EQ(second->Combo1->currentText(), "2") << "a fresh dialog starts at 2";
+    EXPECT_EQ(second->label3PointSize(), 11.25);
+}
+
+TEST_F(DialogTest, BothDialogsOfferTwoToTenAndStartAtTwo)
+{
+    const QStringList items = {"2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    for (Kind kind : {Kind::Root, Kind::Power}) {
+        PickDialog* d = open(kind, "7");
+        ASSERT_NE(d, nullptr);
+        QStringList offered;
+        for (int i = 0; i < d->Combo1->count(); ++i)
+            offered << d->Combo1->itemText(i);
+        EXPECT_EQ(offered, items);
+        EXPECT_EQ(d->Combo1->currentText(), "2");
+        EXPECT_TRUE(d->Combo1->isEditable()) << "a drop-down combo box with an edit part";
+        EXPECT_EQ(ui::comboListHeight(d->Combo1), 200 - d->Combo1->height())
+            << "box and list together are 200 pixels";
+        for (const char* name : {"Label2", "Combo1", "Picture1", "Shape1", "Shape2"})
+            EXPECT_NE(d->findChild<QWidget*>(name), nullptr) << name;
+        d->close();
+        settle();
+    }
+}
+
+TEST_F(DialogTest, ControlsOfEachDialogAreFoundByTheirNames)
+{
+    auto* r = qobject_cast<koren*>(open(Kind::Root, "2"));
+    ASSERT_NE(r, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QString("Line1(%1)").arg(i);
+        EXPECT_EQ(r->findChild<ui::Painted*>(name), r->Line1[i]) << name.toStdString();
+    }
+    // The bar of the sign runs above the radicand.
+    EXPECT_LT(r->Line1[3]->geometry().bottom(), r->Label2->geometry().top());
+    r->close();
+    settle();
+
+    auto* p = qobject_cast<stepen*>(open(Kind::Power, "2"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Label1->text(), u("Выбор степени"));
+    EXPECT_EQ(p->Label4->text(), "x");
+    EXPECT_EQ(p->Label3->text(), "n");
+    EXPECT_EQ(p->findChild<QTimer*>("Timer1"), p->Timer1);
+    EXPECT_GE(p->Label2->y(), p->height()) << "the base is kept below the client area";
+}
+
+TEST_F(DialogTest, DisplayThatIsZeroOrNoNumberOpensNothing)
+{
+    const QStringList before = tapeLines(*w);
+    for (Kind kind : {Kind::Root, Kind::Power}) {
+        for (const char* display : {"0", "0,", "-0", "abc"}) {
+            EXPECT_EQ(open(kind, display), nullptr) << display;
+            EXPECT_EQ(w->engine.display(), display);
+            expectWindowsBack();
+        }
+    }
+    EXPECT_TRUE(fake.topmostCalls.empty());
+    EXPECT_EQ(tapeLines(*w), before);
+}
+
+// ---- computing ----
+
+struct Computation {
+    Kind kind;
+    const char* display;
+    const char* pick; // nullptr: leave the index at 2
+    const char* shown;
+    QStringList lines;
+};
+
+class ComputeTest : public DialogTest, public ::testing::WithParamInterface<Computation> {};
+
+TEST_P(ComputeTest, ShowsTheResultAndWritesSevenLines)
+{
+    const Computation& c = GetParam();
+    const QStringList before = tapeLines(*w);
+    PickDialog* d = open(c.kind, c.display);
+    ASSERT_NE(d, nullptr);
+    if (c.pick)
+        pick(d->Combo1, c.pick);
+    click(d->Picture1);
+
+    EXPECT_EQ(w->engine.display(), c.shown);
+    EXPECT_EQ(w->lblDisplay->text(), c.shown) << "the display label follows";
+    const QStringList after = tapeLines(*w);
+    ASSERT_EQ(after.size(), before.size() + 7);
+    EXPECT_EQ(after.mid(0, before.size()), before);
+    EXPECT_EQ(after.mid(before.size()), c.lines);
+    EXPECT_TRUE(fake.messages.empty());
+
+    QListView* list = w->tapeWindow()->List1;
+    EXPECT_FALSE(list->selectionModel()->hasSelection()) << "nothing stays selected";
+    const QRect newest = list->visualRect(list->model()->index(after.size() - 1, 0));
+    EXPECT_TRUE(list->viewport()->rect().intersects(newest)) << "the newest line is in view";
+    const QRect oldest = list->visualRect(list->model()->index(0, 0));
+    EXPECT_FALSE(list->viewport()->rect().intersects(oldest)) << "scrolled down";
+
+    expectWindowsBack();
+    settle();
+    EXPECT_EQ(PickDialog::openDialog(), nullptr) << "the dialog closed after computing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Root, ComputeTest,
+    ::testing::Values(
+        Computation{Kind::Root, "16", nullptr, "4", rootLines("16", "2", "4")},
+        Computation{Kind::Root, "27", "3", "3", rootLines("27", "3", "3")},
+        Computation{Kind::Root, "-27", "3", "-3", rootLines("-27", "3", "-3")},
+        Computation{Kind::Root, "-32", "5", "-2", rootLines("-32", "5", "-2")},
+        Computation{Kind::Root, "1024", "10", "2", rootLines("1024", "10", "2")},
+        Computation{Kind::Root, "2", nullptr, "1,4142135623731",
+                    rootLines("2", "2", "1,4142135623731")},
+        // The numbers on the tape are written anew, not copied from the display.
+        Computation{Kind::Root, "6,250", nullptr, "2,5", rootLines("6,25", "2", "2,5")},
+        Computation{Kind::Root, "0,0001", nullptr, "0,01", rootLines("0,0001", "2", "0,01")},
+        Computation{Kind::Root, "1E+100", "4", "1E+25", rootLines("1E+100", "4", "1E+25")}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Power, ComputeTest,
+    ::testing::Values(
+        Computation{Kind::Power, "12", nullptr, "144", powerLines("12", "2", "144")},
+        Computation{Kind::Power, "-3", "3", "-27", powerLines("-3", "3", "-27")},
+        Computation{Kind::Power, "-2", "10", "1024", powerLines("-2", "10", "1024")},
+        Computation{Kind::Power, "1E+80", "3", "1E+240", powerLines("1E+80", "3", "1E+240")},
+        Computation{Kind::Power, "5,", nullptr, "25", powerLines("5", "2", "25")},
+        Computation{Kind::Power, "0,5", "3", "0,125", powerLines("0,5", "3", "0,125")}));
+
+// ---- refusals ----
+
+struct Refusal {
+    Kind kind;
+    const char* display;
+    const char* pick;
+    QString text;
+    QString title;
+};
+
+class RefusalTest : public DialogTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusalTest, ClosesTheDialogThenTellsAndChangesNothing)
+{
+    const Refusal& r = GetParam();
+    const QStringList before = tapeLines(*w);
+    PickDialog* d = open(r.kind, r.display);
+    ASSERT_NE(d, nullptr);
+    pick(d->Combo1, r.pick);
+    bool dialogGoneWhenTold = false;
+    bool windowsBackWhenTold = false;
+    fake.onMessage = [&](const RecordedMessage&) {
+        dialogGoneWhenTold = !d->isVisible();
+        windowsBackWhenTold = w->isVisible() && w->tapeWindow()->isVisible();
+    };
+    click(d->Picture1);
+
+    ASSERT_EQ(fake.messages.size(), 1u);
+    EXPECT_EQ(fake.messages[0].text, r.text);
+    EXPECT_EQ(fake.messages[0].title, r.title);
+    EXPECT_EQ(fake.messages[0].icon, platform::Icon::Exclamation);
+    EXPECT_TRUE(dialogGoneWhenTold) << "the dialog closes before the message";
+    EXPECT_TRUE(windowsBackWhenTold) << "both windows are back under the message";
+    EXPECT_EQ(w->engine.display(), r.display);
+    EXPECT_EQ(tapeLines(*w), before);
+    expectWindowsBack();
+    settle();
+    EXPECT_EQ(PickDialog::openDialog(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, RefusalTest,
+    ::testing::Values(Refusal{Kind::Power, "1E+100", "4",
+                              u("Вы пытаетесь оперировать с числами более центиллиона,\r\n"
+                                "то есть, более 10 в 303 степени.\r\n"),
+                              "Zavezudavar eze dazirarir!!!"},
+                      Refusal{Kind::Power, "-1E+40", "9",
+                              u("Вы пытаетесь оперировать с числами более центиллиона,\r\n"
+                                "то есть, более 10 в 303 степени.\r\n"),
+                              "Zavezudavar eze dazirarir!!!"},
+                      Refusal{Kind::Root, "-16", "2",
+                              u("Корень четной степени из отрицательного числа не существует."),
+                              u("Извлечение корня")},
+                      Refusal{Kind::Root, "-64", "6",
+                              u("Корень четной степени из отрицательного числа не существует."),
+                              u("Извлечение корня")}));
+
+// ---- closing without computing ----
+
+TEST_F(DialogTest, CloseBoxWritesNothingAndBringsBothWindowsBack)
+{
+    for (Kind kind : {Kind::Root, Kind::Power}) {
+        const QStringList before = tapeLines(*w);
+        PickDialog* d = open(kind, "81");
+        ASSERT_NE(d, nullptr);
+        pick(d->Combo1, "4");
+        d->close();
+        EXPECT_EQ(w->engine.display(), "81");
+        EXPECT_EQ(tapeLines(*w), before);
+        EXPECT_TRUE(fake.messages.empty());
+        expectWindowsBack();
+        settle();
+        EXPECT_EQ(PickDialog::openDialog(), nullptr);
+    }
+}
+
+TEST_F(DialogTest, ClosedTapeStillGetsTheLinesAndComesBackWithItsButton)
+{
+    for (Kind kind : {Kind::Root, Kind::Power}) {
+        // State: the user closed the tape window (its lines are in Log.txt, Image5 shows).
+        w->tapeWindow()->close();
+        ASSERT_FALSE(w->tapeWindow()->isLoaded());
+        ASSERT_TRUE(w->Image5->isVisibleTo(w.get()));
+        PickDialog* d = open(kind, "9");
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(w->tapeWindow()->isVisible()) << "loaded hidden while the dialog is open";
+        const QStringList before = tapeLines(*w);
+        click(d->Picture1);
+
+        const QStringList after = tapeLines(*w);
+        ASSERT_EQ(after.size(), before.size() + 7);
+        EXPECT_EQ(after.mid(before.size()),
+                  kind == Kind::Root ? rootLines("9", "2", "3") : powerLines("9", "2", "81"));
+        EXPECT_EQ(after.first(), "   0") << "the stored lines were read back first";
+        expectWindowsBack();
+        EXPECT_TRUE(w->Image5->isVisibleTo(w.get())) << "the tape button stays";
+        settle();
+    }
+}
+
+TEST_F(DialogTest, CloseBoxWithTheTapeClosedShowsTheTapeAgain)
+{
+    w->tapeWindow()->close();
+    PickDialog* d = open(Kind::Root, "4");
+    ASSERT_NE(d, nullptr);
+    const QStringList before = tapeLines(*w);
+    d->close();
+    EXPECT_EQ(tapeLines(*w), before);
+    expectWindowsBack();
+    EXPECT_TRUE(w->Image5->isVisibleTo(w.get()));
+}
+
+TEST_F(DialogTest, MainWindowGoneTakesTheOpenDialogWithIt)
+{
+    ASSERT_NE(open(Kind::Power, "3"), nullptr);
+    w.reset();
+    EXPECT_EQ(PickDialog::openDialog(), nullptr);
+}
+
+// ---- the index box ----
+
+TEST_F(DialogTest, TypingInTheIndexBoxChangesNothing)
+{
+    for (Kind kind : {Kind::Root, Kind::Power}) {
+        PickDialog* d = open(kind, "32");
+        ASSERT_NE(d, nullptr);
+        QComboBox* combo = d->Combo1;
+        QTest::keyClicks(combo, "75");
+        EXPECT_EQ(combo->currentText(), "2");
+        QTest::keyClick(combo, Qt::Key_Backspace);
+        QTest::keyClick(combo, Qt::Key_Delete);
+        QTest::keyClicks(combo->lineEdit(), "9");
+        EXPECT_EQ(combo->currentText(), "2");
+
+        pick(combo, "5");
+        QTest::keyClick(combo, Qt::Key_End);
+        QTest::keyClicks(combo, "1");
+        QTest::keyClick(combo, Qt::Key_Backspace);
+        EXPECT_EQ(combo->currentText(), "5") << "a picked index stays while typing";
+
+        // Text that arrives without a key press (an input method) is an edit: back to "2".
+        QInputMethodEvent commit;
+        commit.setCommitString("8");
+        QCoreApplication::sendEvent(combo->lineEdit(), &commit);
+        EXPECT_EQ(combo->currentText(), "2");
+
+        pick(combo, "5");
+        click(d->Picture1);
+        EXPECT_EQ(w->engine.display(), kind == Kind::Root ? "2" : "33554432");
+        settle();
+    }
+}
+
+TEST(DialogComboHeight, ListDropsToTheGivenHeightUnlessTheBoxIsInAFrame)
+{
+    QWidget plain;
+    auto* combo = new QComboBox(&plain);
+    combo->setEditable(true);
+    for (int i = 0; i < 40; ++i)
+        combo->addItem(QString::number(i));
+    combo->setGeometry(10, 10, 60, 22);
+    ui::SetComboHeight(combo, 200);
+    EXPECT_EQ(ui::comboListHeight(combo), 178);
+    plain.show();
+    combo->showPopup();
+    QWidget* popup = combo->view()->window();
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_LE(popup->height(), 178);
+    EXPECT_GT(popup->height(), 100) << "still a list of several lines";
+    combo->hidePopup();
+
+    QFrame frame;
+    auto* framed = new QComboBox(&frame);
+    ui::SetComboHeight(framed, 200);
+    EXPECT_EQ(ui::comboListHeight(framed), 0) << "a combo box in a frame is left alone";
+}
+
+// ---- looks ----
+
+TEST_F(DialogTest, ExponentLetterPulsesFourTimesASecond)
+{
+    auto* d = qobject_cast<stepen*>(open(Kind::Power, "2"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->Timer1->isActive());
+    EXPECT_EQ(d->Timer1->interval(), 250);
+    // 11.25 -> 14.25 -> 11 -> 14 -> 11: below 12 grows by 3, otherwise back to 11.
+    const double expected[] = {14.25, 11, 14, 11, 14};
+    for (double size : expected) {
+        d->Timer1_Timer();
+        EXPECT_EQ(d->label3PointSize(), size);
+        EXPECT_EQ(d->Label3->font().pixelSize(), ui::pointPixels(size));
+    }
+    const double now = d->label3PointSize();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d->label3PointSize() != now; }, 3000))
+        << "the timer itself ticks";
+}
+
+TEST_F(DialogTest, ComputeButtonLooksPressedWhileHeldAndFormMoveReleasesIt)
+{
+    PickDialog* d = open(Kind::Root, "2");
+    ASSERT_NE(d, nullptr);
+    ui::PictureButton* button = d->Picture1;
+    EXPECT_EQ(button->size(), QSize(80, 30));
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(button->borderStyle(), 1);
+    d->Form_MouseMove(0, 0, 2, 2);
+    EXPECT_EQ(button->borderStyle(), 0);
+
+    d->Picture1_MouseDown(1, 0, 0, 0);
+    EXPECT_EQ(button->borderStyle(), 1);
+    d->Picture1_MouseUp(1, 0, 0, 0);
+    EXPECT_EQ(button->borderStyle(), 0);
+
+    d->Picture1_MouseMove(0, 0, 40, 15);
+    EXPECT_TRUE(button->outlineVisible());
+    EXPECT_EQ(QWidget::mouseGrabber(), button);
+    d->Picture1_MouseMove(0, 0, 0, 15);
+    EXPECT_FALSE(button->outlineVisible()) << "the edge counts as outside";
+    EXPECT_NE(QWidget::mouseGrabber(), button);
+
+    d->Picture1_MouseMove(0, 0, 40, 15);
+    d->close();
+    EXPECT_NE(QWidget::mouseGrabber(), button) << "a closed dialog holds no pointer";
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+#include "pick_dialog.h"
+
+#include "combo_height.h"
+#include "frmcalc.h"
+#include "painted.h"
+#include "picture_button.h"
+#include "platform.h"
+#include "spisok.h"
+#include "twips.h"
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace ui {
+
+namespace {
+
+QPointer<PickDialog> Open;
+
+constexpr unsigned BackColour = 0x000040;
+constexpr int ComboDropDownPixels = 200;
+constexpr int BelowMainTopTwips = 2900;
+
+} // namespace
+
+PickDialog::PickDialog(frmCalc& main, const QString& name, int widthTwips, int heightTwips)
+    : QWidget(nullptr,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      Main(&main)
+{
+    // One dialog at a time: a new opening replaces whatever is still open.
+    if (Open)
+        Open->close();
+    Open = this;
+
+    setObjectName(name);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(px(widthTwips), px(heightTwips));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bgr(BackColour));
+    setPalette(pal);
+    setMouseTracking(true);
+    // The dialog belongs to the main window's run; it never outlives it.
+    connect(&main, &QObject::destroyed, this, [this] { delete this; });
+}
+
+PickDialog::~PickDialog() = default;
+
+PickDialog* PickDialog::openDialog()
+{
+    return Open.data();
+}
+
+void PickDialog::addCombo(int left, int top, int width)
+{
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName("Combo1");
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setGeometry(px(left), px(top), px(width), Combo1->sizeHint().height());
+    Combo1->setEditText("2");
+    Combo1->installEventFilter(this);
+    Combo1->lineEdit()->installEventFilter(this);
+    // Only typing and pasting are edits; picking from the list sets the text without one.
+    connect(Combo1->lineEdit(), &QLineEdit::textEdited, this, &PickDialog::Combo1_Change);
+}
+
+void PickDialog::addButton(const QString& caption, int left, int top, int width, int height)
+{
+    Picture1 = new PictureButton(this, "Picture1", Artwork{caption}, true);
+    Picture1->setGeometry(twipRect(left, top, width, height));
+    connect(Picture1, &PictureButton::mouseDown, this, &PickDialog::Picture1_MouseDown);
+    connect(Picture1, &PictureButton::mouseMove, this, &PickDialog::Picture1_MouseMove);
+    connect(Picture1, &PictureButton::mouseUp, this, &PickDialog::Picture1_MouseUp);
+    connect(Picture1, &PictureButton::clicked, this, &PickDialog::Picture1_Click);
+}
+
+Painted* PickDialog::addFrame(const QString& name, unsigned colour, int lineWidth, int left,
+                              int top, int width, int height)
+{
+    // The frame's pen runs along its edge, half inside and half outside, as a shape's does.
+    const QRect frame = twipRect(left, top, width, height);
+    const int margin = lineWidth / 2 + 1;
+    const QRect bounds = frame.adjusted(-margin, -margin, margin, margin);
+    const QRectF edge = QRectF(frame).translated(-bounds.topLeft());
+    const QColor ink = bgr(colour);
+    auto* shape = new Painted(this, name, [edge, ink, lineWidth](QPainter& p, const QRect&) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(ink, lineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(edge);
+    });
+    shape->setGeometry(bounds);
+    shape->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return shape;
+}
+
+Painted* PickDialog::addLine(const QString& name, unsigned colour, int lineWidth, int x1, int y1,
+                             int x2, int y2)
+{
+    const QPoint a = twipPoint(x1, y1), b = twipPoint(x2, y2);
+    const int margin = lineWidth / 2 + 1;
+    const QRect bounds = QRect(a, b).normalized().adjusted(-margin, -margin, margin, margin);
+    const QPointF from = a - bounds.topLeft(), to = b - bounds.topLeft();
+    const QColor ink = bgr(colour);
+    auto* line = new Painted(this, name, [from, to, ink, lineWidth](QPainter& p, const QRect&) {
+        p.setPen(QPen(ink, lineWidth, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from, to);
+    });
+    line->setGeometry(bounds);
+    line->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return line;
+}
+
+QLabel* PickDialog::addLabel(const QString& name, const QString& text, unsigned colour,
+                             double points, bool bold, int left, int top, int width, int height)
+{
+    auto* label = new QLabel(text, this);
+    label->setObjectName(name);
+    label->setGeometry(twipRect(left, top, width, height));
+    QFont font("Arial");
+    font.setPixelSize(pointPixels(points));
+    font.setBold(bold);
+    label->setFont(font);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, bgr(colour));
+    label->setPalette(pal);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+void PickDialog::Form_Load()
+{
+    platform::current().setTopmost(this, true);
+    for (int i = 2; i <= 10; ++i)
+        Combo1->addItem(QString::number(i));
+    Combo1->setEditText("2");
+    SetComboHeight(Combo1, ComboDropDownPixels);
+    if (!Main)
+        return;
+    const QRect mainFrame = Main->frameGeometry();
+    // The button that opened the dialog may still hold the pointer for its hover outline; a
+    // hidden window must not keep it.
+    if (auto* grabber = QWidget::mouseGrabber(); grabber && grabber->window() == Main) {
+        grabber->releaseMouse();
+        if (auto* button = qobject_cast<PictureButton*>(grabber))
+            button->setOutlineVisible(false);
+    }
+    Main->hide();
+    Main->tapeWindow()->setTapeVisible(false);
+    move(mainFrame.left(), mainFrame.top() + px(BelowMainTopTwips));
+}
+
+void PickDialog::Form_Unload()
+{
+    if (unloaded)
+        return;
+    unloaded = true;
+    if (QWidget::mouseGrabber() == Picture1)
+        Picture1->releaseMouse();
+    if (!Main)
+        return;
+    Main->show();
+    Main->tapeWindow()->setTapeVisible(true);
+    Main->activateWindow();
+}
+
+void PickDialog::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void PickDialog::Form_MouseMove(int, int, int, int)
+{
+    Picture1->setBorderStyle(0);
+}
+
+void PickDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    Form_MouseMove(mouseButtonCode(event->buttons()), shiftCode(event->modifiers()), at.x(),
+                   at.y());
+}
+
+void PickDialog::Combo1_Change()
+{
+    Combo1->setEditText("2");
+}
+
+void PickDialog::Combo1_KeyPress(int& KeyAscii)
+{
+    KeyAscii = 0;
+}
+
+bool PickDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == Combo1 || watched == Combo1->lineEdit()) && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->text().isEmpty()) {
+            int KeyAscii = key->text().at(0).unicode();
+            Combo1_KeyPress(KeyAscii);
+            if (KeyAscii == 0)
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PickDialog::Picture1_MouseDown(int, int, int, int)
+{
+    Picture1->setBorderStyle(1);
+}
+
+void PickDialog::Picture1_MouseMove(int, int, int X, int Y)
+{
+    Picture1->hoverAt(X, Y);
+}
+
+void PickDialog::Picture1_MouseUp(int, int, int, int)
+{
+    Picture1->setBorderStyle(0);
+}
+
+} // namespace ui

@@ -1,0 +1,71 @@
+#pragma once
+
+// What the root dialog koren and the power dialog stepen share: a small topmost tool window
+// that stands alone where the lower part of the keypad was while the main window and the tape
+// window are hidden, an index box Combo1 that offers "2".."10" and takes no typing, a compute
+// button Picture1 with the picture-button look, and decorative frames. Closing it in any way
+// brings both windows back. Each opening builds a fresh dialog that deletes itself on close;
+// only one is open at a time.
+
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+
+namespace ui {
+
+class frmCalc;
+class PictureButton;
+class Painted;
+
+class PickDialog : public QWidget {
+    Q_OBJECT
+public:
+    ~PickDialog() override;
+
+    // The dialog that is open now, if any.
+    static PickDialog* openDialog();
+
+    QLabel* Label2 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    PictureButton* Picture1 = nullptr;
+    Painted* Shape1 = nullptr;
+    Painted* Shape2 = nullptr;
+
+    virtual void Form_Load();
+    void Form_Unload();
+    void Form_MouseMove(int Button, int Shift, int X, int Y);
+    void Combo1_Change();
+    void Combo1_KeyPress(int& KeyAscii);
+    virtual void Picture1_Click() = 0;
+    void Picture1_MouseDown(int Button, int Shift, int X, int Y);
+    void Picture1_MouseMove(int Button, int Shift, int X, int Y);
+    void Picture1_MouseUp(int Button, int Shift, int X, int Y);
+
+protected:
+    // A dialog for the main window, with its client size in twips.
+    PickDialog(frmCalc& main, const QString& name, int widthTwips, int heightTwips);
+
+    // The parts both dialogs have, each at its own place (twips).
+    void addCombo(int left, int top, int width);
+    void addButton(const QString& caption, int left, int top, int width, int height);
+    Painted* addFrame(const QString& name, unsigned colour, int lineWidth, int left, int top,
+                      int width, int height);
+    Painted* addLine(const QString& name, unsigned colour, int lineWidth, int x1, int y1, int x2,
+                     int y2);
+    QLabel* addLabel(const QString& name, const QString& text, unsigned colour, double points,
+                     bool bold, int left, int top, int width, int height);
+
+    // The main window while it exists (tests may destroy it with a dialog open).
+    QPointer<frmCalc> Main;
+
+    void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool unloaded = false;
+};
+
+} // namespace ui
