@@ -25,6 +25,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
+
 using ui::frmCalc;
 using ui::koren;
 using ui::PickDialog;
@@ -241,6 +244,12 @@ struct Computation {
     QStringList lines;
 };
 
+void PrintTo(const Computation& c, std::ostream* out)
+{
+    *out << (c.kind == Kind::Root ? "root of " : "power of ") << c.display << " with "
+         << (c.pick ? c.pick : "2");
+}
+
 class ComputeTest : public DialogTest, public ::testing::WithParamInterface<Computation> {};
 
 TEST_P(ComputeTest, ShowsTheResultAndWritesSevenLines)
@@ -298,6 +307,20 @@ INSTANTIATE_TEST_SUITE_P(
         Computation{Kind::Power, "5,", nullptr, "25", powerLines("5", "2", "25")},
         Computation{Kind::Power, "0,5", "3", "0,125", powerLines("0,5", "3", "0,125")}));
 
+TEST(RootDialogArithmetic, ExactPowersGiveExactRoots)
+{
+    // The double itself is exact, not only its 15-digit text.
+    EXPECT_EQ(koren::rootOf(16, 2), 4.0);
+    EXPECT_EQ(koren::rootOf(27, 3), 3.0);
+    EXPECT_EQ(koren::rootOf(-27, 3), -3.0);
+    EXPECT_EQ(koren::rootOf(-1000, 3), -10.0);
+    EXPECT_EQ(koren::rootOf(2, 2), std::sqrt(2.0));
+    EXPECT_EQ(koren::rootOf(-32, 5), -2.0);
+    EXPECT_EQ(koren::rootOf(1024, 10), 2.0);
+    EXPECT_EQ(koren::rootOf(0.125, 3), 0.5);
+    EXPECT_EQ(koren::rootOf(10, 3), std::pow(10.0, 1.0 / 3)) << "inexact roots as computed";
+}
+
 // ---- refusals ----
 
 struct Refusal {
@@ -307,6 +330,11 @@ struct Refusal {
     QString text;
     QString title;
 };
+
+void PrintTo(const Refusal& r, std::ostream* out)
+{
+    *out << (r.kind == Kind::Root ? "root of " : "power of ") << r.display << " with " << r.pick;
+}
 
 class RefusalTest : public DialogTest, public ::testing::WithParamInterface<Refusal> {};
 

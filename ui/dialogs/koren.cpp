@@ -72,12 +72,14 @@ void koren::setRadicandText(const QString& text)
 
 double koren::rootOf(double radicand, double index)
 {
-    // cbrt is exact for exact cubes (27 -> 3, -27 -> -3) where pow(27, 1/3.) is one bit low;
-    // other indexes go through pow, whose last-bit errors vanish in the 15-digit number text.
-    if (index == 3)
-        return std::cbrt(radicand);
-    const double magnitude = std::pow(std::fabs(radicand), 1.0 / index);
-    return radicand < 0 ? -magnitude : magnitude;
+    const double magnitude = std::fabs(radicand);
+    double root = index == 2 ? std::sqrt(magnitude) : std::pow(magnitude, 1.0 / index);
+    // pow and the library's cbrt can miss an exact root by a bit (27 -> 3.0000000000000004):
+    // the root's own 15-digit text is taken instead when raising it gives the radicand back.
+    const std::optional<double> rounded = calc::ReadNumber(calc::NumberText(root));
+    if (rounded && std::pow(*rounded, index) == magnitude)
+        root = *rounded;
+    return radicand < 0 ? -root : root;
 }
 
 void koren::Picture1_Click()

@@ -22,7 +22,7 @@ public:
     void setRadicandText(const QString& text);
 
     // The root of a number: a negative number has a real root for an odd index only (the
-    // caller asks); the cube root is exact for exact cubes.
+    // caller asks); an exact root comes out exact (27 with index 3 is 3, not a bit more).
     static double rootOf(double radicand, double index);
 
     QLabel* Label3 = nullptr;
