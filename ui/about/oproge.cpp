@@ -1,0 +1,507 @@
+#include "oproge.h"
+
+#include "about_art.h"
+#include "calc_version.h"
+#include "painted.h"
+#include "pictures.h"
+#include "platform.h"
+#include "registry.h"
+#include "twips.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+
+namespace ui {
+
+namespace {
+
+// The window's texts.
+const char* const HomePage = "http://tarnwick.example.com";
+const char* const MailAddress = "calculator@tarnwick.example.com";
+const char* const MailSubject = "Тема";
+const char* const CreditText = "Tarnwick\nдля всех, кто считает";
+const char* const HomePageCaption = "Домашняя страница программы";
+const char* const MailCaption = "Почтовый адрес";
+const char* const OkCaption = "OK";
+const char* const SysInfoCaption = "&System Info...";
+const char* const KnockText = "Не стучи по мне....";
+const char* const KnockTitle = "Критическая ошибка";
+const char* const SysInfoUnavailableText = "System Information Is Unavailable At This Time";
+
+const char* const SysInfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+const char* const SysInfoValue = "PATH";
+const char* const SysInfoLocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
+const char* const SysInfoLocationValue = "MSINFO";
+const char* const SysInfoFile = "MSINFO32.EXE";
+
+const QColor Teal(0, 192, 192);
+const QColor Cyan(0, 255, 255);
+const QColor Blue(0, 0, 255);
+
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+Place fromTwips(double left, double top, double width, double height)
+{
+    return {left / TwipsPerUnitX, top / TwipsPerUnitY, width / TwipsPerUnitX,
+            height / TwipsPerUnitY};
+}
+
+// The first installed family of a list; Arial is matched to a metric twin by the system.
+QFont windowFont(std::initializer_list<const char*> families, double points, bool bold = true)
+{
+    QString chosen = "Arial";
+    for (const char* family : families) {
+        if (QFontDatabase::hasFamily(family)) {
+            chosen = family;
+            break;
+        }
+    }
+    QFont font(chosen);
+    font.setPixelSize(pointPixels(points));
+    font.setBold(bold);
+    return font;
+}
+
+QFont msSansSerif(double points)
+{
+    return windowFont({"MS Sans Serif", "Microsoft Sans Serif"}, points);
+}
+
+void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(role, colour);
+    widget->setPalette(pal);
+}
+
+// A control that reports a click: pressed and released over it with the left button.
+template <typename Base> class Clickable : public Base {
+public:
+    using Base::Base;
+    std::function<void()> onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            pressed = true;
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const bool click = pressed && event->button() == Qt::LeftButton &&
+                           this->rect().contains(event->position().toPoint());
+        pressed = false;
+        if (click && onClick)
+            onClick();
+    }
+
+private:
+    bool pressed = false;
+};
+
+} // namespace
+
+oProge::oProge(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName("oProge");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(px(6045), px(5175));
+    setAutoFillBackground(true);
+    setColour(this, QPalette::Window, Teal);
+    setWindowIcon(appIcon());
+    // The buttons' face; the labels set their own fonts.
+    setFont(windowFont({"MS Sans Serif", "Microsoft Sans Serif"}, 8.25, false));
+    buildControls();
+    Form_Load();
+}
+
+oProge::~oProge() = default;
+
+void oProge::buildControls()
+{
+    // Created bottom to top: labels, images and lines under the picture boxes and buttons,
+    // so the strip covers the link rows.
+    auto label = [this](const char* name, const QString& caption, const Place& where,
+                        const QFont& font, const QColor& colour) {
+        auto* l = new Clickable<QLabel>(this);
+        l->setObjectName(name);
+        l->setTextFormat(Qt::PlainText);
+        l->setText(caption);
+        l->setFont(font);
+        setColour(l, QPalette::WindowText, colour);
+        setPlace(l, where);
+        return l;
+    };
+    auto line = [this](const char* name, double x1, double x2, double y) {
+        auto* l = new Painted(this, name, [](QPainter& p, const QRect& r) { p.fillRect(r, Blue); });
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setPlace(l, fromTwips(x1, y - TwipsPerPixel, x2 - x1, 2 * TwipsPerPixel));
+        l->hide();
+        return l;
+    };
+
+    lblVersion = label("lblVersion", "", fromTwips(1320, 3360, 810, 240), msSansSerif(9.75),
+                       QColor(255, 0, 0));
+    Line1_0 = line("Line1(0)", 0, 6000, 4650);
+    lblTitle =
+        label("lblTitle", "", fromTwips(1320, 3150, 1710, 240), msSansSerif(9.75), Qt::black);
+    Image1 = new Painted(this, "Image1", [](QPainter& p, const QRect& r) {
+        aboutart::paintLargePicture(p, QRectF(r));
+    });
+    setPlace(Image1, fromTwips(90, 30, 3720, 3075));
+
+    auto* link1 = label("Label1", " " + text(HomePage), fromTwips(3030, 3690, 2865, 240),
+                        msSansSerif(9.75), Blue);
+    link1->onClick = [this] { Label1_Click(); };
+    Label1 = link1;
+    auto* link2 = label("Label2", " " + text(MailAddress), fromTwips(1710, 4230, 2700, 240),
+                        windowFont({"Microsoft Sans Serif", "MS Sans Serif"}, 9.75), Blue);
+    link2->onClick = [this] { Label2_Click(); };
+    Label2 = link2;
+    Label2->hide();
+    for (QLabel* link : {Label1, Label2}) {
+        link->setCursor(aboutart::linkCursor());
+        sizeToText(link);
+    }
+    Line1_2 = line("Line1(2)", -960, 6150, 4050);
+
+    Label3 = label("Label3", text(CreditText), fromTwips(4050, 1980, 1545, 1215),
+                   windowFont({"Arial"}, 9.75), QColor(64, 64, 64));
+    Label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label3->setWordWrap(true);
+
+    auto* picture = new Clickable<QWidget>(this);
+    picture->setObjectName("Image2");
+    picture->onClick = [this] { Image2_Click(); };
+    picture->setCursor(aboutart::pictureCursor());
+    setPlace(picture, fromTwips(2100, 120, 1665, 2775));
+    Image2 = picture;
+
+    Label4 = label("Label4", text(HomePageCaption), fromTwips(90, 3720, 2925, 195),
+                   msSansSerif(8.25), Qt::black);
+    Label5 = label("Label5", text(MailCaption), fromTwips(120, 4260, 1470, 195), msSansSerif(8.25),
+                   Qt::black);
+    Label5->hide();
+    sizeToText(Label4);
+    sizeToText(Label5);
+
+    auto button = [this](const char* name, const char* caption, const Place& where) {
+        auto* b = new QPushButton(text(caption), this);
+        b->setObjectName(name);
+        setColour(b, QPalette::Button, Cyan);
+        setPlace(b, where);
+        b->hide();
+        return b;
+    };
+    cmdSysInfo = button("cmdSysInfo", SysInfoCaption, fromTwips(420, 4770, 1245, 345));
+    cmdOK = button("cmdOK", OkCaption, fromTwips(4380, 4770, 1260, 345));
+    cmdOK->setDefault(true);
+    cmdOK->setAutoDefault(true);
+    cmdSysInfo->setAutoDefault(true);
+    setTabOrder(cmdOK, cmdSysInfo);
+    connect(cmdOK, &QPushButton::clicked, this, &oProge::cmdOK_Click);
+    connect(cmdSysInfo, &QPushButton::clicked, this, &oProge::cmdSysInfo_Click);
+
+    for (int i = 0; i < aboutart::FrameCount; ++i) {
+        Picture1[i] =
+            new Painted(this, QString("Picture1(%1)").arg(i), [i](QPainter& p, const QRect& r) {
+                p.fillRect(r, Teal);
+                aboutart::paintFrame(p, i);
+            });
+        setPlace(Picture1[i], fromTwips(4140 + 1560 * i, 240, 1455, 1290));
+        Picture1[i]->hide();
+    }
+
+    Picture2 = new Painted(this, "Picture2", [](QPainter& p, const QRect& r) {
+        p.fillRect(r, Teal);
+        aboutart::paintStripPicture(p);
+    });
+    setPlace(Picture2, fromTwips(120, 3540, 5865, 435));
+
+    auto timer = [this](const char* name, bool enabled, void (oProge::*tick)()) {
+        auto* t = new QTimer(this);
+        t->setObjectName(name);
+        t->setInterval(name == std::string("Timer1") ? 150 : 10);
+        connect(t, &QTimer::timeout, this, tick);
+        if (enabled)
+            t->start();
+        return t;
+    };
+    Timer3 = timer("Timer3", false, &oProge::Timer3_Timer);
+    Timer2 = timer("Timer2", true, &oProge::Timer2_Timer);
+    Timer1 = timer("Timer1", true, &oProge::Timer1_Timer);
+}
+
+Place oProge::place(const QWidget* control) const
+{
+    return places.value(control);
+}
+
+QRect oProge::pixelRect(const Place& place)
+{
+    const double x = TwipsPerUnitX / TwipsPerPixel, y = TwipsPerUnitY / TwipsPerPixel;
+    const int left = qRound(place.Left * x), right = qRound((place.Left + place.Width) * x);
+    const int top = qRound(place.Top * y), bottom = qRound((place.Top + place.Height) * y);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+void oProge::setPlace(QWidget* control, const Place& place)
+{
+    places[control] = place;
+    control->setGeometry(pixelRect(place));
+}
+
+void oProge::setLeft(QWidget* control, double value)
+{
+    Place p = place(control);
+    p.Left = value;
+    setPlace(control, p);
+}
+
+void oProge::setTop(QWidget* control, double value)
+{
+    Place p = place(control);
+    p.Top = value;
+    setPlace(control, p);
+}
+
+void oProge::setWidth(QWidget* control, double value)
+{
+    Place p = place(control);
+    p.Width = value;
+    setPlace(control, p);
+}
+
+void oProge::sizeToText(QLabel* label)
+{
+    const QSize size = label->sizeHint();
+    Place p = place(label);
+    p.Width = size.width() * TwipsPerPixel / TwipsPerUnitX;
+    p.Height = size.height() * TwipsPerPixel / TwipsPerUnitY;
+    setPlace(label, p);
+}
+
+int oProge::shownFrame(int counter)
+{
+    return (counter % 7 + 1) % 7;
+}
+
+void oProge::Form_Load()
+{
+    platform::current().setTopmost(this, true);
+    setWindowTitle(QStringLiteral(CALC_TITLE));
+    lblVersion->setText(QString("Version %1.%2.%3")
+                            .arg(CALC_VERSION_MAJOR)
+                            .arg(CALC_VERSION_MINOR)
+                            .arg(CALC_VERSION_PATCH));
+    sizeToText(lblVersion);
+    lblTitle->setText(QStringLiteral(CALC_TITLE));
+    sizeToText(lblTitle);
+    for (FrameCounter = 0; FrameCounter <= 7; ++FrameCounter) {
+        QWidget* frame = Picture1[FrameCounter];
+        setPlace(frame, {3872, 165, Width(frame), Height(frame)});
+        frame->raise();
+    }
+}
+
+void oProge::Timer1_Timer()
+{
+    Picture1[shownFrame(FrameCounter)]->hide();
+    ++FrameCounter;
+    // Kept below 14, a multiple of the cycle's length away, so the byte never wraps
+    // and the cycle never skips.
+    if (FrameCounter >= 14)
+        FrameCounter -= 7;
+    Picture1[shownFrame(FrameCounter)]->show();
+}
+
+void oProge::bobbingStep()
+{
+    setWidth(Picture2, Width(Picture2) - 50);
+    setLeft(Picture2, Left(Picture2) + 50);
+    StepCounter += 1;
+    if (StepCounter % 10 < 5)
+        setTop(Picture2, Top(Picture2) + 10);
+    else
+        setTop(Picture2, Top(Picture2) - 10);
+}
+
+void oProge::Timer2_Timer()
+{
+    if (Width(Picture2) < 100) {
+        Timer2->stop();
+        setWidth(Picture2, Left(Label2) + Width(Label2) + 250);
+        setLeft(Picture2, Left(Label5));
+        setTop(Picture2, Top(Label2) - 100);
+        Line1_2->show();
+        Timer3->start();
+    }
+    bobbingStep();
+}
+
+void oProge::Timer3_Timer()
+{
+    Label5->show();
+    Label2->show();
+    if (Width(Picture2) < 400) {
+        Timer3->stop();
+        Line1_0->show();
+        // The window may be closed, and deleted, while a pause delivers events.
+        const QPointer<oProge> self(this);
+        platform::current().pause(500);
+        if (!self || self->Unloaded)
+            return;
+        cmdSysInfo->show();
+        platform::current().pause(300);
+        if (!self || self->Unloaded)
+            return;
+        cmdOK->show();
+    }
+    bobbingStep();
+}
+
+void oProge::cmdOK_Click()
+{
+    close();
+}
+
+void oProge::cmdSysInfo_Click()
+{
+    StartSysInfo();
+}
+
+void oProge::Image2_Click()
+{
+    platform::current().setTopmost(this, false);
+    platform::current().messageBox(this, text(KnockText), text(KnockTitle),
+                                   platform::Icon::Critical);
+}
+
+void oProge::Label1_Click()
+{
+    platform::current().openUrl(QUrl(text(HomePage)));
+}
+
+void oProge::Label2_Click()
+{
+    platform::current().openUrl(
+        QUrl("mailto:" + text(MailAddress) + "?Subject=" + text(MailSubject)));
+}
+
+bool oProge::GetKeyValue(std::uint32_t KeyRoot, const QString& KeyName, const QString& SubKeyRef,
+                         QString& KeyVal)
+{
+    using namespace platform::reg;
+    platform::Registry& registry = platform::registry();
+    const std::uint32_t access = READ_CONTROL | KEY_QUERY_VALUE | KEY_SET_VALUE |
+                                 KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY |
+                                 KEY_CREATE_LINK;
+    platform::Registry::Key hKey = 0;
+    if (registry.openKey(KeyRoot, KeyName.toLocal8Bit().toStdString(), 0, access, &hKey) !=
+        ERROR_SUCCESS) {
+        KeyVal = "";
+        return false;
+    }
+
+    std::string tmpVal(1024, '\0');
+    std::uint32_t KeyValSize = 1024;
+    std::uint32_t KeyValType = 0;
+    if (registry.queryValue(hKey, SubKeyRef.toLocal8Bit().toStdString(), &KeyValType, tmpVal.data(),
+                            &KeyValSize) != ERROR_SUCCESS) {
+        KeyVal = "";
+        registry.closeKey(hKey);
+        return false;
+    }
+
+    // The character at position KeyValSize, counted from 1: there is none at position 0,
+    // and past the buffer's end it is empty rather than a NUL.
+    if (KeyValSize < 1) {
+        registry.closeKey(hKey);
+        throw RunTimeError(5, "Invalid procedure call or argument");
+    }
+    const bool endsWithNul = KeyValSize <= tmpVal.size() && tmpVal[KeyValSize - 1] == '\0';
+    tmpVal = tmpVal.substr(0, endsWithNul ? KeyValSize - 1 : KeyValSize);
+
+    switch (KeyValType) {
+    case REG_SZ:
+        KeyVal = QString::fromLocal8Bit(tmpVal.data(), qsizetype(tmpVal.size()));
+        break;
+    case REG_DWORD: {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < tmpVal.size() && i < 4; ++i)
+            value |= std::uint32_t(static_cast<unsigned char>(tmpVal[i])) << (8 * i);
+        KeyVal = "&h" + QString::number(value, 16).toUpper();
+        break;
+    }
+    default:
+        break;
+    }
+    registry.closeKey(hKey);
+    return true;
+}
+
+void oProge::StartSysInfo()
+{
+    auto start = [](const QString& program) {
+        if (!platform::current().startProgram(program))
+            throw RunTimeError(53, "File not found");
+    };
+    try {
+        QString SysInfoPath;
+        if (GetKeyValue(platform::reg::HKEY_LOCAL_MACHINE, text(SysInfoKey), text(SysInfoValue),
+                        SysInfoPath)) {
+            start(SysInfoPath);
+            return;
+        }
+        if (GetKeyValue(platform::reg::HKEY_LOCAL_MACHINE, text(SysInfoLocationKey),
+                        text(SysInfoLocationValue), SysInfoPath)) {
+            const QString program = SysInfoPath + "/" + text(SysInfoFile);
+            if (QFileInfo(program).isFile()) {
+                start(program);
+                return;
+            }
+        }
+    } catch (const RunTimeError&) {
+        // Any failure on the way ends in the same message.
+    }
+    platform::current().messageBox(this, text(SysInfoUnavailableText), QStringLiteral(CALC_TITLE),
+                                   platform::Icon::None);
+}
+
+void oProge::closeEvent(QCloseEvent* event)
+{
+    Timer1->stop();
+    Timer2->stop();
+    Timer3->stop();
+    Unloaded = true;
+    event->accept();
+}
+
+void oProge::keyPressEvent(QKeyEvent* event)
+{
+    // cmdOK is the default and the cancel button, once it is shown.
+    const int key = event->key();
+    const bool closingKey = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (closingKey && !cmdOK->isHidden()) {
+        cmdOK_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace ui

@@ -1,0 +1,114 @@
+#pragma once
+
+// The about window oProge: title and version, a picture, a frame animation and two link rows
+// that a bobbing strip (Picture2) uncovers one after the other, then the two buttons.
+// Timer1 cycles the frames; Timer2 shrinks the strip from the left over the home-page row and
+// then moves it to the mail row, where Timer3 does the same and ends with the finale (the
+// separator, a pause, cmdSysInfo, a pause, cmdOK). Positions are kept in the window's own
+// units, as the reveal computes them, and turned into pixels in one place (applyPlace).
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace ui {
+
+// A failure of a run-time service (a bad character position, a program that cannot be
+// started); StartSysInfo turns it into its unavailability message.
+class RunTimeError : public std::runtime_error {
+public:
+    RunTimeError(int number, const char* what) : std::runtime_error(what), number(number) {}
+    int number;
+};
+
+// One horizontal window unit in twips, and one vertical one.
+constexpr double TwipsPerUnitX = 1.0649039;
+constexpr double TwipsPerUnitY = 1.4488181;
+
+// A control's place in window units.
+struct Place {
+    double Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+class oProge : public QWidget {
+    Q_OBJECT
+public:
+    explicit oProge(QWidget* parent = nullptr);
+    ~oProge() override;
+
+    // Handlers.
+    void Form_Load();
+    void cmdSysInfo_Click();
+    void cmdOK_Click();
+    void Image2_Click();
+    void Label1_Click();
+    void Label2_Click();
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer3_Timer();
+
+    void StartSysInfo();
+    bool GetKeyValue(std::uint32_t KeyRoot, const QString& KeyName, const QString& SubKeyRef,
+                     QString& KeyVal);
+
+    // Position properties in window units, read and written as the animations do.
+    double Left(const QWidget* control) const { return place(control).Left; }
+    double Top(const QWidget* control) const { return place(control).Top; }
+    double Width(const QWidget* control) const { return place(control).Width; }
+    double Height(const QWidget* control) const { return place(control).Height; }
+    void setLeft(QWidget* control, double value);
+    void setTop(QWidget* control, double value);
+    void setWidth(QWidget* control, double value);
+    Place place(const QWidget* control) const;
+    // Pixels of a place: each edge rounded on its own, so a fixed edge stays put.
+    static QRect pixelRect(const Place& place);
+
+    // Controls.
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    QWidget* Picture2 = nullptr;
+    std::array<QWidget*, 8> Picture1{};
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdSysInfo = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QWidget* Image1 = nullptr;
+    QWidget* Image2 = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLabel* lblVersion = nullptr;
+    QWidget* Line1_0 = nullptr; // Line1(0)
+    QWidget* Line1_2 = nullptr; // Line1(2)
+
+    // Window-level state.
+    std::int32_t StepCounter = 0;
+    std::uint8_t FrameCounter = 0;
+    bool Unloaded = false; // closed: whatever a pause left undone is dropped
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildControls();
+    void setPlace(QWidget* control, const Place& place);
+    void sizeToText(QLabel* label);
+    void bobbingStep();
+    static int shownFrame(int counter);
+
+    QHash<const QWidget*, Place> places;
+};
+
+} // namespace ui
