@@ -2,8 +2,9 @@
 
 #include "calc_version.h"
 #include "frmcalc.h"
+#include "log_location.h"
 #include "pictures.h"
-#include "spisok.h"
+#include "session_end.h"
 
 #include <QApplication>
 
@@ -13,11 +14,15 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral(CALC_TITLE));
     QApplication::setApplicationVersion(QStringLiteral(CALC_VERSION_STRING));
     QApplication::setOrganizationName(QStringLiteral(CALC_COMPANY));
+    // The desktop entry's name, so the window is matched to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick-calc"));
     QApplication::setWindowIcon(ui::appIcon());
     // The program ends only through the main window's shut-down, which writes the tape.
     QApplication::setQuitOnLastWindowClosed(false);
 
     ui::frmCalc window(ui::defaultLogPath());
+    // A signal, a logout or a quit closes the main window, whose unload is the shut-down.
+    app::SessionEnd sessionEnd([&window] { window.close(); });
     window.start();
     return app.exec();
 }

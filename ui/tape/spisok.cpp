@@ -66,11 +66,6 @@ void paintBottom(QPainter& p, const QRect& r)
 
 } // namespace
 
-QString defaultLogPath()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath("Log.txt");
-}
-
 std::pair<std::string, std::string> headerDateTime()
 {
     const QLocale locale = QLocale::system();
