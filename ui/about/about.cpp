@@ -8,6 +8,20 @@
 
 namespace ui {
 
+namespace {
+
+void centreOnScreen(QWidget* window, QWidget* main)
+{
+    QScreen* screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+} // namespace
+
 void showAbout(QWidget* main)
 {
     // One window at a time: it deletes itself when closed, which clears the pointer.
@@ -18,10 +32,9 @@ void showAbout(QWidget* main)
         window->activateWindow();
         return;
     }
-    window = new oProge(main);
-    QScreen* screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        window->move(screen->availableGeometry().center() - window->rect().center());
+    // A window of its own, not owned by the main window: it lives until it is closed.
+    window = new oProge(nullptr);
+    centreOnScreen(window, main);
     window->show();
 }
 

@@ -233,18 +233,18 @@ void oProge::buildControls()
     });
     setPlace(Picture2, fromTwips(120, 3540, 5865, 435));
 
-    auto timer = [this](const char* name, bool enabled, void (oProge::*tick)()) {
+    auto timer = [this](const char* name, int interval, bool enabled, void (oProge::*tick)()) {
         auto* t = new QTimer(this);
         t->setObjectName(name);
-        t->setInterval(name == std::string("Timer1") ? 150 : 10);
+        t->setInterval(interval);
         connect(t, &QTimer::timeout, this, tick);
         if (enabled)
             t->start();
         return t;
     };
-    Timer3 = timer("Timer3", false, &oProge::Timer3_Timer);
-    Timer2 = timer("Timer2", true, &oProge::Timer2_Timer);
-    Timer1 = timer("Timer1", true, &oProge::Timer1_Timer);
+    Timer3 = timer("Timer3", 10, false, &oProge::Timer3_Timer);
+    Timer2 = timer("Timer2", 10, true, &oProge::Timer2_Timer);
+    Timer1 = timer("Timer1", 150, true, &oProge::Timer1_Timer);
 }
 
 Place oProge::place(const QWidget* control) const
