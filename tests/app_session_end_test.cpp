@@ -116,6 +116,11 @@ struct SignalCase {
     int times;
 };
 
+void PrintTo(const SignalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class SessionEnd : public testing::TestWithParam<SignalCase> {
 protected:
     void SetUp() override

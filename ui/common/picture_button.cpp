@@ -1,6 +1,8 @@
 #include "picture_button.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -30,10 +32,80 @@ int shiftCode(Qt::KeyboardModifiers modifiers)
     return code;
 }
 
+namespace {
+
+// A switch picture that lies under its partner is out of sight, for a screen reader too.
+bool coveredBySibling(const QWidget* widget)
+{
+    const QWidget* parent = widget->parentWidget();
+    if (!parent)
+        return false;
+    const QObjectList& siblings = parent->children(); // bottom to top
+    for (qsizetype i = siblings.indexOf(widget) + 1; i < siblings.size(); ++i) {
+        const auto* above = qobject_cast<const PictureButton*>(siblings[i]);
+        if (above && !above->isHidden() && above->geometry().contains(widget->geometry()))
+            return true;
+    }
+    return false;
+}
+
+// To a screen reader a picture button is a push button with its name; its press action
+// presses it as the mouse does, so the calculator can be used without a pointer.
+class PictureButtonAccessible : public QAccessibleWidget {
+public:
+    explicit PictureButtonAccessible(QWidget* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (coveredBySibling(widget()))
+            state.invisible = true;
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        QWidget* button = widget();
+        const QPointF at = QRectF(button->rect()).center();
+        const QPointF global = button->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &release);
+    }
+};
+
+QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(PictureButton::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new PictureButtonAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 PictureButton::PictureButton(QWidget* parent, const QString& name, const Artwork& art,
                              bool hoverOutline)
     : QWidget(parent), art(art), hasOutline(hoverOutline)
 {
+    // Before the first accessible name is set, which already asks for the interface.
+    [[maybe_unused]] static const bool accessible =
+        (QAccessible::installFactory(accessibleFor), true);
     setObjectName(name);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);

@@ -146,8 +146,9 @@ void frmCalc::buildControls()
         l->onDrop = [this, dubl](QDropEvent* e) { labelDrop(e, !dubl); };
     }
     lblDisplay->setText("0");
-    lblDisplay->setAccessibleName(QString::fromUtf8("Дисплей"));
-    lblDubl->setAccessibleName(QString::fromUtf8("Дисплей"));
+    // A label with no accessible name reads out its text, and announces each change of it.
+    lblDisplay->setAccessibleDescription(QString::fromUtf8("Дисплей"));
+    lblDubl->setAccessibleDescription(QString::fromUtf8("Дисплей"));
 
     Line2 = new Painted(this, "Line2", [](QPainter& p, const QRect& r) {
         p.fillRect(r, QColor(255, 0, 0));
@@ -173,7 +174,7 @@ void frmCalc::buildControls()
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setStyleSheet("QLabel { color: rgb(0,255,0); }");
     Label1->setTextFormat(Qt::PlainText);
-    Label1->setAccessibleName(QString::fromUtf8("Память"));
+    Label1->setAccessibleDescription(QString::fromUtf8("Память"));
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");

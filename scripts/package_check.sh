@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a finished build folder, checks what it says and holds,
+# unpacks it into a temporary root and starts the unpacked program as a user who cannot write
+# to its folder: the tape must then land in that user's data folder.
+# Usage: scripts/package_check.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+work=$(mktemp -d)
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "package check: $*" >&2
+    exit 1
+}
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$(ls "$work"/out/tarnwick-calc_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "no package in $work/out"
+echo "package: $(basename "$deb")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = tarnwick-calc ] || fail "package name $(field Package)"
+[ "$(field Version)" = 2.20.0 ] || fail "version $(field Version)"
+[ "$(field Maintainer)" = Tarnwick ] || fail "maintainer $(field Maintainer)"
+[ "$(field Section)" = utils ] || fail "section $(field Section)"
+field Depends | grep -q 'libqt6widgets6' || fail "no Qt dependency in: $(field Depends)"
+
+dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
+for f in ./usr/bin/tarnwick-calc \
+         ./usr/share/applications/tarnwick-calc.desktop \
+         ./usr/share/icons/hicolor/64x64/apps/tarnwick-calc.png \
+         ./usr/share/icons/hicolor/scalable/apps/tarnwick-calc.svg; do
+    grep -qxF "$f" "$work/contents" || fail "missing $f"
+done
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+chmod 755 "$work" "$root"
+file "$root/usr/share/icons/hicolor/64x64/apps/tarnwick-calc.png" | grep -q '64 x 64' ||
+    fail "the PNG icon is not 64x64"
+desktop="$root/usr/share/applications/tarnwick-calc.desktop"
+grep -qx 'Name=Калькулятор Tarnwick' "$desktop" || fail "menu name"
+grep -qx 'Categories=Utility;Calculator;' "$desktop" || fail "menu categories"
+grep -qx 'Exec=tarnwick-calc' "$desktop" || fail "Exec line"
+grep -qx 'Icon=tarnwick-calc' "$desktop" || fail "Icon line"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$desktop" || fail "desktop entry does not validate"
+fi
+if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+    # What "apt install ./file.deb" would do, without doing it.
+    apt-get install --simulate -qq "$deb" >"$work/apt.log" 2>&1 ||
+        { cat "$work/apt.log" >&2; fail "apt does not accept the package"; }
+fi
+
+# Start the unpacked program as a user who cannot write to its folder: root runs it as
+# nobody (root itself may write anywhere); anyone else has the folder made read-only.
+home="$work/home"
+mkdir -p "$home/data" "$home/runtime"
+chmod 700 "$home/runtime"
+run_as=()
+if [ "$(id -u)" -eq 0 ]; then
+    chown -R nobody:nogroup "$home"
+    run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+    chmod a-w "$root/usr/bin"
+fi
+userlog="$home/data/Tarnwick/Calculator Tarnwick/Log.txt"
+"${run_as[@]}" env HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/runtime" \
+    QT_QPA_PLATFORM=offscreen "$root/usr/bin/tarnwick-calc" 2>"$work/program.log" &
+pid=$!
+for _ in $(seq 200); do
+    [ -f "$userlog" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -f "$userlog" ] || { cat "$work/program.log" >&2; fail "no tape in the user's data folder"; }
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || { cat "$work/program.log" >&2; fail "the program ended with $status"; }
+[ ! -e "$root/usr/bin/Log.txt" ] || fail "a tape was written beside the installed program"
+iconv -f WINDOWS-1251 -t UTF-8 "$userlog" | tail -n 2 >"$work/tail"
+grep -q '  Завершение работы' "$work/tail" || fail "the tape lacks the end-of-work line"
+echo "package check: passed (tape in ${userlog#"$home"/})"
