@@ -1,6 +1,7 @@
 #include "spisok.h"
 
 #include "logfile.h"
+#include "merge.h"
 #include "platform.h"
 #include "tape_list_model.h"
 #include "twips.h"
@@ -176,7 +177,8 @@ void spisok::Form_Load()
     loaded = true;
     const std::string path = QFile::encodeName(LogPath).toStdString();
     calc::CreateEmptyIfMissing(path);
-    calc::ReadResult read = calc::ReadLogFile(path);
+    calc::BaseReadResult read = calc::ReadLogWithBase(path);
+    logBase = read.base;
     if (!read.ok) {
         // The stored tape cannot be read: it is never overwritten; this run's tape goes to a
         // file of its own beside it.
@@ -219,8 +221,11 @@ bool spisok::writeLog()
 {
     ensureLoaded();
     const QString target = logUnreadable ? recoveryPath : LogPath;
-    const calc::FileResult result =
-        calc::WriteLogFile(QFile::encodeName(target).toStdString(), lines.all());
+    // Another calculator may have written the file since it was read: its lines are kept.
+    const std::string file = QFile::encodeName(target).toStdString();
+    const calc::FileResult result = logUnreadable
+                                        ? calc::WriteLogFile(file, lines.all())
+                                        : calc::WriteLogMerged(file, logBase, lines.all());
     if (!result.ok && !writeFailureTold) {
         writeFailureTold = true;
         tell(QString("Не удалось записать журнал расчетов в файл\n%1\n(%2).\n\n"
@@ -306,6 +311,7 @@ void spisok::Timer1_Timer()
 void spisok::Clear_Click()
 {
     lines.clear();
+    calc::TapeCleared(logBase);
     const auto [date, time] = headerDateTime();
     lines.append(calc::StartOfWorkLine(date, time));
     lines.append(calc::Tape::Separator);

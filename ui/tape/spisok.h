@@ -6,6 +6,7 @@
 // read the current line, scroll, write) loads it again hidden first, which reads "Log.txt"
 // back, so no line is ever lost.
 
+#include "merge.h"
 #include "tape.h"
 
 #include <QListView>
@@ -97,6 +98,7 @@ private:
     bool loaded = false;
     bool ending = false;
     bool logUnreadable = false;
+    calc::LogBase logBase; // what was read from "Log.txt", for writing beside another instance
     bool writeFailureTold = false;
     QString recoveryPath;
 };

@@ -1,0 +1,192 @@
+// Figures of the windows, in one process: the tape window loading, appending-and-scrolling and
+// writing "Log.txt" of 10k, 100k and 1M lines, and text of 10 MB, of many lines or with
+// control characters dropped onto the display, with the keys that follow. Message boxes are
+// answered at once (the test platform), so only the program's own work is timed.
+
+#include "bench_tape_data.h"
+#include "display_label.h"
+#include "fake_platform.h"
+#include "frmcalc.h"
+#include "logfile.h"
+#include "spisok.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QListView>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double timeMs(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return msSince(start);
+}
+
+// Notes the first paint of a widget.
+class PaintSeen : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return false;
+    }
+};
+
+void untilPainted(PaintSeen& paint)
+{
+    while (!paint.seen)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void tapeFigures(const QString& folder, std::size_t count)
+{
+    const QString path = QDir(folder).filePath(QString("Log-%1.txt").arg(count));
+    calc::WriteLogFile(QFile::encodeName(path).toStdString(), bench::RealisticTape(count));
+
+    ui::spisok tape(path);
+    PaintSeen paint;
+    tape.List1->viewport()->installEventFilter(&paint);
+    const double load = timeMs([&] {
+        tape.showTape();
+        untilPainted(paint);
+    });
+
+    // One line appended and scrolled to, and the list repainted, as after each key.
+    constexpr int Appends = 300;
+    double worst = 0;
+    const double appends = timeMs([&] {
+        for (int i = 0; i < Appends; ++i) {
+            const auto start = Clock::now();
+            paint.seen = false;
+            tape.appendLine(std::string("   ") + std::to_string(i) + ",5");
+            tape.ScrollToNewest();
+            untilPainted(paint);
+            worst = std::max(worst, msSince(start));
+        }
+    });
+    const double write = timeMs([&] { tape.writeLog(); });
+
+    std::printf("tape lines=%zu load_and_first_paint_ms=%.1f append_scroll_paint_ms=%.3f "
+                "(worst %.1f) write_ms=%.1f (targets for 1M: write <= 500)\n",
+                count, load, appends / Appends, worst, write);
+    std::fflush(stdout);
+    tape.endRun();
+}
+
+QString tenMegabytes()
+{
+    QString text(10 * 1024 * 1024, QChar('7'));
+    for (qsizetype i = 0; i < text.size(); i += 1000)
+        text[i] = QChar(0x0416);
+    return text;
+}
+
+QString manyLines()
+{
+    QString text;
+    for (int i = 0; i < 200000; ++i)
+        text += QString::number(i) + "\r\n";
+    return text;
+}
+
+void dropFigures(const QString& folder, FakePlatform& fake)
+{
+    ui::frmCalc w(QDir(folder).filePath("Log.txt"));
+    w.start();
+    QCoreApplication::processEvents();
+
+    const struct {
+        const char* name;
+        QString text;
+    } drops[] = {
+        {"10MB", tenMegabytes()},
+        {"200k_lines", manyLines()},
+        {"control_chars", QString::fromLatin1("\x01\x02\x1b[31m\t\x7f\r\n5,5\x00", 16)},
+    };
+    for (const auto& drop : drops) {
+        const auto dropOnce = [&] {
+            QMimeData data;
+            data.setText(drop.text);
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            return timeMs([&] {
+                QCoreApplication::sendEvent(w.lblDubl, &enter);
+                QCoreApplication::sendEvent(w.lblDubl, &event);
+                w.repaint();
+                QCoreApplication::processEvents();
+            });
+        };
+        const auto key = [&](QWidget* button) {
+            return timeMs([&] {
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+                w.repaint();
+                w.tapeWindow()->repaint();
+                QCoreApplication::processEvents();
+            });
+        };
+        // A number being typed, then the drop: the next operator reads the dropped text.
+        key(w.picNumber[5]);
+        const double dropMs = dropOnce();
+        const double tickMs = timeMs([&] {
+            w.Timer2_Timer();
+            w.repaint();
+        });
+        const double operatorMs = key(w.picOperator[1]);
+        const bool failurePath = w.lblDisplay->text() == "0" && fake.messages.size() == 1;
+        dropOnce();
+        const double digitMs = key(w.picNumber[7]);
+        const bool digitRestarts = w.lblDisplay->text() == "7,";
+        fake.messages.clear();
+        key(w.picCancel);
+        const double worst = std::max({dropMs, tickMs, operatorMs, digitMs});
+        std::printf("drop text=%s drop_ms=%.1f grouping_tick_ms=%.1f next_operator_ms=%.1f "
+                    "next_digit_ms=%.1f worst_ms=%.1f (target <= 100) failure_path=%s\n",
+                    drop.name, dropMs, tickMs, operatorMs, digitMs, worst,
+                    failurePath && digitRestarts ? "yes" : "NO");
+        std::fflush(stdout);
+    }
+    w.tapeWindow()->endRun();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    std::printf("windows platform=%s\n", qPrintable(QGuiApplication::platformName()));
+
+    FakePlatform fake;
+    QTemporaryDir dir;
+    const bool quick = argc > 1 && QByteArray(argv[1]) == "--quick";
+    for (std::size_t count : {10000u, 100000u, 1000000u}) {
+        if (quick && count > 10000)
+            break;
+        tapeFigures(dir.path(), count);
+    }
+    dropFigures(dir.path(), fake);
+    return 0;
+}

@@ -1,0 +1,263 @@
+// Start-up, memory and idle figures of the calculator against the floor (a bare Qt program
+// of ours with two empty windows), measured from outside in the same run.
+//
+// Start-up is the wall time from spawning the program until both of its windows have had
+// their first paint, as the paint probe plugin reports it (the probe then ends the process,
+// so nothing is written). The calculator runs from a copy in a scratch folder, so its
+// "Log.txt" is ours to fill: none, or 1,000,000 lines.
+//
+// usage: bench_startup CALC FLOOR PROBE_DIR [runs] [idle_seconds]
+
+#include "bench_tape_data.h"
+#include "logfile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+long long monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1; // its standard output
+};
+
+Child spawn(const std::string& program, const std::vector<std::string>& extraEnv)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::string arg0 = program;
+    char* argv[] = {arg0.data(), nullptr};
+    Child child;
+    if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        child.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    child.out = pipeFds[0];
+    return child;
+}
+
+// Reads the child's output up to the probe's line.
+bool readProbe(Child& child, long long& paintedNs, long& rssKb)
+{
+    std::string text;
+    char buf[512];
+    while (text.find('\n', text.find("probe ")) == std::string::npos) {
+        const ssize_t n = ::read(child.out, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    const auto at = text.find("probe ");
+    if (at == std::string::npos)
+        return false;
+    return std::sscanf(text.c_str() + at, "probe painted_ns=%lld rss_kb=%ld", &paintedNs, &rssKb) ==
+           2;
+}
+
+struct Start {
+    double ms = -1;
+    double rssMb = -1;
+};
+
+Start measureStart(const std::string& program, const std::vector<std::string>& env)
+{
+    const long long t0 = monotonicNs();
+    Child child = spawn(program, env);
+    if (child.pid < 0)
+        return {};
+    long long painted = 0;
+    long rss = 0;
+    const bool ok = readProbe(child, painted, rss);
+    ::close(child.out);
+    int status = 0;
+    ::kill(child.pid, SIGKILL); // already gone when the probe ended it
+    ::waitpid(child.pid, &status, 0);
+    if (!ok)
+        return {};
+    return {(painted - t0) / 1e6, rss / 1024.0};
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// CPU seconds (user + system) the process has used so far.
+double cpuSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = all.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(all.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15)
+            stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void stop(pid_t pid)
+{
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 40; ++i) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s CALC FLOOR PROBE_DIR [runs] [idle_seconds]\n", argv[0]);
+        return 2;
+    }
+    const int runs = argc > 4 ? std::atoi(argv[4]) : 11;
+    const int idleSeconds = argc > 5 ? std::atoi(argv[5]) : 30;
+    const char* platformEnv = std::getenv("QT_QPA_PLATFORM");
+    const std::string platform = platformEnv && *platformEnv ? platformEnv : "xcb";
+
+    // The calculator runs from a scratch folder, so its "Log.txt" sits there beside it.
+    std::string pattern = (fs::temp_directory_path() / "bench_startup.XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        return 1;
+    const fs::path work = pattern;
+    const fs::path calc = work / "tarnwick-calc";
+    fs::copy_file(argv[1], calc);
+    const std::string floorProgram = fs::absolute(argv[2]).string();
+    const fs::path log = work / "Log.txt";
+    const std::vector<std::string> env = {
+        "QT_PLUGIN_PATH=" + fs::absolute(argv[3]).string(), "QT_QPA_GENERIC_PLUGINS=calcpaintprobe",
+        "XDG_DATA_HOME=" + (work / "data").string(), // should the tape be kept per user
+    };
+
+    // Warm the file cache and the font cache once for both, then alternate runs.
+    measureStart(floorProgram, env);
+    measureStart(calc.string(), env);
+    std::vector<double> floorMs, calcMs, floorRss, calcRss;
+    for (int i = 0; i < runs; ++i) {
+        const Start f = measureStart(floorProgram, env);
+        fs::remove(log);
+        const Start c = measureStart(calc.string(), env);
+        if (f.ms < 0 || c.ms < 0) {
+            std::fprintf(stderr, "a program did not report its first paint\n");
+            return 1;
+        }
+        floorMs.push_back(f.ms);
+        calcMs.push_back(c.ms);
+        floorRss.push_back(f.rssMb);
+        calcRss.push_back(c.rssMb);
+    }
+    const double floorStart = median(floorMs), calcStart = median(calcMs);
+    const double floorMem = median(floorRss), calcMem = median(calcRss);
+    std::printf("startup platform=%s runs=%d floor_ms=%.1f calc_ms=%.1f ratio=%.2f "
+                "(target <= 1.20)\n",
+                platform.c_str(), runs, floorStart, calcStart, calcStart / floorStart);
+    std::printf("memory platform=%s floor_rss_mb=%.1f calc_rss_mb=%.1f above_floor_mb=%.1f "
+                "(target <= 15)\n",
+                platform.c_str(), floorMem, calcMem, calcMem - floorMem);
+    std::fflush(stdout);
+
+    // The same start with a tape of 1,000,000 lines in "Log.txt".
+    constexpr std::size_t BigTape = 1000000;
+    calc::WriteLogFile(log.string(), bench::RealisticTape(BigTape));
+    const auto bigSize = fs::file_size(log);
+    measureStart(calc.string(), env);
+    std::vector<double> bigMs, bigRss;
+    for (int i = 0; i < std::max(3, runs / 2); ++i) {
+        const Start c = measureStart(calc.string(), env);
+        bigMs.push_back(c.ms);
+        bigRss.push_back(c.rssMb);
+    }
+    const double bigStart = median(bigMs);
+    std::printf("startup_big_tape platform=%s lines=%zu file_mb=%.1f empty_ms=%.1f "
+                "tape_ms=%.1f ratio=%.2f (target <= 2.00) rss_mb=%.1f\n",
+                platform.c_str(), BigTape, bigSize / 1048576.0, calcStart, bigStart,
+                bigStart / calcStart, median(bigRss));
+    std::fflush(stdout);
+    fs::remove(log);
+
+    // Idle: both programs left running with their windows shown; CPU used over the period.
+    if (idleSeconds > 0) {
+        std::vector<std::string> idleEnv = env;
+        idleEnv.push_back("CALC_PROBE_EXIT=0");
+        Child c = spawn(calc.string(), idleEnv);
+        Child f = spawn(floorProgram, idleEnv);
+        long long ns = 0;
+        long rss = 0;
+        const bool shown = readProbe(c, ns, rss) && readProbe(f, ns, rss);
+        std::this_thread::sleep_for(std::chrono::seconds(2)); // settle after start
+        const double c0 = cpuSeconds(c.pid), f0 = cpuSeconds(f.pid);
+        std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+        const double c1 = cpuSeconds(c.pid), f1 = cpuSeconds(f.pid);
+        stop(c.pid);
+        stop(f.pid);
+        ::close(c.out);
+        ::close(f.out);
+        if (!shown) {
+            std::fprintf(stderr, "idle: a program did not show its windows\n");
+            return 1;
+        }
+        std::printf("idle platform=%s seconds=%d calc_cpu_s=%.2f calc_core_pct=%.2f "
+                    "(target < 1.00) floor_cpu_s=%.2f\n",
+                    platform.c_str(), idleSeconds, c1 - c0, 100.0 * (c1 - c0) / idleSeconds,
+                    f1 - f0);
+    }
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    return 0;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// Two calculators may run at the same time on one "Log.txt". Each reads the whole file at load
+// and writes it whole at close, so without care the later writer would erase the lines of the
+// earlier one. The rule, applied at every write:
+//
+//   written = the file as it is now
+//             (less the lines this instance read, if its tape was cleared since and the file
+//              still begins with them)
+//             followed by the lines this instance added since it read or last wrote the file.
+//
+// When the file is unchanged since this instance read or wrote it (same inode, size and
+// modification time, or else the same bytes), that is simply the tape. A file that another
+// instance grew keeps the other's lines, and ours follow; a file cleared or replaced elsewhere
+// is kept as it is now, and ours follow; a file deleted meanwhile gets our whole tape again.
+// The read-merge-write runs under a lock on the folder, so two instances closing at the same
+// moment take turns.
+
+#include "logfile.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace calc {
+
+// The quick "nothing changed" test.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// What this instance knows of the file: the bytes it read at load or wrote last, and which of
+// its tape lines are not in the file yet.
+struct LogBase {
+    bool present = false; // the file existed when read or was written
+    bool stampValid = false;
+    FileStamp stamp;
+    std::uint64_t size = 0; // bytes read or written
+    std::uint64_t hash = 0; // of those bytes
+    std::size_t lineCount = 0;
+    bool endsLine = true;     // those bytes end with a line break (or are none)
+    std::size_t tapeFrom = 0; // tape lines from here on are not in the file yet
+    bool tapeIsFile = true;   // tape lines before tapeFrom are exactly the file's lines
+    bool cleared = false;     // the tape was cleared since: the lines read are to go
+};
+
+// ReadLogFile, also noting what was read.
+struct BaseReadResult : ReadResult {
+    LogBase base;
+};
+BaseReadResult ReadLogWithBase(const std::string& path);
+
+// Call after the tape is cleared as a whole.
+void TapeCleared(LogBase& base);
+
+// The lines to write, from the file's bytes now (nowPresent false: the file is gone).
+std::vector<std::string> MergeLines(const LogBase& base, std::string_view now, bool nowPresent,
+                                    const std::vector<std::string>& tape);
+
+// Writes the merged lines with WriteLogFile and, on success, makes base describe what was
+// written. When the file exists but cannot be read, nothing is written (it would be lost).
+FileResult WriteLogMerged(const std::string& path, LogBase& base,
+                          const std::vector<std::string>& tape);
+
+// The content hash used above (not cryptographic; it tells "same bytes" apart).
+std::uint64_t LogHash(std::string_view bytes);
+
+} // namespace calc

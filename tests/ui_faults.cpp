@@ -1,0 +1,254 @@
+// The windows under faults: "Log.txt" that cannot be written at close, two calculators on one
+// "Log.txt", and text dropped from other programs that no calculator expects.
+
+#include "display_label.h"
+#include "fake_platform.h"
+#include "frmcalc.h"
+#include "logfile.h"
+#include "logfile_testing.h"
+#include "spisok.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+using ui::frmCalc;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+std::string readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}
+
+void writeFile(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+void click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+// Closes the main window inside the application's event loop; returns the code the program
+// ended with, or -1 when it did not end. (The application's own loop, not a QEventLoop: once
+// any earlier test has called QCoreApplication::exit, a nested QEventLoop returns at once.)
+int closeAndRun(frmCalc& w)
+{
+    QTimer closer;
+    QTimer watchdog;
+    closer.setSingleShot(true);
+    watchdog.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, &w, [&w] { w.close(); });
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    closer.start(0);
+    watchdog.start(5000);
+    return QCoreApplication::exec();
+}
+
+class UiFaults : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override
+    {
+        calc::detail::logWriteCall = realWrite;
+        if (mounted)
+            ::umount2(QFile::encodeName(dir.filePath("row2")).constData(), MNT_DETACH);
+    }
+    std::unique_ptr<frmCalc> startWindow(const QString& logPath)
+    {
+        auto w = std::make_unique<frmCalc>(logPath);
+        w->start();
+        return w;
+    }
+
+    FakePlatform fake;
+    QTemporaryDir dir;
+    bool mounted = false;
+    const calc::detail::WriteCall realWrite = calc::detail::logWriteCall;
+};
+
+ssize_t DiskFull(int, const void*, std::size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(UiFaults, LogThatCannotBeWrittenKeepsItsContentTellsOnceAndTheProgramEnds)
+{
+    // State: a stored tape, the calculator started on it, a calculation done.
+    // Action: the fault appears; the tape window is closed, then the main window.
+    // Expected: one message, the stored bytes untouched, the program ends with code 0.
+    enum Fault { Directory, FullDisk, ReadOnlyFolder };
+    for (const Fault fault : {Directory, FullDisk, ReadOnlyFolder}) {
+        SCOPED_TRACE(fault);
+        fake.messages.clear();
+        const QString folder = dir.filePath(QString("row%1").arg(int(fault)));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (fault == ReadOnlyFolder) {
+            // Root writes into folders without write permission: it needs a read-only mount.
+            if (::geteuid() == 0) {
+                mounted = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
+                                  "size=1m") == 0;
+                if (!mounted)
+                    continue; // cannot mount here: the other two rows still run
+            }
+        }
+        const QString logPath = QDir(folder).filePath("Log.txt");
+        const std::string stored = calc::SerializeLog({"stored line", "   5"});
+        writeFile(logPath, stored);
+
+        auto w = startWindow(logPath);
+        click(w->picNumber[4]);
+        click(w->picOperator[1]);
+
+        switch (fault) {
+        case Directory:
+            QFile::remove(logPath);
+            ASSERT_TRUE(QDir(folder).mkdir("Log.txt"));
+            writeFile(logPath + "/inside", "keep");
+            break;
+        case FullDisk:
+            calc::detail::logWriteCall = DiskFull;
+            break;
+        case ReadOnlyFolder:
+            if (mounted)
+                ASSERT_EQ(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
+                                  MS_REMOUNT | MS_RDONLY, "size=1m"),
+                          0);
+            else
+                QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+            break;
+        }
+
+        // The directory cannot be read back when the tape reloads: closing the tape window
+        // first would add a second, different message, so that row closes the main window only.
+        if (fault != Directory)
+            w->tapeWindow()->close();
+        EXPECT_EQ(closeAndRun(*w), 0);
+        EXPECT_EQ(fake.messages.size(), 1u) << "told once";
+        EXPECT_FALSE(w->isVisible());
+
+        if (fault == Directory) {
+            EXPECT_TRUE(QFileInfo(logPath).isDir());
+            EXPECT_EQ(readFile(logPath + "/inside"), "keep");
+        } else {
+            EXPECT_EQ(readFile(logPath), stored);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot).size(),
+                  fault == Directory ? 0 : 1)
+            << "no temporary file left";
+
+        calc::detail::logWriteCall = realWrite;
+        if (mounted) {
+            ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+            mounted = false;
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+TEST_F(UiFaults, TwoCalculatorsOnOneLogKeepBothTapesInEitherClosingOrder)
+{
+    for (const bool firstClosesFirst : {true, false}) {
+        SCOPED_TRACE(firstClosesFirst ? "first started closes first" : "second closes first");
+        const QString logPath = dir.filePath(firstClosesFirst ? "one/Log.txt" : "two/Log.txt");
+        ASSERT_TRUE(QFileInfo(logPath).dir().mkpath("."));
+        writeFile(logPath, calc::SerializeLog({"stored line"}));
+
+        auto a = startWindow(logPath);
+        auto b = startWindow(logPath);
+        for (QWidget* key :
+             {a->picNumber[2], a->picOperator[1], a->picNumber[3], a->picOperator[4]})
+            click(key);
+        for (QWidget* key :
+             {b->picNumber[7], b->picOperator[2], b->picNumber[6], b->picOperator[4]})
+            click(key);
+
+        frmCalc& first = firstClosesFirst ? *a : *b;
+        frmCalc& second = firstClosesFirst ? *b : *a;
+        first.close();
+        second.close();
+
+        // Each tape: the stored line, then this run's own lines, ending with the shut-down.
+        const Lines& firstTape = first.tapeWindow()->tape().all();
+        const Lines& secondTape = second.tapeWindow()->tape().all();
+        ASSERT_EQ(firstTape.front(), "stored line");
+        ASSERT_EQ(secondTape.front(), "stored line");
+        Lines expected = {"stored line"};
+        expected.insert(expected.end(), firstTape.begin() + 1, firstTape.end());
+        expected.insert(expected.end(), secondTape.begin() + 1, secondTape.end());
+        EXPECT_EQ(calc::ParseLog(readFile(logPath)), expected);
+        EXPECT_NE(std::find(expected.begin(), expected.end(), "   5"), expected.end());
+        EXPECT_NE(std::find(expected.begin(), expected.end(), "   42"), expected.end());
+        EXPECT_TRUE(fake.messages.empty());
+    }
+}
+
+TEST_F(UiFaults, TextDroppedFromAnotherProgramShowsAndTheNextKeysTakeTheFailurePath)
+{
+    QString manyLines;
+    for (int i = 0; i < 100000; ++i)
+        manyLines += QString::number(i) + "\r\n";
+    QString tenMegabytes(10 * 1024 * 1024, QChar('7'));
+    for (qsizetype i = 0; i < tenMegabytes.size(); i += 1000)
+        tenMegabytes[i] = QChar(0x0416); // a Cyrillic letter now and then: not a number
+    const struct {
+        const char* name;
+        QString text;
+    } drops[] = {
+        {"10 MB", tenMegabytes},
+        {"many lines", manyLines},
+        {"control characters", QString::fromLatin1("\x01\x02\x1b[31m\t\x7f\r\n5,5\x00", 16)},
+    };
+
+    auto w = startWindow(dir.filePath("Log.txt"));
+    for (const auto& drop : drops) {
+        SCOPED_TRACE(drop.name);
+        const auto dropOn = [&](QWidget* label) {
+            QMimeData data;
+            data.setText(drop.text);
+            const QPoint at(5, 5);
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(label, &enter);
+            ASSERT_TRUE(enter.isAccepted());
+            QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(label, &dropped);
+            EXPECT_EQ(QString::fromStdString(w->engine.display()), drop.text) << "taken whole";
+            w->Timer2_Timer();
+            w->repaint();
+        };
+
+        // An operator that reads the dropped text as a number: the centillion message and C.
+        click(w->picNumber[5]);
+        dropOn(w->lblDubl);
+        fake.messages.clear();
+        click(w->picOperator[1]);
+        ASSERT_EQ(fake.messages.size(), 1u);
+        EXPECT_EQ(w->lblDisplay->text(), "0");
+
+        // A digit on it starts a new number (through the CE flash when the text is long).
+        dropOn(w->lblDisplay);
+        click(w->picNumber[7]);
+        EXPECT_EQ(w->lblDisplay->text(), "7,");
+        click(w->picCancel);
+    }
+}
