@@ -8,6 +8,8 @@
 void FakePlatform::pause(int milliseconds)
 {
     pauses.push_back(milliseconds);
+    if (onPause)
+        onPause(milliseconds);
     if (realPauses) {
         QEventLoop loop;
         QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
@@ -36,6 +38,14 @@ QString FakePlatform::saveFileName(QWidget*, const QString& title, const QString
 void FakePlatform::setTopmost(QWidget* window, bool topmost)
 {
     topmostCalls.emplace_back(window, topmost);
-    if (window)
-        window->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    if (!window)
+        return;
+    // As on the desktop: the flag changes, and a shown window stays shown where it was.
+    const bool visible = window->isVisible();
+    const QPoint where = window->pos();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    if (visible) {
+        window->move(where);
+        window->show();
+    }
 }

@@ -61,6 +61,9 @@ public:
     std::vector<std::pair<QWidget*, bool>> topmostCalls;
     QWidget* active = nullptr;
 
+    // Called inside pause with its milliseconds, e.g. to see a button held down meanwhile.
+    std::function<void(int)> onPause;
+
     // Called inside messageBox, e.g. to check what the windows show while a box is up.
     std::function<void(const RecordedMessage&)> onMessage;
 };

@@ -122,7 +122,7 @@ void paintArtwork(QPainter& p, const QRectF& plate, const Artwork& art)
     case Glyph::Text: {
         const QString text = art.glyph == Glyph::Pi ? QString(QChar(0x03C0)) : art.caption;
         p.setPen(Ink);
-        p.setFont(fittedFont(text, inner, art.pointSize));
+        p.setFont(fittedFont(art.fitAs.isEmpty() ? text : art.fitAs, inner, art.pointSize));
         p.drawText(inner, Qt::AlignCenter, text);
         break;
     }

@@ -23,6 +23,9 @@ struct Artwork {
     QString caption;
     Glyph glyph = Glyph::Text;
     double pointSize = 0; // 0: fit the plate
+    // When set, the size is the one that fits this text, so that pictures shown side by side
+    // or in place of each other letter alike.
+    QString fitAs;
 };
 
 void paintArtwork(QPainter& painter, const QRectF& plate, const Artwork& art);

@@ -118,6 +118,7 @@ void PictureButton::setBorderStyle(int style)
         return;
     BorderStyle = style;
     update();
+    emit borderStyleChanged(style);
 }
 
 void PictureButton::setOutlineVisible(bool visible)
@@ -135,31 +136,81 @@ void PictureButton::hoverAt(int x, int y)
     const bool inside = x > 0 && x < width() && y > 0 && y < height();
     setOutlineVisible(inside);
     if (inside) {
-        if (mouseGrabber() != this)
+        if (mouseGrabber() != this && isVisible()) {
+            // Told when a modal box blocks the window, so the capture does not keep the box
+            // from being clicked.
+            window()->installEventFilter(this);
             grabMouse();
+        }
     } else if (mouseGrabber() == this) {
         releaseMouse();
     }
     repaint();
 }
 
+void PictureButton::dropCapture()
+{
+    if (mouseGrabber() == this)
+        releaseMouse();
+    setOutlineVisible(false);
+}
+
+void PictureButton::hideEvent(QHideEvent* event)
+{
+    dropCapture();
+    QWidget::hideEvent(event);
+}
+
+void PictureButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !window()->isActiveWindow())
+        dropCapture();
+    QWidget::changeEvent(event);
+}
+
+bool PictureButton::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window() && event->type() == QEvent::WindowBlocked)
+        dropCapture();
+    return QWidget::eventFilter(watched, event);
+}
+
 void PictureButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QRectF all(rect());
-    // A fixed-single border takes a pixel from every side, as a bordered picture box does.
-    const QRectF plate = BorderStyle == 1 ? all.adjusted(1, 1, -1, -1) : all;
-    paintArtwork(p, plate, art);
+    const QRect all = rect();
     if (BorderStyle == 1) {
-        p.setPen(QPen(Qt::black, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(all.adjusted(0.5, 0.5, -0.5, -0.5));
+        // A fixed single border with the 3D look of a picture box: two pixels of sunken edge,
+        // and the picture keeps its size at the top left of the smaller inside, so it seems
+        // pushed in.
+        const QRect inside = all.adjusted(2, 2, -2, -2);
+        p.save();
+        p.setClipRect(inside);
+        paintArtwork(p, QRectF(all.translated(2, 2)), art);
+        p.restore();
+        const int r = all.right(), b = all.bottom();
+        p.setPen(QColor(128, 128, 128));
+        p.drawLine(0, 0, r - 1, 0);
+        p.drawLine(0, 0, 0, b - 1);
+        p.setPen(QColor(32, 32, 32));
+        p.drawLine(1, 1, r - 2, 1);
+        p.drawLine(1, 1, 1, b - 2);
+        p.setPen(QColor(255, 255, 255));
+        p.drawLine(0, b, r, b);
+        p.drawLine(r, 0, r, b);
+        p.setPen(QColor(212, 208, 200));
+        p.drawLine(1, b - 1, r - 1, b - 1);
+        p.drawLine(r - 1, 1, r - 1, b - 1);
+    } else {
+        paintArtwork(p, QRectF(all), art);
     }
     if (OutlineVisible) {
+        // The outline shape covers the button's inside, two pixels wide.
+        const QRect inside = BorderStyle == 1 ? all.adjusted(2, 2, -2, -2) : all;
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(QColor(255, 0, 0), 2));
+        p.setPen(QPen(QColor(255, 0, 0), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(plate.adjusted(1, 1, -1, -1));
+        p.drawRect(QRectF(inside).adjusted(1, 1, -1, -1));
     }
 }
 

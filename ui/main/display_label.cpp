@@ -1,7 +1,10 @@
 #include "display_label.h"
 
 #include <QDragEnterEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -10,6 +13,26 @@ DisplayLabel::DisplayLabel(QWidget* parent, const QString& name) : QLabel(parent
     setObjectName(name);
     setAcceptDrops(true);
     setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void DisplayLabel::setDisplayText(const QString& text)
+{
+    if (text == fullText && !text.isEmpty())
+        return;
+    fullText = text;
+    const auto breakAt = std::find_if(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'\r' || c == u'\n' || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    });
+    const qsizetype lineEnd = breakAt == text.cend() ? -1 : breakAt - text.cbegin();
+    if (lineEnd < 0 && text.size() <= ShownAsIs) {
+        setText(text);
+        return;
+    }
+    // Only the start of the first line, ended by an ellipsis and cut to the label's width.
+    QString shown = text.left(std::min<qsizetype>(lineEnd < 0 ? text.size() : lineEnd, ShownAsIs));
+    shown += QChar(0x2026);
+    setText(QFontMetrics(font()).elidedText(shown, Qt::ElideRight, std::max(width(), 1)));
 }
 
 void DisplayLabel::mousePressEvent(QMouseEvent* event)

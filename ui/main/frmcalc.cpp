@@ -59,7 +59,7 @@ const KeySpec Keypad[] = {
     {calc::Key::Digit2, "picNumber(2)", {"2"}, 900, 2160, "2", nullptr},
     {calc::Key::Digit3, "picNumber(3)", {"3"}, 1680, 2160, "3", nullptr},
     {calc::Key::Multiply, "picOperator(2)", {"", Glyph::Multiply}, 2820, 2160, "умножить", nullptr},
-    {calc::Key::Subtract, "picOperator(3)", {"-"}, 3600, 2160, "минус", nullptr},
+    {calc::Key::Subtract, "picOperator(3)", {QString(QChar(0x2212))}, 3600, 2160, "минус", nullptr},
     {calc::Key::Digit0, "picNumber(0)", {"0"}, 120, 2760, "0", nullptr},
     {calc::Key::Pi, "P", {"", Glyph::Pi}, 900, 2760, "Число ПИ", "Число ПИ"},
     {calc::Key::Decimal, "picDecimal", {","}, 1680, 2760, "запятая", nullptr},
@@ -128,7 +128,8 @@ void frmCalc::buildControls()
     Shape1->setObjectName("Shape1");
     Shape1->setGeometry(twipRect(60, 210, 4155, 555));
     Shape1->setStyleSheet("QFrame { background: rgb(0,128,128); border: 1px solid rgb(0,255,0); }");
-    Shape1->setAttribute(Qt::WA_NoMousePropagation);
+    // A shape takes no mouse: over it the bare window's handlers run.
+    Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     for (DisplayLabel** label : {&lblDisplay, &lblDubl}) {
         const bool dubl = label == &lblDubl;
@@ -142,10 +143,10 @@ void frmCalc::buildControls()
         l->setToolTip(QString::fromUtf8(DisplayTip));
         l->setTextFormat(Qt::PlainText);
         l->onClick = [this] { lblDisplay_Click(); };
-        l->onDragMove = [this](QDragMoveEvent* e) { labelDragMove(e); };
-        l->onDrop = [this, dubl](QDropEvent* e) { labelDrop(e, !dubl); };
+        l->onDragMove = [this, dubl](QDragMoveEvent* e) { labelDragMove(e, dubl); };
+        l->onDrop = [this, dubl](QDropEvent* e) { labelDrop(e, dubl); };
     }
-    lblDisplay->setText("0");
+    lblDisplay->setDisplayText("0");
     // A label with no accessible name reads out its text, and announces each change of it.
     lblDisplay->setAccessibleDescription(QString::fromUtf8("Дисплей"));
     lblDubl->setAccessibleDescription(QString::fromUtf8("Дисплей"));
@@ -180,14 +181,16 @@ void frmCalc::buildControls()
     Text1->setObjectName("Text1");
     Text1->setGeometry(twipRect(150, 4470, 2850, 375));
     Text1->setMaxLength(35);
-    QFont comic("Comic Sans MS");
+    // Comic Sans MS where it is installed; elsewhere a plain sans serif with Cyrillic letters,
+    // not whatever script face the font configuration offers in its place.
+    QFont comic;
+    comic.setFamilies({"Comic Sans MS", "Comic Neue", "Liberation Sans", "Arial", "DejaVu Sans"});
     comic.setPixelSize(pointPixels(9));
     comic.setBold(true);
     Text1->setFont(comic);
     Text1->setStyleSheet("QLineEdit { color: rgb(0,0,255); background: white; }");
     Text1->setToolTip(QString::fromUtf8("Небольшое описание к счету (Не более 35 символов)"));
     Text1->setAccessibleName(QString::fromUtf8("Описание расчета"));
-    Text1->installEventFilter(this);
 
     Picture5 = new PictureButton(this, "Picture5", {QString::fromUtf8("Вставить\nтекст")}, true);
     Picture5->setGeometry(twipRect(3030, 4380, 1200, 570));
@@ -284,7 +287,9 @@ void frmCalc::buildKeypad()
     const char* memoryWords[] = {"Запомнить", "Вставить"};
     const calc::Key memoryKeys[] = {calc::Key::MemoryStore, calc::Key::MemoryRecall};
     for (int i = 0; i < 2; ++i) {
-        Picture3[i] = addKey(QString("Picture3(%1)").arg(i), {QString::fromUtf8(memoryWords[i])},
+        Picture3[i] = addKey(QString("Picture3(%1)").arg(i),
+                             {QString::fromUtf8(memoryWords[i]), Glyph::Text, 0,
+                              QString::fromUtf8(memoryWords[0])},
                              twipRect(i == 0 ? 120 : 3030, 3870, 1200, 450), memoryKeys[i]);
         Picture3[i]->setAccessibleName(QString::fromUtf8(memoryWords[i]));
         connect(Picture3[i], &PictureButton::mouseDown, this,
@@ -294,22 +299,29 @@ void frmCalc::buildKeypad()
 
 void frmCalc::buildSwitches()
 {
-    auto makeSwitch = [this](const QString& name, const char* words, QRect where) {
-        auto* s = new PictureButton(this, name, {QString::fromUtf8(words)}, false);
+    // The pictures of a pair letter alike, and Image5 like the docking pair beside it.
+    auto makeSwitch = [this](const QString& name, const char* words, QRect where,
+                             const char* fitAs) {
+        auto* s = new PictureButton(
+            this, name, {QString::fromUtf8(words), Glyph::Text, 0, QString::fromUtf8(fitAs)}, false);
         s->setGeometry(where);
         s->setAccessibleName(QString::fromUtf8(words).replace('\n', ' '));
         connect(s, &PictureButton::mouseDown, this, [s] { s->setBorderStyle(1); });
         connect(s, &PictureButton::mouseUp, this, [s] { s->setBorderStyle(0); });
         return s;
     };
-    Image3[0] = makeSwitch("Image3(0)", "Склеить формы", twipRect(150, 5070, 1800, 450));
-    Image3[1] = makeSwitch("Image3(1)", "Разделить формы", twipRect(150, 5070, 1800, 450));
-    Image5 = makeSwitch("Image5", "Показать счет >", twipRect(2430, 5070, 1800, 450));
+    const char* dockFit = "Разделить формы";
+    const char* topFit = "Сделать калькулятор поверх всех окон";
+    Image3[0] = makeSwitch("Image3(0)", "Склеить формы", twipRect(150, 5070, 1800, 450), dockFit);
+    Image3[1] =
+        makeSwitch("Image3(1)", "Разделить формы", twipRect(150, 5070, 1800, 450), dockFit);
+    Image5 = makeSwitch("Image5", "Показать счет >", twipRect(2430, 5070, 1800, 450),
+                        "Показать счет >");
     Image5->hide();
     Image6[1] = makeSwitch("Image6(1)", "Вернуть видимость к обычному режиму",
-                           twipRect(150, 5550, 4080, 345));
+                           twipRect(150, 5550, 4080, 345), topFit);
     Image6[0] = makeSwitch("Image6(0)", "Сделать калькулятор поверх всех окон",
-                           twipRect(150, 5550, 4080, 345));
+                           twipRect(150, 5550, 4080, 345), topFit);
     for (int i = 0; i < 2; ++i) {
         connect(Image3[i], &PictureButton::clicked, this, [this, i] { Image3_Click(i); });
         connect(Image6[i], &PictureButton::clicked, this, [this, i] { Image6_Click(i); });
@@ -365,8 +377,9 @@ void frmCalc::start()
     move(screen.center() - QPoint(width() / 2, height() / 2));
     show();
     setFocus();
-    // The tape stands at the right edge from the start, not only from the first docking tick.
-    Tape->move(frameGeometry().right() + 1, frameGeometry().top());
+    // The tape stands at the right edge, at its held width, from the start, not only from the
+    // first docking and width ticks.
+    dockTape();
     Timer1->start();
     Timer2->start();
 }
@@ -403,7 +416,7 @@ void frmCalc::Form_Unload()
 
 void frmCalc::displayChanged(const std::string& text)
 {
-    lblDisplay->setText(QString::fromStdString(text));
+    lblDisplay->setDisplayText(QString::fromStdString(text));
 }
 
 void frmCalc::memoryChanged(const std::string& text) { Label1->setText(QString::fromStdString(text)); }
@@ -430,10 +443,15 @@ void frmCalc::pause(int milliseconds) { platform::current().pause(milliseconds);
 
 void frmCalc::Timer2_Timer()
 {
+    // Five ticks a second: an unchanged display (which may be a dropped text of megabytes)
+    // is not grouped again.
+    if (groupedFrom && *groupedFrom == engine.display())
+        return;
+    groupedFrom = engine.display();
     const std::optional<std::string> grouped = calc::GroupedDisplay(engine.display());
     if (grouped) {
         lblDisplay->stackUnder(lblDubl);
-        lblDubl->setText(QString::fromStdString(*grouped));
+        lblDubl->setDisplayText(QString::fromStdString(*grouped));
     } else {
         lblDubl->stackUnder(lblDisplay);
     }
@@ -498,7 +516,8 @@ void frmCalc::Picture5_MouseDown(int, int, int, int)
 
 void frmCalc::lblDisplay_Click()
 {
-    platform::current().setClipboardText(lblDisplay->text());
+    // The caption as the engine holds it: never the grouped copy, never a shortened one.
+    platform::current().setClipboardText(QString::fromStdString(engine.display()));
     releaseTextFocus();
 }
 
@@ -525,14 +544,22 @@ void frmCalc::Timer1_Timer()
     QWidget* active = platform::current().activeWindow();
     LastActiveWindow = active;
     if (active == this) {
-        Tape->ensureLoaded();
-        Tape->move(frameGeometry().right() + 1, frameGeometry().top());
-        const int frameExtra = Tape->frameGeometry().width() - Tape->width();
-        Tape->resize(px(DockedWidthTwips) - frameExtra, Tape->height());
+        dockTape();
     } else if (Tape->isTapeVisible()) {
         const QRect tape = Tape->frameGeometry();
         move(tape.left() - frameGeometry().width(), tape.top());
     }
+}
+
+void frmCalc::dockTape()
+{
+    // Window frames touch: tape left = main left + main width, tops aligned, and the tape's
+    // outer width 4330 twips.
+    Tape->ensureLoaded();
+    const QRect main = frameGeometry();
+    Tape->move(main.left() + main.width(), main.top());
+    const int frameExtra = Tape->frameGeometry().width() - Tape->width();
+    Tape->resize(px(DockedWidthTwips) - frameExtra, Tape->height());
 }
 
 void frmCalc::Image3_Click(int Index)
@@ -553,9 +580,7 @@ void frmCalc::Image5_Click()
     pause(1000);
     Tape->showTape();
     Image3[0]->lower();
-    Tape->move(frameGeometry().right() + 1, frameGeometry().top());
-    const int frameExtra = Tape->frameGeometry().width() - Tape->width();
-    Tape->resize(px(DockedWidthTwips) - frameExtra, Tape->height());
+    dockTape();
     if (OnTopState == 1)
         platform::current().setTopmost(Tape.get(), true);
     Image5->hide();
@@ -626,7 +651,8 @@ void frmCalc::Form_KeyUp(int KeyCode, int)
 
 bool frmCalc::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Text1 && event->type() == QEvent::MouseButtonPress)
+    if (watched == Text1 && (event->type() == QEvent::MouseButtonPress ||
+                             event->type() == QEvent::MouseButtonDblClick))
         Text1_MouseDown();
     // Key preview: the window sees every key of its own widgets first and lets it go on.
     if (!watched->isWidgetType() || unloading)
@@ -690,51 +716,85 @@ bool frmCalc::isDroppableLine(const std::string& line) const
     return calc::ReadNumber(line).has_value();
 }
 
-void frmCalc::lblDisplay_DragDrop(bool fromTape)
+bool frmCalc::offersPlainText(const QMimeData* data)
+{
+    // Plain text only: a dragged file offers just a uri list (which QMimeData::hasText also
+    // counts as text) and is refused.
+    return data && (data->hasFormat("text/plain") || data->hasFormat("text/plain;charset=utf-8"));
+}
+
+void frmCalc::lblDisplay_DragDrop(QObject* Source)
 {
     const std::string line = Tape->currentLine();
-    if (fromTape && isDroppableLine(line)) {
+    if (Source == Tape->List1 && isDroppableLine(line)) {
         engine.setDisplay(line.substr(std::min(line.find_first_not_of(' '), line.size())));
         Tape->appendLine("   " + engine.display());
     }
     engine.OperandCount = 1;
 }
 
-void frmCalc::lblDubl_DragDrop(bool fromTape)
+void frmCalc::lblDubl_DragDrop(QObject* Source)
 {
     const std::string line = Tape->currentLine();
-    if (fromTape && isDroppableLine(line))
+    if (Source == Tape->List1 && isDroppableLine(line))
         engine.setDisplay(line.substr(std::min(line.find_first_not_of(' '), line.size())));
     engine.OperandCount = 1;
 }
 
 void frmCalc::OLEDragDrop(const QString& text) { engine.setDisplay(text.toStdString()); }
 
-void frmCalc::labelDragMove(QDragMoveEvent* event)
+Qt::DropAction frmCalc::Form_DragOver(QObject* Source)
 {
-    if (event->source() == Tape->List1) {
-        // A droppable line shows the document cursor; any other line keeps the no-drop one,
-        // but its drop is still taken (it sets the first operand).
-        event->setDropAction(isDroppableLine(Tape->currentLine()) ? Qt::CopyAction
-                                                                  : Qt::MoveAction);
-        event->accept();
-    } else if (event->mimeData()->hasFormat("text/plain")) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    // Only drags of the program's own; the cursor tells whether the line could be dropped.
+    if (!Source)
+        return Qt::IgnoreAction;
+    return isDroppableLine(Tape->currentLine()) ? Qt::CopyAction : Qt::MoveAction;
 }
 
-void frmCalc::labelDrop(QDropEvent* event, bool toDisplay)
+Qt::DropAction frmCalc::lblDisplay_DragOver(QObject* Source)
 {
-    if (event->source() == Tape->List1) {
-        if (toDisplay)
-            lblDisplay_DragDrop(true);
+    if (!Source)
+        return Qt::IgnoreAction;
+    if (isDroppableLine(Tape->currentLine()) && (Source == Tape->List1 || Source == lblDisplay))
+        return Qt::CopyAction;
+    // The icon does not change: over the bare window it already showed no-drop for such a
+    // line. The drop is still taken, since it sets the first operand.
+    return Qt::MoveAction;
+}
+
+namespace {
+
+void answer(QDragMoveEvent* event, Qt::DropAction action)
+{
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+} // namespace
+
+void frmCalc::labelDragMove(QDragMoveEvent* event, bool dubl)
+{
+    if (event->source())
+        answer(event, dubl ? lblDubl_DragOver(event->source()) : lblDisplay_DragOver(event->source()));
+    else if (offersPlainText(event->mimeData()))
+        answer(event, Qt::CopyAction); // OLEDragOver: the copy effect
+    else
+        event->ignore(); // a file or other data: refused, so the cursor does not promise a drop
+}
+
+void frmCalc::labelDrop(QDropEvent* event, bool dubl)
+{
+    if (event->source()) {
+        if (dubl)
+            lblDubl_DragDrop(event->source());
         else
-            lblDubl_DragDrop(true);
+            lblDisplay_DragDrop(event->source());
         event->accept();
-    } else if (event->mimeData()->hasFormat("text/plain")) {
+    } else if (offersPlainText(event->mimeData())) {
         OLEDragDrop(event->mimeData()->text());
         event->setDropAction(Qt::CopyAction);
         event->accept();
@@ -745,18 +805,9 @@ void frmCalc::labelDrop(QDropEvent* event, bool toDisplay)
 
 void frmCalc::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
-void frmCalc::dragMoveEvent(QDragMoveEvent* event)
-{
-    // Form_DragOver: over the bare window, the cursor tells whether the line could be dropped.
-    if (event->source() == Tape->List1) {
-        event->setDropAction(isDroppableLine(Tape->currentLine()) ? Qt::CopyAction
-                                                                  : Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
+void frmCalc::dragMoveEvent(QDragMoveEvent* event) { answer(event, Form_DragOver(event->source())); }
 
+// Nothing is dropped on the bare window.
 void frmCalc::dropEvent(QDropEvent* event) { event->ignore(); }
 
 } // namespace ui

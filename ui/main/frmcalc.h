@@ -17,6 +17,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QFrame;
 class QLabel;
@@ -27,6 +29,7 @@ class QTimer;
 class QDropEvent;
 class QKeyEvent;
 class QDragMoveEvent;
+class QMimeData;
 
 namespace ui {
 
@@ -114,11 +117,20 @@ public:
     void simulatedPress(PictureButton* button);
 
     // Drag and drop onto the display. A tape line dragged from the tape window carries no
-    // text of its own: the drop reads the tape's current line.
+    // text of its own: the drop reads the tape's current line. Source is the control being
+    // dragged (nullptr for a drag from another program); the drag-over handlers give the
+    // cursor: CopyAction the document picture, MoveAction the no-drop picture, IgnoreAction
+    // no drop at all.
     bool isDroppableLine(const std::string& line) const;
-    void lblDisplay_DragDrop(bool fromTape);
-    void lblDubl_DragDrop(bool fromTape);
+    void lblDisplay_DragDrop(QObject* Source);
+    void lblDubl_DragDrop(QObject* Source);
+    Qt::DropAction Form_DragOver(QObject* Source);
+    Qt::DropAction lblDisplay_DragOver(QObject* Source);
+    Qt::DropAction lblDubl_DragOver(QObject* Source) { return lblDisplay_DragOver(Source); }
+    // Text from another program, dropped on either label.
     void OLEDragDrop(const QString& text);
+    // Whether dropped data offers plain text (format 1); a file's uri list alone does not.
+    static bool offersPlainText(const QMimeData* data);
 
     PictureButton* keyButton(calc::Key key) const;
     // Whether a is above b among their siblings.
@@ -143,16 +155,19 @@ private:
     void setKeyLook(calc::Key key, bool pressed) override;
     void pause(int milliseconds) override;
 
+    // Tape top = main top, tape left = main left + main width, tape width = 4330 twips.
+    void dockTape();
     void buildControls();
     void buildKeypad();
     void buildSwitches();
     PictureButton* addKey(const QString& name, const Artwork& art, QRect where, calc::Key key);
-    void labelDragMove(QDragMoveEvent* event);
-    void labelDrop(QDropEvent* event, bool appendLine);
+    void labelDragMove(QDragMoveEvent* event, bool dubl);
+    void labelDrop(QDropEvent* event, bool dubl);
     std::vector<PictureButton*> allPictureButtons() const;
 
     std::unique_ptr<spisok> Tape;
     bool unloading = false;
+    std::optional<std::string> groupedFrom; // the display text Timer2 grouped last
     bool alreadySeen(const QKeyEvent* key, QWidget* receiver);
     struct KeySeen {
         int type = 0;

@@ -114,7 +114,8 @@ spisok::spisok(const QString& logPath)
     List1->setTextElideMode(Qt::ElideNone);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A list box has no horizontal scroll bar: a long line is cut at the right edge.
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont listFont("Arial");
     listFont.setPixelSize(pointPixels(8.25));
     List1->setFont(listFont);
@@ -208,6 +209,10 @@ void spisok::Form_Unload()
     Timer1->stop();
     loaded = false;
     lines.clear();
+    // An unloaded window loses its topmost state: re-opened, it is topmost only when the main
+    // window makes it so.
+    if (windowFlags() & Qt::WindowStaysOnTopHint)
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
 }
 
 void spisok::closeEvent(QCloseEvent* event)
@@ -375,10 +380,16 @@ Qt::DropAction spisok::Form_DragOver(QObject* source)
 
 Qt::DropAction spisok::List1_DragOver(QObject* source)
 {
+    // Drags from other programs are no concern of the tape.
+    if (source == nullptr)
+        return Qt::IgnoreAction;
     const bool numeric = calc::ReadNumber(lines.currentLine()).has_value();
     if (!numeric)
         return Qt::MoveAction;
-    return source == List1 ? Qt::CopyAction : Qt::IgnoreAction;
+    const auto* widget = qobject_cast<const QWidget*>(source);
+    const bool display = widget && mainWindow && widget->objectName() == "lblDisplay" &&
+                         mainWindow->isAncestorOf(widget);
+    return source == List1 || display ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
 void spisok::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
@@ -402,8 +413,12 @@ bool spisok::eventFilter(QObject* watched, QEvent* event)
     if (watched == List1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
-        if (!text.isEmpty())
-            List1_KeyPress(text.at(0).unicode());
+        if (!text.isEmpty()) {
+            // The character code as the ANSI code page has it (a Cyrillic letter is 192..255).
+            const std::string ansi = calc::Utf8ToCp1251(QString(text.at(0)).toStdString());
+            if (!ansi.empty())
+                List1_KeyPress(static_cast<unsigned char>(ansi[0]));
+        }
     } else if (watched == List1->viewport() &&
                (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
         auto* drag = static_cast<QDragMoveEvent*>(event);
@@ -418,7 +433,8 @@ bool spisok::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == List1->viewport() && event->type() == QEvent::Drop) {
         event->ignore();
         return true;
-    } else if (watched == List1->viewport() && event->type() == QEvent::MouseButtonPress) {
+    } else if (watched == List1->viewport() && (event->type() == QEvent::MouseButtonPress ||
+                                                event->type() == QEvent::MouseButtonDblClick)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         int button = 0;
         if (mouse->buttons() & Qt::LeftButton)
@@ -433,7 +449,9 @@ bool spisok::eventFilter(QObject* watched, QEvent* event)
             List1->setCurrentIndex(under);
         const QPoint at = mouse->position().toPoint();
         List1_MouseDown(button, 0, at.x(), at.y());
-        return button & 2; // the right button only opens the menu
+        // The press has done its work (selection, drag or menu); under X11 the drag has even
+        // seen the button go up already, so the list must not take it as a press held down.
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

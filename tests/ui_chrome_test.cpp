@@ -1,0 +1,649 @@
+// Picture buttons and window chrome (Part 2.3) and the keyboard (Part 2.2), driven through the
+// offscreen platform: hover outline with its strict edges and capture, release of all buttons,
+// the popup menu, focus release of the description box, docking, the Image3/Image5/Image6
+// switches with OnTopState, and the three keyboard tables.
+
+#include "display_label.h"
+#include "fake_platform.h"
+#include "frmcalc.h"
+#include "picture_button.h"
+#include "spisok.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using ui::frmCalc;
+using ui::PictureButton;
+
+namespace {
+
+class ChromeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        w = std::make_unique<frmCalc>(dir.filePath("Log.txt"));
+        w->start();
+        tape = w->tapeWindow();
+        win = w->windowHandle();
+        ASSERT_NE(win, nullptr);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        // A stray docking tick during a test finds the main window active, as after start.
+        fake.active = w.get();
+    }
+    void TearDown() override
+    {
+        // QTest remembers pressed buttons across windows: leave none pressed.
+        if (QWidget* g = QWidget::mouseGrabber())
+            g->releaseMouse();
+        w->close();
+    }
+
+    // A point of a control in the main window's coordinates.
+    QPoint at(QWidget* control, QPoint local) const { return control->mapTo(w.get(), local); }
+    QPoint centre(QWidget* control) const { return at(control, control->rect().center()); }
+    // A point on the bare window area (left of the display frame).
+    QPoint bare() const { return QPoint(2, 2); }
+
+    void clickAt(QPoint p) { QTest::mouseClick(win, Qt::LeftButton, {}, p); }
+
+    // Records every border style change of the given buttons as "name:style".
+    void recordLooks(const std::vector<PictureButton*>& buttons)
+    {
+        for (PictureButton* b : buttons)
+            QObject::connect(b, &PictureButton::borderStyleChanged, w.get(), [this, b](int s) {
+                looks << QString("%1:%2").arg(b->objectName()).arg(s);
+            });
+    }
+
+    std::vector<PictureButton*> allButtons() const
+    {
+        std::vector<PictureButton*> all = {w->picPercent,  w->picDecimal,  w->picCancelEntry,
+                                           w->picCancel,   w->Picture4,    w->Picture1,
+                                           w->Picture2,    w->Picture5,    w->Picture6,
+                                           w->Picture3[0], w->Picture3[1], w->P};
+        all.insert(all.end(), w->picNumber.begin(), w->picNumber.end());
+        all.insert(all.end(), w->picOperator.begin(), w->picOperator.end());
+        return all;
+    }
+
+    FakePlatform fake;
+    QTemporaryDir dir;
+    std::unique_ptr<frmCalc> w;
+    ui::spisok* tape = nullptr;
+    QWindow* win = nullptr;
+    QStringList looks;
+};
+
+// ---- picture buttons ----
+
+TEST_F(ChromeTest, EveryButtonHasArtworkNameAndRestingLook)
+{
+    // State: fresh start. Expected: 27 picture buttons at rest, named for assistive tools.
+    const auto all = allButtons();
+    EXPECT_EQ(all.size(), 27u);
+    for (PictureButton* b : all) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->borderStyle(), 0) << b->objectName().toStdString();
+        EXPECT_FALSE(b->outlineVisible()) << b->objectName().toStdString();
+        EXPECT_TRUE(b->hasHoverOutline()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(w->picPercent->toolTip(), QString::fromUtf8("Х% от числа Y"));
+    EXPECT_EQ(w->P->toolTip(), QString::fromUtf8("Число ПИ"));
+    EXPECT_EQ(w->Picture2->toolTip(), QString::fromUtf8("Возвести это число в степень"));
+    EXPECT_EQ(w->Picture1->toolTip(), QString::fromUtf8("извлечь корень из этого числа"));
+    EXPECT_EQ(w->picNumber[7]->geometry(), ui::twipRect(120, 960, 600, 450));
+    EXPECT_EQ(w->picOperator[4]->geometry(), ui::twipRect(2820, 2760, 600, 450));
+    EXPECT_EQ(w->Picture4->geometry(), ui::twipRect(2730, 3300, 1485, 525));
+    // The switches have no outline.
+    EXPECT_FALSE(w->Image3[0]->hasHoverOutline());
+    EXPECT_FALSE(w->Image6[1]->hasHoverOutline());
+}
+
+TEST_F(ChromeTest, HoverRuleIsStrictOnAllFourEdges)
+{
+    PictureButton* b = w->picNumber[5];
+    const int width = b->width(), height = b->height();
+    // State: at rest. Action: the hover rule at points on and inside the edges.
+    for (const QPoint p : {QPoint(0, 5), QPoint(5, 0), QPoint(width, 5), QPoint(5, height),
+                           QPoint(-1, 5), QPoint(0, 0)}) {
+        b->hoverAt(p.x(), p.y());
+        EXPECT_FALSE(b->outlineVisible()) << p.x() << "," << p.y();
+        EXPECT_NE(QWidget::mouseGrabber(), b);
+    }
+    for (const QPoint p : {QPoint(1, 1), QPoint(width - 1, height - 1), QPoint(1, height - 1)}) {
+        b->hoverAt(p.x(), p.y());
+        EXPECT_TRUE(b->outlineVisible()) << p.x() << "," << p.y();
+        EXPECT_EQ(QWidget::mouseGrabber(), b) << "captured while inside";
+    }
+    b->hoverAt(0, 5);
+    EXPECT_FALSE(b->outlineVisible());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "capture released outside";
+}
+
+TEST_F(ChromeTest, HoverWithTheMouse)
+{
+    PictureButton* b = w->picNumber[5];
+    // Action: the pointer on the button's left column and top row: not inside.
+    QTest::mouseMove(win, at(b, QPoint(0, 10)));
+    EXPECT_FALSE(b->outlineVisible()) << "X = 0 does not light";
+    QTest::mouseMove(win, at(b, QPoint(10, 0)));
+    EXPECT_FALSE(b->outlineVisible()) << "Y = 0 does not light";
+    // Inside: lit and capturing.
+    QTest::mouseMove(win, at(b, QPoint(10, 10)));
+    EXPECT_TRUE(b->outlineVisible());
+    EXPECT_EQ(QWidget::mouseGrabber(), b);
+    // The capture lets the button see the pointer step just past its right edge.
+    QTest::mouseMove(win, at(b, QPoint(b->width(), 10)));
+    EXPECT_FALSE(b->outlineVisible());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    // Lit again, then straight onto the bare window.
+    QTest::mouseMove(win, at(b, QPoint(10, 10)));
+    ASSERT_TRUE(b->outlineVisible());
+    QTest::mouseMove(win, bare());
+    EXPECT_FALSE(b->outlineVisible());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+TEST_F(ChromeTest, OutlineLeavesWhileHeldAndBorderStaysUntilRelease)
+{
+    PictureButton* b = w->picNumber[8];
+    // State: pointer on 8. Action: press, move out while held, release outside.
+    QTest::mouseMove(win, centre(b));
+    ASSERT_TRUE(b->outlineVisible());
+    QTest::mousePress(win, Qt::LeftButton, {}, centre(b));
+    EXPECT_EQ(b->borderStyle(), 1) << "pressed look";
+    EXPECT_TRUE(b->outlineVisible());
+    EXPECT_EQ(w->lblDisplay->text(), "8,") << "the key acts on its mouse-down";
+    QTest::mouseMove(win, centre(w->picNumber[9]));
+    EXPECT_FALSE(b->outlineVisible()) << "the outline goes as the pointer leaves, even held";
+    EXPECT_EQ(b->borderStyle(), 1) << "the pressed border stays until mouse-up";
+    EXPECT_FALSE(w->picNumber[9]->outlineVisible()) << "the held button keeps the mouse";
+    QTest::mouseRelease(win, Qt::LeftButton, {}, centre(w->picNumber[9]));
+    EXPECT_EQ(b->borderStyle(), 0);
+    EXPECT_EQ(w->lblDisplay->text(), "8,");
+}
+
+TEST_F(ChromeTest, ModalBoxOrHidingTakesTheCaptureAway)
+{
+    PictureButton* b = w->picNumber[1];
+    QTest::mouseMove(win, centre(b));
+    ASSERT_EQ(QWidget::mouseGrabber(), b);
+    // A hidden button can no longer see the pointer leave: it gives up the capture.
+    w->hide();
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_FALSE(b->outlineVisible());
+    w->show();
+    QTest::mouseMove(win, centre(b) + QPoint(1, 1));
+    ASSERT_EQ(QWidget::mouseGrabber(), b);
+    // A modal box blocks the window: the capture goes, so the box can be clicked.
+    QWidget modal;
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    modal.close();
+}
+
+TEST_F(ChromeTest, BareWindowReleasesAllButtonsInOrderAndLeavesOutlines)
+{
+    const auto all = allButtons();
+    for (PictureButton* b : all)
+        b->setBorderStyle(1);
+    w->picNumber[3]->setOutlineVisible(true);
+    recordLooks(all);
+    // Action: the mouse moves over the bare window area.
+    QTest::mouseMove(win, bare());
+    QStringList expected;
+    for (const char* name :
+         {"picPercent", "picDecimal", "picCancelEntry", "picCancel", "Picture4", "Picture1",
+          "Picture2", "Picture5", "Picture6", "Picture3(0)", "Picture3(1)", "P"})
+        expected << QString("%1:0").arg(name);
+    for (int i = 0; i < 10; ++i)
+        expected << QString("picNumber(%1):0").arg(i);
+    for (int i = 0; i < 5; ++i)
+        expected << QString("picOperator(%1):0").arg(i);
+    EXPECT_EQ(looks, expected);
+    EXPECT_TRUE(w->picNumber[3]->outlineVisible()) << "outlines are not touched here";
+}
+
+TEST_F(ChromeTest, DisplayFrameIsBareWindowButDisplayIsNot)
+{
+    w->picNumber[2]->setBorderStyle(1);
+    // The display label is no bare area.
+    QTest::mouseMove(win, centre(w->lblDubl));
+    EXPECT_EQ(w->picNumber[2]->borderStyle(), 1);
+    // The frame shape around it is drawn on the window: moving over it is the bare window.
+    const QPoint frameEdge = w->Shape1->geometry().topLeft() + QPoint(1, 5);
+    ASSERT_EQ(w->childAt(frameEdge), nullptr) << "nothing takes the mouse on the frame";
+    QTest::mouseMove(win, frameEdge);
+    EXPECT_EQ(w->picNumber[2]->borderStyle(), 0);
+}
+
+TEST_F(ChromeTest, SwitchesShowPressedBorderWhileHeld)
+{
+    PictureButton* s = w->Image6[0];
+    QTest::mousePress(win, Qt::LeftButton, {}, centre(s));
+    EXPECT_EQ(s->borderStyle(), 1);
+    EXPECT_EQ(w->OnTopState, 0) << "the work runs on click";
+    QTest::mouseRelease(win, Qt::LeftButton, {}, centre(s));
+    EXPECT_EQ(s->borderStyle(), 0);
+    EXPECT_EQ(w->OnTopState, 1);
+}
+
+TEST_F(ChromeTest, RootAndPowerMouseUpHideTheirOutline)
+{
+    QString opened;
+    w->openRoot = [&](const QString& t) { opened = "root " + t; };
+    for (PictureButton* b : {w->Picture1, w->Picture2}) {
+        QTest::mouseMove(win, centre(b));
+        ASSERT_TRUE(b->outlineVisible());
+        QTest::mousePress(win, Qt::LeftButton, {}, centre(b));
+        EXPECT_EQ(b->borderStyle(), 1);
+        QTest::mouseRelease(win, Qt::LeftButton, {}, centre(b));
+        EXPECT_EQ(b->borderStyle(), 0);
+        EXPECT_FALSE(b->outlineVisible()) << b->objectName().toStdString();
+        QTest::mouseMove(win, bare());
+    }
+    EXPECT_TRUE(opened.isEmpty()) << "the display is 0: no dialog";
+}
+
+// ---- popup menu and the description box's focus ----
+
+TEST_F(ChromeTest, RightButtonOnBareAreaOpensMenuNotOnAButton)
+{
+    QTest::mouseClick(win, Qt::RightButton, {}, centre(w->picNumber[3]));
+    EXPECT_FALSE(w->Meny->isVisible()) << "a picture button is no bare area";
+    EXPECT_EQ(w->lblDisplay->text(), "3,") << "any mouse button presses a key";
+    QTest::mousePress(win, Qt::RightButton, {}, bare());
+    EXPECT_TRUE(w->Meny->isVisible());
+    ASSERT_EQ(w->Meny->actions().size(), 2);
+    EXPECT_EQ(w->Meny->actions()[0]->text(), QString::fromUtf8("Справка"));
+    EXPECT_EQ(w->Meny->actions()[1]->text(), QString::fromUtf8("О программе"));
+    w->Meny->close();
+    QTest::mouseRelease(win, Qt::RightButton, {}, bare());
+
+    w->help->trigger();
+    ASSERT_EQ(fake.messages.size(), 1u);
+    EXPECT_EQ(fake.messages[0].title, QString::fromUtf8("Справка"));
+    EXPECT_EQ(fake.messages[0].text,
+              QString::fromUtf8("С - очистить все (Esc)\r\nСЕ - Удалить текущию запись (Delete)"));
+    EXPECT_EQ(fake.messages[0].icon, platform::Icon::Information);
+    int abouts = 0;
+    w->openAbout = [&] { ++abouts; };
+    w->proga->trigger();
+    EXPECT_EQ(abouts, 1);
+}
+
+TEST_F(ChromeTest, TypingDescriptionOnlyFromAMousePressInTheBox)
+{
+    // Tab reaches the box: the flag stays 0.
+    w->Text1->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(w->TypingDescription, 0);
+    QTest::mouseClick(w->Text1, Qt::LeftButton);
+    EXPECT_EQ(w->TypingDescription, 1);
+    EXPECT_TRUE(w->Text1->hasFocus());
+
+    // Each focus release clears it and takes the focus from the box.
+    QTest::mouseClick(win, Qt::LeftButton, {}, bare()); // Form_MouseDown
+    EXPECT_EQ(w->TypingDescription, 0);
+    EXPECT_FALSE(w->Text1->hasFocus());
+
+    QTest::mouseClick(w->Text1, Qt::LeftButton);
+    ASSERT_EQ(w->TypingDescription, 1);
+    QTest::mouseClick(win, Qt::LeftButton, {}, centre(w->Picture5)); // Picture5_MouseDown
+    EXPECT_EQ(w->TypingDescription, 0);
+    EXPECT_FALSE(w->Text1->hasFocus());
+
+    QTest::mouseClick(w->Text1, Qt::LeftButton);
+    ASSERT_EQ(w->TypingDescription, 1);
+    QTest::mouseClick(win, Qt::LeftButton, {}, centre(w->lblDubl)); // the display's click
+    EXPECT_EQ(w->TypingDescription, 0);
+    EXPECT_FALSE(w->Text1->hasFocus());
+    EXPECT_TRUE(w->Text1->isEnabled());
+
+    // A key press does not set it, a button press does not either.
+    QTest::mouseClick(win, Qt::LeftButton, {}, centre(w->picNumber[4]));
+    EXPECT_EQ(w->TypingDescription, 0);
+}
+
+// ---- docking and the switches ----
+
+TEST_F(ChromeTest, DockingWithTheMainWindowActiveMovesTheTape)
+{
+    fake.active = w.get();
+    w->move(60, 40);
+    tape->move(500, 300);
+    tape->resize(200, tape->height());
+    w->Timer1_Timer();
+    const QRect m = w->frameGeometry(), t = tape->frameGeometry();
+    EXPECT_EQ(t.left(), m.left() + m.width()) << "frames touch";
+    EXPECT_EQ(t.top(), m.top());
+    EXPECT_EQ(t.width(), ui::px(4330));
+    EXPECT_EQ(w->LastActiveWindow, w.get());
+    EXPECT_EQ(w->pos(), QPoint(60, 40)) << "the leader stays";
+}
+
+TEST_F(ChromeTest, DockingWithTheTapeActiveMovesTheMainWindow)
+{
+    fake.active = tape;
+    w->move(60, 40);
+    tape->move(500, 300);
+    const QSize mainSize = w->size();
+    w->Timer1_Timer();
+    const QRect m = w->frameGeometry(), t = tape->frameGeometry();
+    EXPECT_EQ(m.left() + m.width(), t.left()) << "frames touch";
+    EXPECT_EQ(m.top(), t.top());
+    EXPECT_EQ(w->size(), mainSize) << "the keypad keeps its size";
+    EXPECT_EQ(tape->pos(), QPoint(500, 300)) << "the leader stays";
+    EXPECT_EQ(w->LastActiveWindow, tape);
+
+    // Another program active: the main window follows the tape as well.
+    fake.active = nullptr;
+    tape->move(520, 200);
+    w->Timer1_Timer();
+    EXPECT_EQ(w->frameGeometry().top(), tape->frameGeometry().top());
+    EXPECT_EQ(w->LastActiveWindow, nullptr);
+}
+
+TEST_F(ChromeTest, DockingTickLoadsAClosedTapeHidden)
+{
+    tape->close();
+    ASSERT_FALSE(tape->isLoaded());
+    fake.active = nullptr;
+    const QPoint mainPos = w->pos();
+    w->Timer1_Timer();
+    EXPECT_TRUE(tape->isLoaded()) << "the visibility test loads it again";
+    EXPECT_FALSE(tape->isVisible());
+    EXPECT_EQ(w->pos(), mainPos) << "a hidden tape leads nowhere";
+    EXPECT_EQ(tape->tape().size(), 2u) << "read back from Log.txt, no second header";
+}
+
+TEST_F(ChromeTest, DockingSwitchBothWays)
+{
+    ASSERT_TRUE(frmCalc::isAbove(w->Image3[1], w->Image3[0])) << "Разделить формы on top";
+    ASSERT_TRUE(w->Timer1->isActive());
+    const QPoint before = tape->pos();
+    // Action: click "Разделить формы".
+    clickAt(centre(w->Image3[1]));
+    EXPECT_FALSE(w->Timer1->isActive());
+    EXPECT_TRUE(frmCalc::isAbove(w->Image3[0], w->Image3[1])) << "Склеить формы on top";
+    EXPECT_EQ(tape->pos(), before + QPoint(ui::px(300), 0)) << "pushed 300 twips right";
+    // Docking off: the tape stays where the user puts it.
+    tape->move(700, 10);
+    QTest::qWait(1100);
+    EXPECT_EQ(tape->pos(), QPoint(700, 10));
+    // Action: click "Склеить формы" (the same place).
+    clickAt(centre(w->Image3[1]));
+    EXPECT_TRUE(w->Timer1->isActive());
+    EXPECT_TRUE(frmCalc::isAbove(w->Image3[1], w->Image3[0]));
+    EXPECT_EQ(tape->pos(), QPoint(700, 10)) << "the click only enables the timer";
+    w->Timer1_Timer();
+    EXPECT_EQ(tape->frameGeometry().left(), w->frameGeometry().left() + w->frameGeometry().width());
+}
+
+TEST_F(ChromeTest, ReopeningTheTapeWaitsThenDocksAndMakesItTopmostInMode1)
+{
+    clickAt(centre(w->Image6[0]));
+    ASSERT_EQ(w->OnTopState, 1);
+    clickAt(centre(w->Image3[1])); // docking off
+    const auto linesBefore = tape->tape().all();
+    tape->close();
+    ASSERT_TRUE(w->Image5->isVisible());
+    EXPECT_FALSE(tape->windowFlags() & Qt::WindowStaysOnTopHint) << "unloaded: not topmost";
+    fake.pauses.clear();
+    fake.topmostCalls.clear();
+    bool hiddenDuringPause = false;
+    fake.onPause = [&](int ms) {
+        if (ms == 1000)
+            hiddenDuringPause = !tape->isVisible();
+    };
+    w->move(80, 50);
+    // Action: click "Показать счет >".
+    clickAt(centre(w->Image5));
+    ASSERT_FALSE(fake.pauses.empty());
+    EXPECT_EQ(fake.pauses.front(), 1000);
+    EXPECT_TRUE(hiddenDuringPause) << "the wait comes before the tape shows";
+    EXPECT_TRUE(tape->isVisible());
+    EXPECT_FALSE(w->Image5->isVisible());
+    EXPECT_TRUE(w->Timer1->isActive());
+    EXPECT_TRUE(frmCalc::isAbove(w->Image3[1], w->Image3[0])) << "docking shows as on";
+    const QRect m = w->frameGeometry(), t = tape->frameGeometry();
+    EXPECT_EQ(t.left(), m.left() + m.width());
+    EXPECT_EQ(t.top(), m.top());
+    EXPECT_EQ(t.width(), ui::px(4330));
+    ASSERT_EQ(fake.topmostCalls.size(), 1u);
+    EXPECT_EQ(fake.topmostCalls[0], std::make_pair(static_cast<QWidget*>(tape), true));
+    EXPECT_EQ(tape->tape().all(), linesBefore) << "the same lines, no second header";
+}
+
+TEST_F(ChromeTest, AlwaysOnTopBothWaysAndTheTapeKeepsItUntilClosed)
+{
+    // Action: "Сделать калькулятор поверх всех окон".
+    clickAt(centre(w->Image6[0]));
+    EXPECT_EQ(w->OnTopState, 1);
+    ASSERT_EQ(fake.topmostCalls.size(), 2u);
+    EXPECT_EQ(fake.topmostCalls[0], std::make_pair(static_cast<QWidget*>(w.get()), true));
+    EXPECT_EQ(fake.topmostCalls[1], std::make_pair(static_cast<QWidget*>(tape), true));
+    EXPECT_TRUE(frmCalc::isAbove(w->Image6[1], w->Image6[0]));
+    // Action: "Вернуть видимость к обычному режиму" (the same place).
+    clickAt(centre(w->Image6[0]));
+    EXPECT_EQ(w->OnTopState, 2);
+    ASSERT_EQ(fake.topmostCalls.size(), 3u);
+    EXPECT_EQ(fake.topmostCalls[2], std::make_pair(static_cast<QWidget*>(w.get()), false));
+    EXPECT_TRUE(frmCalc::isAbove(w->Image6[0], w->Image6[1]));
+    EXPECT_TRUE(tape->windowFlags() & Qt::WindowStaysOnTopHint) << "the tape stays above";
+    // Closed and re-opened in mode 2: not topmost.
+    tape->close();
+    fake.topmostCalls.clear();
+    clickAt(centre(w->Image5));
+    EXPECT_TRUE(tape->isVisible());
+    EXPECT_TRUE(fake.topmostCalls.empty());
+    EXPECT_FALSE(tape->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(ChromeTest, AlwaysOnTopWithTheTapeClosedLoadsItHidden)
+{
+    tape->close();
+    clickAt(centre(w->Image6[0]));
+    EXPECT_EQ(w->OnTopState, 1);
+    EXPECT_TRUE(tape->isLoaded());
+    EXPECT_FALSE(tape->isVisible());
+    ASSERT_EQ(fake.topmostCalls.size(), 2u);
+    EXPECT_EQ(fake.topmostCalls[1].first, tape);
+}
+
+// ---- keyboard ----
+
+class KeyboardTest : public ChromeTest {
+protected:
+    QWidget* focus() { return QApplication::focusWidget() ? QApplication::focusWidget() : w.get(); }
+    void type(const char* keys) { QTest::keyClicks(focus(), keys); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(focus(), k, m); }
+    QString display() const { return w->lblDisplay->text(); }
+    std::size_t tapeSize() { return tape->tape().size(); }
+};
+
+TEST_F(KeyboardTest, EachMappedKeyFlashesItsButtonFor100ms)
+{
+    QStringList held;
+    fake.onPause = [&](int ms) {
+        for (PictureButton* b : allButtons())
+            if (b->borderStyle() == 1)
+                held << QString("%1@%2").arg(b->objectName()).arg(ms);
+    };
+    type("5");
+    type("%");
+    type(",");
+    type(".");
+    key(Qt::Key_Escape);
+    key(Qt::Key_Delete);
+    key(Qt::Key_Return);
+    key(Qt::Key_Asterisk, Qt::KeypadModifier);
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    key(Qt::Key_Minus, Qt::KeypadModifier);
+    key(Qt::Key_Slash, Qt::KeypadModifier);
+    EXPECT_EQ(held, QStringList({"picNumber(5)@100", "picPercent@100", "picDecimal@100",
+                                 "picDecimal@100", "picCancel@100", "picCancelEntry@100",
+                                 "picOperator(4)@100", "picOperator(2)@100", "picOperator(1)@100",
+                                 "picOperator(3)@100", "picOperator(0)@100"}));
+    for (PictureButton* b : allButtons())
+        EXPECT_EQ(b->borderStyle(), 0) << b->objectName().toStdString();
+}
+
+TEST_F(KeyboardTest, DigitsCommaPointAndArithmeticFromTheKeypad)
+{
+    type("12,5");
+    EXPECT_EQ(display(), "12,5");
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    type("7.5");
+    EXPECT_EQ(display(), "7,5");
+    key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(display(), "20");
+}
+
+TEST_F(KeyboardTest, MainKeyboardOperatorsAreNotMapped)
+{
+    type("6");
+    const std::size_t before = tapeSize();
+    key(Qt::Key_Plus);
+    key(Qt::Key_Minus);
+    key(Qt::Key_Asterisk);
+    key(Qt::Key_Slash);
+    key(Qt::Key_Equal);
+    EXPECT_EQ(tapeSize(), before) << "no operator reached the engine";
+    EXPECT_EQ(display(), "6,");
+    EXPECT_EQ(w->engine.PendingOp, " ");
+}
+
+TEST_F(KeyboardTest, EnterActsOnKeyReleaseOnceEvenWhenRepeated)
+{
+    type("2");
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    type("3");
+    QTest::keyPress(focus(), Qt::Key_Return);
+    EXPECT_EQ(display(), "3,") << "nothing on key-down";
+    // Auto-repeat releases (X11 sends pairs) do not press equals.
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r", true);
+    QApplication::sendEvent(focus(), &repeat);
+    EXPECT_EQ(display(), "3,");
+    QTest::keyRelease(focus(), Qt::Key_Return);
+    EXPECT_EQ(display(), "5");
+}
+
+TEST_F(KeyboardTest, EscapeAndDigitsRepeatWhileHeld)
+{
+    int cancels = 0;
+    QObject::connect(w->picCancel, &PictureButton::borderStyleChanged, w.get(), [&](int s) {
+        if (s == 1)
+            ++cancels;
+    });
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b", i > 0);
+        QApplication::sendEvent(focus(), &press);
+    }
+    EXPECT_EQ(cancels, 3);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_4, Qt::NoModifier, "4", i > 0);
+        QApplication::sendEvent(focus(), &press);
+    }
+    EXPECT_EQ(display(), "444,");
+}
+
+TEST_F(KeyboardTest, BackspacePressesOnlyTheBackspaceKeysMouseDown)
+{
+    type("123");
+    fake.pauses.clear();
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(display(), "12,");
+    EXPECT_EQ(w->Picture6->borderStyle(), 0) << "the handler releases its key itself";
+}
+
+TEST_F(KeyboardTest, PercentComesFromTheCharacterWhateverTheShiftState)
+{
+    QStringList pressed;
+    recordLooks({w->picPercent});
+    QTest::keyClick(focus(), Qt::Key_Percent, Qt::ShiftModifier);
+    EXPECT_EQ(looks, QStringList({"picPercent:1", "picPercent:0"}));
+}
+
+TEST_F(KeyboardTest, ADigitOnALongDisplayPressesCEFirst)
+{
+    recordLooks({w->picCancelEntry, w->picNumber[7]});
+    w->engine.setDisplay("123456789012345"); // 15 characters: kept
+    type("7");
+    EXPECT_EQ(looks, QStringList({"picNumber(7):1", "picNumber(7):0"}));
+    looks.clear();
+    w->engine.EntryMode = calc::Typing;
+    w->engine.setDisplay("1234567890123456"); // 16 characters
+    type("7");
+    EXPECT_EQ(looks, QStringList({"picCancelEntry:1", "picCancelEntry:0", "picNumber(7):1",
+                                  "picNumber(7):0"}));
+    EXPECT_EQ(display(), "7,");
+}
+
+TEST_F(KeyboardTest, DescriptionBoxTypedIntoAfterAMousePress)
+{
+    type("2");
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    type("3");
+    QTest::mouseClick(w->Text1, Qt::LeftButton);
+    ASSERT_EQ(w->TypingDescription, 1);
+    ASSERT_TRUE(w->Text1->hasFocus());
+    // Digits, "%", ",", "." and Backspace go into the box only.
+    QTest::keyClicks(w->Text1, "45%,.");
+    EXPECT_EQ(w->Text1->text(), "45%,.");
+    QTest::keyClick(w->Text1, Qt::Key_Backspace);
+    EXPECT_EQ(w->Text1->text(), "45%,");
+    EXPECT_EQ(display(), "3,");
+    // Enter still presses equals.
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    EXPECT_EQ(display(), "5");
+    // Keypad operators still act (and their characters go into the box too).
+    const std::size_t before = tapeSize();
+    QTest::keyClick(w->Text1, Qt::Key_Asterisk, Qt::KeypadModifier);
+    EXPECT_GT(tapeSize(), before);
+    EXPECT_EQ(w->engine.PendingOp, "*");
+    // Delete deletes in the box and clears the entry; Escape clears all.
+    w->Text1->setCursorPosition(0);
+    QTest::keyClick(w->Text1, Qt::Key_Delete);
+    EXPECT_EQ(w->Text1->text(), "5%,*");
+    EXPECT_EQ(display(), "0,");
+    QTest::keyClick(w->Text1, Qt::Key_Escape);
+    EXPECT_EQ(display(), "0");
+    EXPECT_EQ(w->engine.PendingOp, " ");
+    EXPECT_EQ(w->TypingDescription, 1) << "keys never change the flag";
+}
+
+TEST_F(KeyboardTest, DescriptionBoxReachedWithTabDrivesBoth)
+{
+    w->setFocus();
+    QTest::keyClick(w.get(), Qt::Key_Tab);
+    ASSERT_TRUE(w->Text1->hasFocus());
+    EXPECT_EQ(w->TypingDescription, 0);
+    QTest::keyClicks(w->Text1, "78");
+    EXPECT_EQ(w->Text1->text(), "78");
+    EXPECT_EQ(display(), "78,") << "each digit once, in the box and the calculator";
+}
+
+TEST_F(KeyboardTest, KeysOfOtherWindowsAreNotSeen)
+{
+    QLineEdit other;
+    other.show();
+    QTest::keyClicks(&other, "9");
+    QTest::keyClick(&other, Qt::Key_Escape);
+    EXPECT_EQ(display(), "0");
+    EXPECT_TRUE(fake.pauses.empty());
+}
+
+} // namespace

@@ -1,0 +1,658 @@
+// The display's exchange points (Part 2.4) and the tape window's own features (Parts 3.1, 3.2):
+// clipboard, tape lines dropped on lblDisplay and lblDubl, text from other programs, the
+// description line, the popup menus, clearing, saving, the width timer, resizing and typing in
+// the list. Offscreen, except RealDrag, which needs a real X display (its ctest entry runs it
+// under xvfb-run) and drives one whole QDrag from the tape onto the display.
+
+#include "display_label.h"
+#include "fake_platform.h"
+#include "frmcalc.h"
+#include "logfile.h"
+#include "logfile_testing.h"
+#include "pictures.h"
+#include "spisok.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+using ui::frmCalc;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+const std::string Separator(47, '=');
+
+class ExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override
+    {
+        if (w)
+            w->close();
+    }
+
+    // Starts with "Log.txt" holding the given lines.
+    void start(const std::vector<std::string>& stored = {})
+    {
+        logPath = dir.filePath("Log.txt");
+        if (!stored.empty())
+            writeBytes(logPath, QByteArray::fromStdString(calc::SerializeLog(stored)));
+        w = std::make_unique<frmCalc>(logPath);
+        w->start();
+        tape = w->tapeWindow();
+        fake.active = w.get();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+
+    std::vector<std::string> lines() { return tape->tape().all(); }
+    int rowOf(const std::string& line)
+    {
+        const auto& all = tape->tape().all();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i] == line)
+                return static_cast<int>(i);
+        return -1;
+    }
+    void select(const std::string& line)
+    {
+        const int row = rowOf(line);
+        ASSERT_GE(row, 0) << line;
+        tape->List1->setCurrentIndex(tape->List1->model()->index(row, 0));
+        ASSERT_EQ(tape->currentLine(), line);
+    }
+    std::string display() const { return w->engine.display(); }
+
+    struct DropResult {
+        bool enterAccepted = false;
+        bool dropAccepted = false;
+        Qt::DropAction action = Qt::IgnoreAction;
+    };
+    // Text from another program, dragged over and dropped on a label.
+    DropResult dropFromOutside(QWidget* target, QMimeData* data)
+    {
+        const QPointF p = QRectF(target->rect()).center();
+        DropResult r;
+        QDragEnterEvent enter(p.toPoint(), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                              {});
+        QApplication::sendEvent(target, &enter);
+        r.enterAccepted = enter.isAccepted();
+        QDropEvent drop(p, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &drop);
+        r.dropAccepted = drop.isAccepted();
+        r.action = drop.dropAction();
+        return r;
+    }
+
+    FakePlatform fake;
+    QTemporaryDir dir;
+    QString logPath;
+    std::unique_ptr<frmCalc> w;
+    ui::spisok* tape = nullptr;
+};
+
+// ---- droppable lines and the two drop targets ----
+
+TEST_F(ExchangeTest, DroppableLinesAreWhatTheEngineReadsAsANumber)
+{
+    start();
+    for (const char* yes :
+         {"   12,5", "12,5", "   -3", " +7 ", "   1,5E+20", "   1E-05", "0,", "   12,5   "})
+        EXPECT_TRUE(w->isDroppableLine(yes)) << yes;
+    for (const char* no : {"", "   ", "+", "=", "x", "*********************************",
+                           "===============================================", "   1'234,5", "12.5",
+                           "Число", "12,5 + 3", "07.12.2026 9:05:03  Начало работы"})
+        EXPECT_FALSE(w->isDroppableLine(no)) << no;
+}
+
+TEST_F(ExchangeTest, TapeLineOnLblDisplayShowsItAndAppendsIt)
+{
+    start({"   12,5", "+", "   3"});
+    w->engine.EntryMode = calc::AfterOperator;
+    w->engine.OperandCount = 0;
+    select("   12,5");
+    const std::size_t before = lines().size();
+    // Action: the line dropped on the plain display (lblDisplay in front for exponent forms).
+    w->lblDisplay_DragDrop(tape->List1);
+    EXPECT_EQ(display(), "12,5");
+    EXPECT_EQ(w->lblDisplay->text(), "12,5");
+    ASSERT_EQ(lines().size(), before + 1);
+    EXPECT_EQ(lines().back(), "   12,5");
+    EXPECT_EQ(w->engine.OperandCount, 1);
+    EXPECT_EQ(w->engine.EntryMode, calc::AfterOperator) << "EntryMode does not change";
+}
+
+TEST_F(ExchangeTest, TapeLineOnLblDublShowsItAndAppendsNothing)
+{
+    start({"   12,5", "+", "   3"});
+    select("   3");
+    const std::size_t before = lines().size();
+    w->lblDubl_DragDrop(tape->List1);
+    EXPECT_EQ(display(), "3");
+    EXPECT_EQ(lines().size(), before);
+    EXPECT_EQ(w->engine.OperandCount, 1);
+}
+
+TEST_F(ExchangeTest, LeadingBlanksGoTrailingBlanksStay)
+{
+    start({"   7,25  "});
+    select("   7,25  ");
+    w->lblDubl_DragDrop(tape->List1);
+    EXPECT_EQ(display(), "7,25  ");
+}
+
+TEST_F(ExchangeTest, NonDroppableLinesChangeNothingButTheFirstOperand)
+{
+    start({"   12,5", "+", "*********************************"});
+    w->engine.setDisplay("42,");
+    for (const std::string& line :
+         {std::string("+"), std::string("*********************************"), Separator}) {
+        select(line);
+        w->engine.OperandCount = 0;
+        const std::size_t before = lines().size();
+        w->lblDisplay_DragDrop(tape->List1);
+        EXPECT_EQ(display(), "42,") << line;
+        EXPECT_EQ(lines().size(), before) << line;
+        EXPECT_EQ(w->engine.OperandCount, 1) << line;
+    }
+    // No line selected: the current line is empty, no number.
+    tape->ScrollToNewest();
+    w->engine.OperandCount = 0;
+    w->lblDubl_DragDrop(tape->List1);
+    EXPECT_EQ(display(), "42,");
+    EXPECT_EQ(w->engine.OperandCount, 1);
+    // A drag from anything but the tape's list only sets the first operand.
+    select("   12,5");
+    w->engine.OperandCount = 0;
+    w->lblDisplay_DragDrop(w->lblDisplay);
+    EXPECT_EQ(display(), "42,");
+    EXPECT_EQ(w->engine.OperandCount, 1);
+}
+
+TEST_F(ExchangeTest, APressOnTheListSelectsTheLineUnderThePointer)
+{
+    start({"   12,5", "+", "   3"});
+    QListView* list = tape->List1;
+    const QRect r = list->visualRect(list->model()->index(2, 0));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(tape->currentLine(), "   3");
+    EXPECT_EQ(list->toolTip(),
+              QString::fromUtf8("Перетащи строку на дисплей и пересчитай с нужного места"));
+    EXPECT_FALSE(tape->Meny->isVisible()) << "the left button opens no menu";
+}
+
+TEST_F(ExchangeTest, DragCursorsOverTheWindows)
+{
+    start({"   12,5", "+"});
+    QObject* list = tape->List1;
+    select("   12,5");
+    // The main window's bare area and its labels: the document picture for a number.
+    EXPECT_EQ(w->Form_DragOver(list), Qt::CopyAction);
+    EXPECT_EQ(w->lblDisplay_DragOver(list), Qt::CopyAction);
+    EXPECT_EQ(w->lblDubl_DragOver(list), Qt::CopyAction);
+    EXPECT_EQ(w->lblDubl_DragOver(w->lblDisplay), Qt::CopyAction);
+    // The tape: the list shows the document, its background the no-drop picture.
+    EXPECT_EQ(tape->List1_DragOver(list), Qt::CopyAction);
+    EXPECT_EQ(tape->Form_DragOver(list), Qt::MoveAction);
+    // Another source of the program over the list: the icon is left as it is.
+    EXPECT_EQ(tape->List1_DragOver(w->Picture5), Qt::IgnoreAction);
+
+    select("+");
+    EXPECT_EQ(w->Form_DragOver(list), Qt::MoveAction);
+    EXPECT_EQ(w->lblDisplay_DragOver(list), Qt::MoveAction);
+    EXPECT_EQ(tape->List1_DragOver(list), Qt::MoveAction);
+    EXPECT_EQ(tape->Form_DragOver(list), Qt::MoveAction);
+    // Drags from other programs are no drags of the tape.
+    EXPECT_EQ(w->Form_DragOver(nullptr), Qt::IgnoreAction);
+    EXPECT_EQ(tape->List1_DragOver(nullptr), Qt::IgnoreAction);
+    EXPECT_EQ(tape->Form_DragOver(nullptr), Qt::IgnoreAction);
+    // The two drag cursors are distinct 32x32 pictures.
+    EXPECT_EQ(ui::documentCursorPixmap().deviceIndependentSize().toSize(), QSize(32, 32));
+    EXPECT_NE(ui::documentCursorPixmap().toImage(), ui::noDropCursorPixmap().toImage());
+}
+
+// ---- text from other programs ----
+
+TEST_F(ExchangeTest, PlainTextFromAnotherProgramReplacesTheDisplayUnchanged)
+{
+    start();
+    w->engine.OperandCount = 0;
+    const std::size_t before = lines().size();
+    for (QWidget* label :
+         {static_cast<QWidget*>(w->lblDisplay), static_cast<QWidget*>(w->lblDubl)}) {
+        QMimeData data;
+        data.setText(label == w->lblDisplay ? "abc" : " 12 ,5x");
+        const DropResult r = dropFromOutside(label, &data);
+        EXPECT_TRUE(r.enterAccepted);
+        EXPECT_TRUE(r.dropAccepted);
+        EXPECT_EQ(r.action, Qt::CopyAction);
+    }
+    EXPECT_EQ(display(), " 12 ,5x") << "lblDubl's drop sets lblDisplay's caption, unchanged";
+    EXPECT_EQ(w->lblDisplay->text(), " 12 ,5x");
+    EXPECT_EQ(w->engine.OperandCount, 0) << "no engine variable changes";
+    EXPECT_EQ(w->engine.EntryMode, calc::Cleared);
+    EXPECT_EQ(lines().size(), before) << "nothing on the tape";
+
+    QMimeData utf8Only;
+    utf8Only.setData("text/plain;charset=utf-8", QString::fromUtf8("Счет 5").toUtf8());
+    EXPECT_TRUE(dropFromOutside(w->lblDisplay, &utf8Only).dropAccepted);
+    EXPECT_EQ(display(), "Счет 5");
+}
+
+TEST_F(ExchangeTest, ADraggedFileIsRefused)
+{
+    start();
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(dir.filePath("note.txt"))});
+    ASSERT_TRUE(file.hasText()) << "Qt counts a uri list as text";
+    for (QWidget* label :
+         {static_cast<QWidget*>(w->lblDisplay), static_cast<QWidget*>(w->lblDubl)}) {
+        const DropResult r = dropFromOutside(label, &file);
+        EXPECT_FALSE(r.enterAccepted);
+        EXPECT_FALSE(r.dropAccepted);
+    }
+    EXPECT_EQ(display(), "0");
+    // Data with a uri list and plain text: the text is taken.
+    QMimeData both;
+    both.setUrls({QUrl::fromLocalFile("/tmp/x")});
+    both.setText("77");
+    EXPECT_TRUE(dropFromOutside(w->lblDisplay, &both).dropAccepted);
+    EXPECT_EQ(display(), "77");
+}
+
+TEST_F(ExchangeTest, HugeAndMultiLineTextsDoNotFreeze)
+{
+    start();
+    // A single line of six megabytes.
+    QString huge;
+    huge.reserve(6 * 1024 * 1024);
+    while (huge.size() < 6 * 1024 * 1024)
+        huge += QStringLiteral("1234567890");
+    QElapsedTimer clock;
+    clock.start();
+    QMimeData data;
+    data.setText(huge);
+    EXPECT_TRUE(dropFromOutside(w->lblDubl, &data).dropAccepted);
+    w->Timer2_Timer();
+    w->grab(); // lays out and paints both labels
+    w->Timer2_Timer();
+    EXPECT_LT(clock.elapsed(), 3000) << "drop, grouping and painting stay quick";
+    EXPECT_EQ(display().size(), static_cast<std::size_t>(huge.size())) << "the engine keeps it all";
+    EXPECT_LE(w->lblDisplay->text().size(), ui::DisplayLabel::ShownAsIs + 1);
+    EXPECT_TRUE(w->lblDisplay->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(w->lblDubl->text().size(), ui::DisplayLabel::ShownAsIs + 1);
+    // The clipboard gets the whole text.
+    QTest::mouseClick(w->lblDisplay, Qt::LeftButton);
+    EXPECT_EQ(fake.clipboard.size(), huge.size());
+    // The next digit clears the entry first (more than 15 characters).
+    QTest::keyClick(w.get(), Qt::Key_7);
+    EXPECT_EQ(display(), "7,");
+
+    // Several lines: the label shows the start of the first.
+    QMimeData lines3;
+    lines3.setText("12,5\r\nsecond line\nthird");
+    EXPECT_TRUE(dropFromOutside(w->lblDisplay, &lines3).dropAccepted);
+    EXPECT_EQ(display(), "12,5\r\nsecond line\nthird");
+    EXPECT_EQ(w->lblDisplay->text(), QString("12,5") + QChar(0x2026));
+    QTest::mouseClick(w->lblDubl, Qt::LeftButton);
+    EXPECT_EQ(fake.clipboard, "12,5\r\nsecond line\nthird");
+    // An operator on such a text takes the engine's failure path.
+    QTest::keyClick(w.get(), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(fake.messages.size(), 1u);
+    EXPECT_EQ(display(), "0");
+}
+
+// ---- clipboard ----
+
+TEST_F(ExchangeTest, ClickingEitherLabelCopiesThePlainDisplay)
+{
+    start();
+    for (int d : {1, 2, 3, 4, 5})
+        QTest::mouseClick(w->picNumber[d], Qt::LeftButton, {}, QPoint(5, 5));
+    w->Timer2_Timer();
+    ASSERT_EQ(w->lblDubl->text(), "12'345,");
+    ASSERT_TRUE(frmCalc::isAbove(w->lblDubl, w->lblDisplay));
+    QTest::mouseClick(w->lblDubl, Qt::LeftButton);
+    EXPECT_EQ(fake.clipboard, "12345,") << "no apostrophes";
+    fake.clipboard.clear();
+    QTest::mouseClick(w->lblDisplay, Qt::LeftButton);
+    EXPECT_EQ(fake.clipboard, "12345,");
+    // An exponent form puts lblDisplay in front.
+    w->engine.setDisplay("1,5E+20");
+    w->Timer2_Timer();
+    ASSERT_TRUE(frmCalc::isAbove(w->lblDisplay, w->lblDubl));
+    QTest::mouseClick(w->lblDisplay, Qt::LeftButton);
+    EXPECT_EQ(fake.clipboard, "1,5E+20");
+    EXPECT_EQ(w->lblDisplay->toolTip(),
+              QString::fromUtf8("Клик копирует содержание в буфер обмена"));
+    EXPECT_EQ(w->lblDubl->toolTip(), w->lblDisplay->toolTip());
+}
+
+// ---- the description line ----
+
+TEST_F(ExchangeTest, EmptyDescriptionWritesNothingButScrollsToTheNewestLine)
+{
+    std::vector<std::string> many;
+    for (int i = 0; i < 80; ++i)
+        many.push_back("   " + std::to_string(i));
+    start(many);
+    QListView* list = tape->List1;
+    select("   3");
+    list->scrollToTop();
+    const int newest = static_cast<int>(lines().size()) - 1;
+    ASSERT_FALSE(
+        list->viewport()->rect().intersects(list->visualRect(list->model()->index(newest, 0))));
+    const std::size_t before = lines().size();
+    QTest::mouseClick(w->Picture5, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(lines().size(), before) << "an empty box adds no line";
+    const QRect shown = list->visualRect(list->model()->index(newest, 0));
+    EXPECT_TRUE(shown.top() >= 0 && shown.bottom() < list->viewport()->height())
+        << "the newest line comes into view";
+    EXPECT_EQ(tape->currentLine(), "") << "no line stays selected";
+    EXPECT_FALSE(list->selectionModel()->hasSelection());
+}
+
+TEST_F(ExchangeTest, DescriptionIsAppendedAndKept)
+{
+    start();
+    EXPECT_EQ(w->Text1->maxLength(), 35);
+    EXPECT_EQ(w->Text1->toolTip(),
+              QString::fromUtf8("Небольшое описание к счету (Не более 35 символов)"));
+    QTest::mouseClick(w->Text1, Qt::LeftButton);
+    QTest::keyClicks(w->Text1, "Shopping in May, the shop at the corner, receipt 1234");
+    EXPECT_EQ(w->Text1->text().size(), 35);
+    QTest::mouseClick(w->Picture5, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(QString::fromStdString(lines().back()), w->Text1->text());
+    EXPECT_EQ(w->Text1->text().size(), 35) << "the box keeps its text";
+    EXPECT_EQ(w->Picture5->borderStyle(), 0);
+}
+
+// ---- the tape's popup menu: clear, save, help ----
+
+TEST_F(ExchangeTest, TapeMenuOnTheRightButton)
+{
+    start({"   12,5"});
+    QListView* list = tape->List1;
+    const QRect r = list->visualRect(list->model()->index(0, 0));
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, r.center());
+    EXPECT_TRUE(tape->Meny->isVisible());
+    ASSERT_EQ(tape->Meny->actions().size(), 3);
+    EXPECT_EQ(tape->Meny->actions()[0]->text(), QString::fromUtf8("Очистить историю расчетов"));
+    EXPECT_EQ(tape->Meny->actions()[1]->text(),
+              QString::fromUtf8("Сохранить расчет в тектовом файле"));
+    EXPECT_EQ(tape->Meny->actions()[2]->text(), QString::fromUtf8("Справка"));
+    tape->Meny->close();
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, r.center());
+    EXPECT_EQ(tape->currentLine(), "   12,5") << "the press selected the line";
+
+    tape->help->trigger();
+    ASSERT_EQ(fake.messages.size(), 1u);
+    EXPECT_EQ(fake.messages[0].title, QString::fromUtf8("Справка"));
+    EXPECT_EQ(fake.messages[0].text, QString::fromUtf8("Вы можете возвратиться на любую строчку\r\n"
+                                                       "просто перетащив ее, на дисплей.\r\n"
+                                                       "прижав левой кнопкой мыши.\r\n"));
+    EXPECT_EQ(fake.messages[0].icon, platform::Icon::Information);
+}
+
+TEST_F(ExchangeTest, ClearingLeavesTwoLinesAndLogTxtUntilTheNextWrite)
+{
+    start({"old 1", "old 2", "   5"});
+    const QByteArray stored = readBytes(logPath);
+    tape->Clear->trigger();
+    const auto now = lines();
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_TRUE(QString::fromStdString(now[0]).endsWith(QString::fromUtf8("  Начало работы")));
+    EXPECT_EQ(now[1], Separator);
+    EXPECT_EQ(readBytes(logPath), stored) << "Log.txt untouched by clearing";
+    ASSERT_TRUE(tape->writeLog());
+    EXPECT_EQ(calc::ParseLog(readBytes(logPath).toStdString()), now);
+}
+
+TEST_F(ExchangeTest, SavedFileHoldsTheBytesLogTxtHoldsForTheSameTape)
+{
+    start();
+    tape->Clear_Click();
+    tape->appendLine(std::string("   12,5"));
+    ASSERT_EQ(lines().size(), 3u);
+    const QString saved = dir.filePath(QString::fromUtf8("Счет.txt"));
+    writeBytes(saved, QByteArray(5000, 'x')); // an existing file is replaced completely
+    fake.desktop = dir.path();
+    fake.saveAnswer = saved;
+    tape->sawe->trigger();
+
+    ASSERT_EQ(fake.saveRequests.size(), 1u);
+    const auto& asked = fake.saveRequests[0];
+    EXPECT_EQ(asked.title, QString::fromUtf8("Сохранение расчетов в текстовом документе"));
+    EXPECT_EQ(asked.folder, dir.path());
+    EXPECT_EQ(asked.fileName, QString::fromUtf8("Счет.txt"));
+    EXPECT_EQ(asked.filter, QString::fromUtf8("Текстовые файлы (*.txt)"));
+    EXPECT_EQ(asked.defaultSuffix, "txt");
+    EXPECT_EQ(tape->InitDir, dir.path());
+    EXPECT_EQ(tape->SaveFileName, saved);
+    EXPECT_TRUE(fake.messages.empty());
+
+    const QByteArray bytes = readBytes(saved);
+    EXPECT_EQ(bytes.count("\r\n"), 3);
+    EXPECT_TRUE(bytes.endsWith("\r\n   12,5\r\n"));
+    EXPECT_TRUE(bytes.contains("\xCD\xE0\xF7\xE0\xEB\xEE")) << "Начало in Windows-1251";
+    ASSERT_TRUE(tape->writeLog());
+    EXPECT_EQ(bytes, readBytes(logPath)) << "byte for byte what Log.txt holds";
+    EXPECT_EQ(lines().size(), 3u) << "saving does not change the tape";
+}
+
+TEST_F(ExchangeTest, CancellingTheSaveWritesNothing)
+{
+    start();
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    fake.saveAnswer.clear();
+    tape->sawe_Click();
+    EXPECT_EQ(fake.saveRequests.size(), 1u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_TRUE(fake.messages.empty());
+}
+
+TEST_F(ExchangeTest, ASaveThatCannotBeWrittenTellsTheUserAndKeepsTheOldFile)
+{
+    start();
+    const auto tapeBefore = lines();
+    // A folder that is a file: no file can be made in it.
+    writeBytes(dir.filePath("plain"), "not a folder");
+    fake.saveAnswer = dir.filePath("plain/x.txt");
+    tape->sawe_Click();
+    ASSERT_EQ(fake.messages.size(), 1u);
+    EXPECT_TRUE(fake.messages[0].text.contains(fake.saveAnswer));
+    EXPECT_EQ(fake.messages[0].icon, platform::Icon::Exclamation);
+    EXPECT_EQ(lines(), tapeBefore);
+
+    // A disk that fills up while writing over an existing file: the old file stays whole.
+    const QString existing = dir.filePath("old.txt");
+    writeBytes(existing, "old content\r\n");
+    fake.saveAnswer = existing;
+    const calc::detail::WriteCall real = calc::detail::logWriteCall;
+    calc::detail::logWriteCall = [](int, const void*, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    tape->sawe_Click();
+    calc::detail::logWriteCall = real;
+    EXPECT_EQ(fake.messages.size(), 2u);
+    EXPECT_EQ(readBytes(existing), QByteArray("old content\r\n"));
+    EXPECT_EQ(lines(), tapeBefore);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3)
+        << "no temporary file left behind (Log.txt, plain, old.txt)";
+}
+
+// ---- the tape window: width, resizing, typing ----
+
+TEST_F(ExchangeTest, WidthIsHeldAt4330Twips)
+{
+    start();
+    tape->resize(150, 300);
+    tape->Timer1_Timer();
+    EXPECT_EQ(tape->frameGeometry().width(), ui::px(4330));
+    EXPECT_EQ(tape->height(), 300) << "the height is the user's";
+    EXPECT_EQ(tape->Timer1->interval(), 500);
+    tape->resize(500, 300);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return tape->frameGeometry().width() == ui::px(4330); }, 1500))
+        << "undone within half a second";
+}
+
+TEST_F(ExchangeTest, ResizingMovesTheListAndPictureWithTheHeight)
+{
+    start();
+    tape->resize(tape->width(), 300); // 4500 twips
+    EXPECT_EQ(tape->List1->height(), ui::px(4500 - 1300));
+    EXPECT_EQ(tape->Image1_1->y(), ui::px(4500 - 1170));
+    EXPECT_EQ(tape->Image1_1->y() + tape->Image1_1->height(), 300) << "on the bottom edge";
+    const int listHeight = tape->List1->height();
+    const int pictureTop = tape->Image1_1->y();
+    tape->resize(tape->width(), 80); // 1200 twips, below 1350
+    EXPECT_EQ(tape->List1->height(), listHeight);
+    EXPECT_EQ(tape->Image1_1->y(), pictureTop);
+    tape->resize(tape->width(), 90); // exactly 1350 twips
+    EXPECT_EQ(tape->List1->height(), ui::px(50));
+}
+
+TEST_F(ExchangeTest, TypingInTheListBeepsAndBringsTheMainWindowForward)
+{
+    start({"   12,5"});
+    tape->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    tape->List1->setFocus();
+    QTest::keyClick(tape->List1, Qt::Key_5);
+    EXPECT_EQ(fake.beeps, 1);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(display(), "0") << "the digit does not reach the calculator";
+    EXPECT_TRUE(fake.pauses.empty());
+    // A Cyrillic letter is a character of the code page too; a key without one is not.
+    tape->List1_KeyPress(0);
+    tape->List1_KeyPress(255);
+    EXPECT_EQ(fake.beeps, 1);
+    tape->activateWindow();
+    QTest::keyClick(tape->List1, Qt::Key_Shift);
+    EXPECT_EQ(fake.beeps, 1);
+    QKeyEvent cyrillic(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("ж"));
+    QApplication::sendEvent(tape->List1, &cyrillic);
+    EXPECT_EQ(fake.beeps, 2);
+}
+
+// ---- one real drag under X11 ----
+
+TEST(RealDrag, TapeLineOntoTheDisplayUnderX11)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs a real X display (ctest runs it under xvfb-run)";
+    FakePlatform fake;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString logPath = dir.filePath("Log.txt");
+    writeBytes(logPath, "   12,5\r\n+\r\n");
+    frmCalc w(logPath);
+    w.start();
+    ui::spisok* tape = w.tapeWindow();
+    w.Timer1->stop(); // no docking tick moves a window during the drag
+    w.move(40, 40);
+    tape->move(420, 40);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tape));
+    QTest::qWait(300); // let the X server settle the positions
+    w.Timer2_Timer();
+    ASSERT_TRUE(frmCalc::isAbove(w.lblDubl, w.lblDisplay)) << "the grouped label in front";
+
+    QWindow* tapeWin = tape->windowHandle();
+    QWindow* mainWin = w.windowHandle();
+    QListView* list = tape->List1;
+    const QPoint pressAt =
+        list->viewport()->mapTo(tape, list->visualRect(list->model()->index(0, 0)).center());
+    const QPoint overList = pressAt + QPoint(6, 2);
+    const QPoint overBackground(4, 4);
+    ASSERT_EQ(tape->childAt(overBackground), nullptr);
+    const QPoint overLabel = w.lblDubl->mapTo(&w, w.lblDubl->rect().center());
+
+    const QImage document = ui::documentCursorPixmap().toImage();
+    const QImage noDrop = ui::noDropCursorPixmap().toImage();
+    auto cursorNow = [] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        return c ? c->pixmap().toImage() : QImage();
+    };
+    QImage cursorOverList, cursorOverBackground, cursorOverLabel;
+    bool released = false;
+
+    // The drag runs its own loop inside the press; timers move and release the mouse.
+    QObject steps;
+    QTimer::singleShot(200, &steps, [&] { QTest::mouseMove(tapeWin, overList); });
+    QTimer::singleShot(500, &steps, [&] {
+        cursorOverList = cursorNow();
+        QTest::mouseMove(tapeWin, overBackground);
+    });
+    QTimer::singleShot(800, &steps, [&] {
+        cursorOverBackground = cursorNow();
+        QTest::mouseMove(mainWin, overLabel - QPoint(4, 0));
+    });
+    QTimer::singleShot(1000, &steps, [&] { QTest::mouseMove(mainWin, overLabel); });
+    QTimer::singleShot(1300, &steps, [&] {
+        cursorOverLabel = cursorNow();
+        released = true;
+        QTest::mouseRelease(mainWin, Qt::LeftButton, {}, overLabel);
+    });
+    // Watchdog: a drag that does not end fails the test instead of hanging it.
+    QTimer::singleShot(10000, &steps, [&] {
+        ADD_FAILURE() << "the drag did not end within 10 s";
+        QTest::keyClick(mainWin, Qt::Key_Escape);
+        QTest::mouseRelease(mainWin, Qt::LeftButton, {}, overLabel);
+    });
+    QTimer::singleShot(15000, &steps, [] {
+        std::fputs("RealDrag: still stuck after 15 s, giving up\n", stderr);
+        std::_Exit(2);
+    });
+
+    w.engine.OperandCount = 0;
+    QTest::mousePress(tapeWin, Qt::LeftButton, {}, pressAt);
+    EXPECT_TRUE(released) << "the drag ended by the release";
+    QTest::qWait(100);
+
+    EXPECT_EQ(w.engine.display(), "12,5");
+    EXPECT_EQ(w.engine.OperandCount, 1);
+    EXPECT_EQ(tape->tape().size(), 4u) << "a drop on lblDubl appends no line";
+    EXPECT_EQ(cursorOverList, document) << "a number over the list: the document picture";
+    EXPECT_EQ(cursorOverBackground, noDrop) << "the tape's background: the no-drop picture";
+    EXPECT_EQ(cursorOverLabel, document) << "a number over the display: the document picture";
+    w.close();
+}
+
+} // namespace
