@@ -1,7 +1,9 @@
 // A Qt plugin that the start-up benchmark loads into the program it measures
 // (QT_QPA_GENERIC_PLUGINS=calcpaintprobe), so the program itself carries no measuring code.
 // When the expected number of top-level windows has had its first paint, it prints
-//   probe painted_ns=<CLOCK_MONOTONIC> rss_kb=<VmRSS>
+//   probe app_ns=<when the application object was made> painted_ns=<then> rss_kb=<VmRSS>
+// (CLOCK_MONOTONIC), so start-up splits into the library and Qt set-up before the program's
+// own code runs, and the program's work up to the first paint.
 // and, unless CALC_PROBE_EXIT=0, ends the process at once (no shut-down, no "Log.txt" write).
 
 #include <QApplication>
@@ -18,6 +20,13 @@
 
 namespace {
 
+long long MonotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
 long ResidentKb()
 {
     long kb = -1;
@@ -33,7 +42,7 @@ long ResidentKb()
 
 class PaintProbe : public QObject {
 public:
-    PaintProbe()
+    PaintProbe() : created(MonotonicNs())
     {
         const QByteArray want = qgetenv("CALC_PROBE_WINDOWS");
         expected = want.isEmpty() ? 2 : want.toInt();
@@ -60,15 +69,14 @@ protected:
 private:
     void report()
     {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("probe painted_ns=%lld rss_kb=%ld\n",
-                    static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, ResidentKb());
+        std::printf("probe app_ns=%lld painted_ns=%lld rss_kb=%ld\n", created, MonotonicNs(),
+                    ResidentKb());
         std::fflush(stdout);
         if (exitAfter)
             ::_exit(0);
     }
 
+    long long created;
     QSet<QWidget*> painted;
     int expected = 2;
     bool exitAfter = true;

@@ -77,7 +77,7 @@ Child spawn(const std::string& program, const std::vector<std::string>& extraEnv
 }
 
 // Reads the child's output up to the probe's line.
-bool readProbe(Child& child, long long& paintedNs, long& rssKb)
+bool readProbe(Child& child, long long& appNs, long long& paintedNs, long& rssKb)
 {
     std::string text;
     char buf[512];
@@ -90,12 +90,13 @@ bool readProbe(Child& child, long long& paintedNs, long& rssKb)
     const auto at = text.find("probe ");
     if (at == std::string::npos)
         return false;
-    return std::sscanf(text.c_str() + at, "probe painted_ns=%lld rss_kb=%ld", &paintedNs, &rssKb) ==
-           2;
+    return std::sscanf(text.c_str() + at, "probe app_ns=%lld painted_ns=%lld rss_kb=%ld", &appNs,
+                       &paintedNs, &rssKb) == 3;
 }
 
 struct Start {
     double ms = -1;
+    double appMs = -1; // of which before the program's own code: loading, Qt set-up
     double rssMb = -1;
 };
 
@@ -105,16 +106,17 @@ Start measureStart(const std::string& program, const std::vector<std::string>& e
     Child child = spawn(program, env);
     if (child.pid < 0)
         return {};
+    long long app = 0;
     long long painted = 0;
     long rss = 0;
-    const bool ok = readProbe(child, painted, rss);
+    const bool ok = readProbe(child, app, painted, rss);
     ::close(child.out);
     int status = 0;
     ::kill(child.pid, SIGKILL); // already gone when the probe ended it
     ::waitpid(child.pid, &status, 0);
     if (!ok)
         return {};
-    return {(painted - t0) / 1e6, rss / 1024.0};
+    return {(painted - t0) / 1e6, (app - t0) / 1e6, rss / 1024.0};
 }
 
 double median(std::vector<double> v)
@@ -188,7 +190,7 @@ int main(int argc, char** argv)
     // Warm the file cache and the font cache once for both, then alternate runs.
     measureStart(floorProgram, env);
     measureStart(calc.string(), env);
-    std::vector<double> floorMs, calcMs, floorRss, calcRss;
+    std::vector<double> floorMs, calcMs, floorRss, calcRss, floorApp, calcApp;
     for (int i = 0; i < runs; ++i) {
         const Start f = measureStart(floorProgram, env);
         fs::remove(log);
@@ -198,6 +200,8 @@ int main(int argc, char** argv)
             return 1;
         }
         floorMs.push_back(f.ms);
+        floorApp.push_back(f.appMs);
+        calcApp.push_back(c.appMs);
         calcMs.push_back(c.ms);
         floorRss.push_back(f.rssMb);
         calcRss.push_back(c.rssMb);
@@ -207,6 +211,10 @@ int main(int argc, char** argv)
     std::printf("startup platform=%s runs=%d floor_ms=%.1f calc_ms=%.1f ratio=%.2f "
                 "(target <= 1.20)\n",
                 platform.c_str(), runs, floorStart, calcStart, calcStart / floorStart);
+    std::printf("startup_split platform=%s floor_before_app_ms=%.1f floor_app_to_paint_ms=%.1f "
+                "calc_before_app_ms=%.1f calc_app_to_paint_ms=%.1f\n",
+                platform.c_str(), median(floorApp), floorStart - median(floorApp), median(calcApp),
+                calcStart - median(calcApp));
     std::printf("memory platform=%s floor_rss_mb=%.1f calc_rss_mb=%.1f above_floor_mb=%.1f "
                 "(target <= 15)\n",
                 platform.c_str(), floorMem, calcMem, calcMem - floorMem);
@@ -237,9 +245,10 @@ int main(int argc, char** argv)
         idleEnv.push_back("CALC_PROBE_EXIT=0");
         Child c = spawn(calc.string(), idleEnv);
         Child f = spawn(floorProgram, idleEnv);
+        long long app = 0;
         long long ns = 0;
         long rss = 0;
-        const bool shown = readProbe(c, ns, rss) && readProbe(f, ns, rss);
+        const bool shown = readProbe(c, app, ns, rss) && readProbe(f, app, ns, rss);
         std::this_thread::sleep_for(std::chrono::seconds(2)); // settle after start
         const double c0 = cpuSeconds(c.pid), f0 = cpuSeconds(f.pid);
         std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));

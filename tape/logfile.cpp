@@ -243,11 +243,17 @@ std::vector<std::string> ParseLog(std::string_view bytes)
     const char* const end = p + bytes.size();
     while (p < end) {
         const char* stop = p;
+        unsigned char bits = 0;
         while (stop < end && *stop != '\r' && *stop != '\n')
-            ++stop;
-        std::string& line = lines.emplace_back();
-        line.reserve(static_cast<std::size_t>(stop - p));
-        AppendUtf8(line, std::string_view(p, static_cast<std::size_t>(stop - p)));
+            bits |= static_cast<unsigned char>(*stop++);
+        const std::string_view raw(p, static_cast<std::size_t>(stop - p));
+        if (bits < 0x80) {
+            lines.emplace_back(raw); // plain ASCII, most lines of a tape: one copy
+        } else {
+            std::string& line = lines.emplace_back();
+            line.reserve(raw.size() * 2);
+            AppendUtf8(line, raw);
+        }
         if (stop == end)
             break;
         p = stop + 1;

@@ -1,0 +1,64 @@
+// "Log.txt" from any bytes: what is read, written and read again is the same tape, the written
+// form is stable, every byte survives the Windows-1251 conversion, and the two-instance merge
+// keeps every line of the file as it is now.
+
+#include "logfile.h"
+#include "merge.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+    const std::vector<std::string> lines = calc::ParseLog(bytes);
+    const std::string written = calc::SerializeLog(lines);
+    if (calc::ParseLog(written) != lines)
+        __builtin_trap();
+    if (calc::SerializeLog(calc::ParseLog(written)) != written)
+        __builtin_trap();
+    if (calc::Utf8ToCp1251(calc::Cp1251ToUtf8(bytes)) != bytes)
+        __builtin_trap();
+
+    // Merge: the first byte splits the input into what this instance read and the file now.
+    if (size == 0)
+        return 0;
+    const std::string_view rest = bytes.substr(1);
+    const std::string_view read = rest.substr(0, std::min<std::size_t>(data[0], rest.size()));
+    const std::string_view now = rest.substr(read.size());
+    const std::vector<std::string> readLines = calc::ParseLog(read);
+    const std::vector<std::string> nowLines = calc::ParseLog(now);
+
+    calc::LogBase base;
+    base.present = true;
+    base.size = read.size();
+    base.hash = calc::LogHash(read);
+    base.lineCount = readLines.size();
+    base.endsLine = read.empty() || read.back() == '\n' || read.back() == '\r';
+    base.tapeFrom = readLines.size();
+    std::vector<std::string> tape = readLines;
+    tape.push_back("ours");
+
+    // Not cleared: the file now, then our line.
+    std::vector<std::string> expected = nowLines;
+    expected.push_back("ours");
+    if (calc::MergeLines(base, now, true, tape) != expected)
+        __builtin_trap();
+
+    // Cleared: our tape at the end, after a tail of the file now (all of it unless it still
+    // begins with what was read).
+    calc::TapeCleared(base);
+    const std::vector<std::string> ours = {"cleared", "ours"};
+    const std::vector<std::string> merged = calc::MergeLines(base, now, true, ours);
+    if (merged.size() < ours.size() || merged.size() - ours.size() > nowLines.size())
+        __builtin_trap();
+    const std::size_t kept = merged.size() - ours.size();
+    if (!std::equal(merged.begin(), merged.begin() + kept, nowLines.end() - kept) ||
+        !std::equal(ours.begin(), ours.end(), merged.begin() + kept))
+        __builtin_trap();
+    return 0;
+}
