@@ -1,4 +1,4 @@
-// Picture buttons and window chrome (Part 2.3) and the keyboard (Part 2.2), driven through the
+// Picture buttons and window chrome and the keyboard, driven through the
 // offscreen platform: hover outline with its strict edges and capture, release of all buttons,
 // the popup menu, focus release of the description box, docking, the Image3/Image5/Image6
 // switches with OnTopState, and the three keyboard tables.

@@ -1,4 +1,4 @@
-// The display's exchange points (Part 2.4) and the tape window's own features (Parts 3.1, 3.2):
+// The display's exchange points and the tape window's own features:
 // clipboard, tape lines dropped on lblDisplay and lblDubl, text from other programs, the
 // description line, the popup menus, clearing, saving, the width timer, resizing and typing in
 // the list. Offscreen, except RealDrag, which needs a real X display (its ctest entry runs it

@@ -34,7 +34,7 @@ namespace {
 constexpr int DockedWidthTwips = 4330;
 constexpr int UndockGapTwips = 300;
 
-struct KeySpec {
+struct KeyPlace {
     calc::Key key;
     const char* name;
     Artwork art;
@@ -44,7 +44,7 @@ struct KeySpec {
 };
 
 // The keypad: 600x450 twips keys on a grid of columns 120, 900, 1680, 2820, 3600.
-const KeySpec Keypad[] = {
+const KeyPlace Keypad[] = {
     {calc::Key::Digit7, "picNumber(7)", {"7"}, 120, 960, "7", nullptr},
     {calc::Key::Digit8, "picNumber(8)", {"8"}, 900, 960, "8", nullptr},
     {calc::Key::Digit9, "picNumber(9)", {"9"}, 1680, 960, "9", nullptr},
@@ -225,20 +225,20 @@ void frmCalc::buildControls()
 
 void frmCalc::buildKeypad()
 {
-    for (const KeySpec& spec : Keypad) {
+    for (const KeyPlace& place : Keypad) {
         PictureButton* b =
-            addKey(QString::fromUtf8(spec.name), spec.art, twipRect(spec.left, spec.top, 600, 450),
-                   spec.key);
-        b->setAccessibleName(QString::fromUtf8(spec.accessibleName));
-        if (spec.tip)
-            b->setToolTip(QString::fromUtf8(spec.tip));
-        const int k = static_cast<int>(spec.key);
+            addKey(QString::fromUtf8(place.name), place.art, twipRect(place.left, place.top, 600, 450),
+                   place.key);
+        b->setAccessibleName(QString::fromUtf8(place.accessibleName));
+        if (place.tip)
+            b->setToolTip(QString::fromUtf8(place.tip));
+        const int k = static_cast<int>(place.key);
         if (k <= static_cast<int>(calc::Key::Digit9)) {
             const int d = k;
             picNumber[d] = b;
             connect(b, &PictureButton::mouseDown, this,
                     [this, d] { engine.picNumber_MouseDown(d); });
-        } else if (spec.key >= calc::Key::Divide && spec.key <= calc::Key::Equals) {
+        } else if (place.key >= calc::Key::Divide && place.key <= calc::Key::Equals) {
             const int i = k - static_cast<int>(calc::Key::Divide);
             picOperator[i] = b;
             connect(b, &PictureButton::mouseDown, this,

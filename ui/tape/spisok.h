@@ -103,9 +103,6 @@ private:
     QString recoveryPath;
 };
 
-// "Log.txt" beside the program.
-QString defaultLogPath();
-
 // Date and time texts for the header lines, in the user's locale (short date, time with
 // seconds).
 std::pair<std::string, std::string> headerDateTime();
