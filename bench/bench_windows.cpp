@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
-#include <QListView>
+#include <QTableView>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>

@@ -19,7 +19,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -270,7 +270,7 @@ TEST_P(ComputeTest, ShowsTheResultAndWritesSevenLines)
     EXPECT_EQ(after.mid(before.size()), c.lines);
     EXPECT_TRUE(fake.messages.empty());
 
-    QListView* list = w->tapeWindow()->List1;
+    QTableView* list = w->tapeWindow()->List1;
     EXPECT_FALSE(list->selectionModel()->hasSelection()) << "nothing stays selected";
     const QRect newest = list->visualRect(list->model()->index(after.size() - 1, 0));
     EXPECT_TRUE(list->viewport()->rect().intersects(newest)) << "the newest line is in view";

@@ -20,7 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QListView>
+#include <QTableView>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
@@ -205,7 +205,7 @@ TEST_F(ExchangeTest, NonDroppableLinesChangeNothingButTheFirstOperand)
 TEST_F(ExchangeTest, APressOnTheListSelectsTheLineUnderThePointer)
 {
     start({"   12,5", "+", "   3"});
-    QListView* list = tape->List1;
+    QTableView* list = tape->List1;
     const QRect r = list->visualRect(list->model()->index(2, 0));
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, r.center());
@@ -370,7 +370,7 @@ TEST_F(ExchangeTest, EmptyDescriptionWritesNothingButScrollsToTheNewestLine)
     for (int i = 0; i < 80; ++i)
         many.push_back("   " + std::to_string(i));
     start(many);
-    QListView* list = tape->List1;
+    QTableView* list = tape->List1;
     select("   3");
     list->scrollToTop();
     const int newest = static_cast<int>(lines().size()) - 1;
@@ -406,7 +406,7 @@ TEST_F(ExchangeTest, DescriptionIsAppendedAndKept)
 TEST_F(ExchangeTest, TapeMenuOnTheRightButton)
 {
     start({"   12,5"});
-    QListView* list = tape->List1;
+    QTableView* list = tape->List1;
     const QRect r = list->visualRect(list->model()->index(0, 0));
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, r.center());
     EXPECT_TRUE(tape->Meny->isVisible());
@@ -596,7 +596,7 @@ TEST(RealDrag, TapeLineOntoTheDisplayUnderX11)
 
     QWindow* tapeWin = tape->windowHandle();
     QWindow* mainWin = w.windowHandle();
-    QListView* list = tape->List1;
+    QTableView* list = tape->List1;
     const QPoint pressAt =
         list->viewport()->mapTo(tape, list->visualRect(list->model()->index(0, 0)).center());
     const QPoint overList = pressAt + QPoint(6, 2);

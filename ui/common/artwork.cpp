@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,15 +25,25 @@ QFont fittedFont(const QString& text, const QRectF& box, double pointSize)
         font.setPointSizeF(pointSize);
         return font;
     }
-    // Largest size whose lines all fit the box.
-    for (double size = 16; size > 5; size -= 0.5) {
+    // The largest size whose lines all fit the box. Every plate of a given text and size asks
+    // the same question at every paint, so the answer is kept.
+    static QHash<QString, double> fitted;
+    const QString key = QString("%1|%2x%3").arg(text).arg(box.width()).arg(box.height());
+    if (const auto known = fitted.constFind(key); known != fitted.constEnd()) {
+        font.setPointSizeF(*known);
+        return font;
+    }
+    double size = 16;
+    for (; size > 5; size -= 0.5) {
         font.setPointSizeF(size);
         const QFontMetricsF metrics(font);
         const QRectF needed =
             metrics.boundingRect(QRectF(0, 0, 10000, 10000), Qt::AlignCenter, text);
         if (needed.width() <= box.width() && needed.height() <= box.height())
-            return font;
+            break;
     }
+    fitted.insert(key, size);
+    font.setPointSizeF(size);
     return font;
 }
 
@@ -114,10 +125,18 @@ void paintArtwork(QPainter& p, const QRectF& plate, const Artwork& art)
 
     const QRectF inner = plate.adjusted(3, 2, -3, -2);
     switch (art.glyph) {
-    case Glyph::Root: drawRoot(p, inner); break;
-    case Glyph::Power: drawPower(p, inner); break;
-    case Glyph::Backspace: drawBackspace(p, inner); break;
-    case Glyph::Multiply: drawMultiply(p, inner); break;
+    case Glyph::Root:
+        drawRoot(p, inner);
+        break;
+    case Glyph::Power:
+        drawPower(p, inner);
+        break;
+    case Glyph::Backspace:
+        drawBackspace(p, inner);
+        break;
+    case Glyph::Multiply:
+        drawMultiply(p, inner);
+        break;
     case Glyph::Pi:
     case Glyph::Text: {
         const QString text = art.glyph == Glyph::Pi ? QString(QChar(0x03C0)) : art.caption;

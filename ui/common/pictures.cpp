@@ -1,6 +1,8 @@
 #include "pictures.h"
 
 #include <QGuiApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -51,19 +53,47 @@ QPixmap iconPixmap(int size)
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             p.setBrush(row == 2 && col == 2 ? QColor(255, 230, 40) : QColor(230, 190, 40));
-            p.drawRoundedRect(QRectF(s * (0.18 + col * 0.23), s * (0.42 + row * 0.17), s * 0.17,
-                                     s * 0.12),
-                              s * 0.03, s * 0.03);
+            p.drawRoundedRect(
+                QRectF(s * (0.18 + col * 0.23), s * (0.42 + row * 0.17), s * 0.17, s * 0.12),
+                s * 0.03, s * 0.03);
         }
     }
     return pixmap;
 }
 
+namespace {
+
+// Draws the icon only at the sizes somebody asks for, when they ask: drawing every size up
+// front cost several milliseconds of start-up.
+class DrawnIconEngine : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMax(1, qMin(size.width(), size.height()));
+        auto known = drawn.constFind(side);
+        if (known == drawn.constEnd())
+            known = drawn.insert(side, iconPixmap(side));
+        return *known;
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(32, 32), QSize(64, 64)};
+    }
+    QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
+
+private:
+    QHash<int, QPixmap> drawn;
+};
+
+} // namespace
+
 QIcon appIcon()
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(iconPixmap(size));
+    static const QIcon icon(new DrawnIconEngine);
     return icon;
 }
 

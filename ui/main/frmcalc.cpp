@@ -4,9 +4,9 @@
 #include "calc_version.h"
 #include "dialogs.h"
 #include "display_label.h"
+#include "grouping.h"
 #include "messages.h"
 #include "numtext.h"
-#include "grouping.h"
 #include "painted.h"
 #include "pictures.h"
 #include "platform.h"
@@ -38,7 +38,7 @@ struct KeyPlace {
     calc::Key key;
     const char* name;
     Artwork art;
-    int left, top;   // twips
+    int left, top; // twips
     const char* accessibleName;
     const char* tip; // tooltip, or nullptr
 };
@@ -49,7 +49,13 @@ const KeyPlace Keypad[] = {
     {calc::Key::Digit8, "picNumber(8)", {"8"}, 900, 960, "8", nullptr},
     {calc::Key::Digit9, "picNumber(9)", {"9"}, 1680, 960, "9", nullptr},
     {calc::Key::Cancel, "picCancel", {"C"}, 2820, 960, "Очистить все", nullptr},
-    {calc::Key::CancelEntry, "picCancelEntry", {"CE"}, 3600, 960, "Удалить текущую запись", nullptr},
+    {calc::Key::CancelEntry,
+     "picCancelEntry",
+     {"CE"},
+     3600,
+     960,
+     "Удалить текущую запись",
+     nullptr},
     {calc::Key::Digit4, "picNumber(4)", {"4"}, 120, 1560, "4", nullptr},
     {calc::Key::Digit5, "picNumber(5)", {"5"}, 900, 1560, "5", nullptr},
     {calc::Key::Digit6, "picNumber(6)", {"6"}, 1680, 1560, "6", nullptr},
@@ -74,6 +80,26 @@ void setBackground(QWidget* widget, const QColor& colour)
     QPalette pal = widget->palette();
     pal.setColor(QPalette::Window, colour);
     widget->setPalette(pal);
+}
+
+// Colours through the palette rather than style sheets, which cost start-up time.
+void setColours(QWidget* widget, const QColor& text, const QColor& back)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, text);
+    if (back.isValid()) {
+        pal.setColor(QPalette::Window, back);
+        widget->setAutoFillBackground(true);
+    }
+    widget->setPalette(pal);
+}
+
+// A shape: a one-pixel border of the given colour, filled when a fill colour is given.
+void paintFrame(QFrame* frame, const QColor& border, const QColor& fill)
+{
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    setColours(frame, border, fill);
 }
 
 QFont arial(double points, bool bold = true)
@@ -113,8 +139,7 @@ frmCalc::~frmCalc()
     Tape->endRun();
 }
 
-PictureButton* frmCalc::addKey(const QString& name, const Artwork& art, QRect where,
-                               calc::Key key)
+PictureButton* frmCalc::addKey(const QString& name, const Artwork& art, QRect where, calc::Key key)
 {
     auto* button = new PictureButton(this, name, art, true);
     button->setGeometry(where);
@@ -127,7 +152,7 @@ void frmCalc::buildControls()
     Shape1 = new QFrame(this);
     Shape1->setObjectName("Shape1");
     Shape1->setGeometry(twipRect(60, 210, 4155, 555));
-    Shape1->setStyleSheet("QFrame { background: rgb(0,128,128); border: 1px solid rgb(0,255,0); }");
+    paintFrame(Shape1, QColor(0, 255, 0), QColor(0, 128, 128));
     // A shape takes no mouse: over it the bare window's handlers run.
     Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -138,7 +163,7 @@ void frmCalc::buildControls()
         l->setGeometry(dubl ? twipRect(120, 240, 4035, 435) : twipRect(120, 270, 4035, 435));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setFont(arial(18));
-        l->setStyleSheet("QLabel { background: black; color: rgb(0,255,0); }");
+        setColours(l, QColor(0, 255, 0), Qt::black);
         l->setCursor(displayCursor());
         l->setToolTip(QString::fromUtf8(DisplayTip));
         l->setTextFormat(Qt::PlainText);
@@ -151,9 +176,8 @@ void frmCalc::buildControls()
     lblDisplay->setAccessibleDescription(QString::fromUtf8("Дисплей"));
     lblDubl->setAccessibleDescription(QString::fromUtf8("Дисплей"));
 
-    Line2 = new Painted(this, "Line2", [](QPainter& p, const QRect& r) {
-        p.fillRect(r, QColor(255, 0, 0));
-    });
+    Line2 = new Painted(this, "Line2",
+                        [](QPainter& p, const QRect& r) { p.fillRect(r, QColor(255, 0, 0)); });
     Line2->setGeometry(px(150), px(660) - 1, px(1305 - 150), 3);
     Line2->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -167,13 +191,13 @@ void frmCalc::buildControls()
     auto* Shape3 = new QFrame(Frame1);
     Shape3->setObjectName("Shape3");
     Shape3->setGeometry(0, 0, Frame1->width(), Frame1->height());
-    Shape3->setStyleSheet("QFrame { border: 1px solid rgb(0,128,128); }");
+    paintFrame(Shape3, QColor(0, 128, 128), QColor());
     Label1 = new QLabel(Frame1);
     Label1->setObjectName("Label1");
     Label1->setGeometry(2, 2, Frame1->width() - 4, Frame1->height() - 4);
     Label1->setFont(arial(11.25));
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setStyleSheet("QLabel { color: rgb(0,255,0); }");
+    setColours(Label1, QColor(0, 255, 0), QColor());
     Label1->setTextFormat(Qt::PlainText);
     Label1->setAccessibleDescription(QString::fromUtf8("Память"));
 
@@ -188,7 +212,10 @@ void frmCalc::buildControls()
     comic.setPixelSize(pointPixels(9));
     comic.setBold(true);
     Text1->setFont(comic);
-    Text1->setStyleSheet("QLineEdit { color: rgb(0,0,255); background: white; }");
+    QPalette textPal = Text1->palette();
+    textPal.setColor(QPalette::Text, QColor(0, 0, 255));
+    textPal.setColor(QPalette::Base, Qt::white);
+    Text1->setPalette(textPal);
     Text1->setToolTip(QString::fromUtf8("Небольшое описание к счету (Не более 35 символов)"));
     Text1->setAccessibleName(QString::fromUtf8("Описание расчета"));
 
@@ -198,9 +225,8 @@ void frmCalc::buildControls()
     connect(Picture5, &PictureButton::mouseDown, this, &frmCalc::Picture5_MouseDown);
     connect(Picture5, &PictureButton::mouseUp, this, [this] { Picture5->setBorderStyle(0); });
 
-    Line1_0 = new Painted(this, "Line1(0)", [](QPainter& p, const QRect& r) {
-        p.fillRect(r, QColor(0, 128, 128));
-    });
+    Line1_0 = new Painted(this, "Line1(0)",
+                          [](QPainter& p, const QRect& r) { p.fillRect(r, QColor(0, 128, 128)); });
     Line1_0->setGeometry(px(30), px(4950) - 1, px(4200 - 30), 2);
     Line1_0->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -226,9 +252,8 @@ void frmCalc::buildControls()
 void frmCalc::buildKeypad()
 {
     for (const KeyPlace& place : Keypad) {
-        PictureButton* b =
-            addKey(QString::fromUtf8(place.name), place.art, twipRect(place.left, place.top, 600, 450),
-                   place.key);
+        PictureButton* b = addKey(QString::fromUtf8(place.name), place.art,
+                                  twipRect(place.left, place.top, 600, 450), place.key);
         b->setAccessibleName(QString::fromUtf8(place.accessibleName));
         if (place.tip)
             b->setToolTip(QString::fromUtf8(place.tip));
@@ -287,10 +312,10 @@ void frmCalc::buildKeypad()
     const char* memoryWords[] = {"Запомнить", "Вставить"};
     const calc::Key memoryKeys[] = {calc::Key::MemoryStore, calc::Key::MemoryRecall};
     for (int i = 0; i < 2; ++i) {
-        Picture3[i] = addKey(QString("Picture3(%1)").arg(i),
-                             {QString::fromUtf8(memoryWords[i]), Glyph::Text, 0,
-                              QString::fromUtf8(memoryWords[0])},
-                             twipRect(i == 0 ? 120 : 3030, 3870, 1200, 450), memoryKeys[i]);
+        Picture3[i] = addKey(
+            QString("Picture3(%1)").arg(i),
+            {QString::fromUtf8(memoryWords[i]), Glyph::Text, 0, QString::fromUtf8(memoryWords[0])},
+            twipRect(i == 0 ? 120 : 3030, 3870, 1200, 450), memoryKeys[i]);
         Picture3[i]->setAccessibleName(QString::fromUtf8(memoryWords[i]));
         connect(Picture3[i], &PictureButton::mouseDown, this,
                 [this, i] { engine.Picture3_MouseDown(i); });
@@ -303,7 +328,8 @@ void frmCalc::buildSwitches()
     auto makeSwitch = [this](const QString& name, const char* words, QRect where,
                              const char* fitAs) {
         auto* s = new PictureButton(
-            this, name, {QString::fromUtf8(words), Glyph::Text, 0, QString::fromUtf8(fitAs)}, false);
+            this, name, {QString::fromUtf8(words), Glyph::Text, 0, QString::fromUtf8(fitAs)},
+            false);
         s->setGeometry(where);
         s->setAccessibleName(QString::fromUtf8(words).replace('\n', ' '));
         connect(s, &PictureButton::mouseDown, this, [s] { s->setBorderStyle(1); });
@@ -313,10 +339,9 @@ void frmCalc::buildSwitches()
     const char* dockFit = "Разделить формы";
     const char* topFit = "Сделать калькулятор поверх всех окон";
     Image3[0] = makeSwitch("Image3(0)", "Склеить формы", twipRect(150, 5070, 1800, 450), dockFit);
-    Image3[1] =
-        makeSwitch("Image3(1)", "Разделить формы", twipRect(150, 5070, 1800, 450), dockFit);
-    Image5 = makeSwitch("Image5", "Показать счет >", twipRect(2430, 5070, 1800, 450),
-                        "Показать счет >");
+    Image3[1] = makeSwitch("Image3(1)", "Разделить формы", twipRect(150, 5070, 1800, 450), dockFit);
+    Image5 =
+        makeSwitch("Image5", "Показать счет >", twipRect(2430, 5070, 1800, 450), "Показать счет >");
     Image5->hide();
     Image6[1] = makeSwitch("Image6(1)", "Вернуть видимость к обычному режиму",
                            twipRect(150, 5550, 4080, 345), topFit);
@@ -332,9 +357,9 @@ void frmCalc::buildSwitches()
 std::vector<PictureButton*> frmCalc::allPictureButtons() const
 {
     // The order in which the bare window area releases them.
-    std::vector<PictureButton*> all = {picPercent, picDecimal, picCancelEntry, picCancel,
-                                       Picture4,   Picture1,   Picture2,       Picture5,
-                                       Picture6,   Picture3[0], Picture3[1],   P};
+    std::vector<PictureButton*> all = {picPercent, picDecimal,  picCancelEntry, picCancel,
+                                       Picture4,   Picture1,    Picture2,       Picture5,
+                                       Picture6,   Picture3[0], Picture3[1],    P};
     all.insert(all.end(), picNumber.begin(), picNumber.end());
     all.insert(all.end(), picOperator.begin(), picOperator.end());
     return all;
@@ -349,16 +374,26 @@ PictureButton* frmCalc::keyButton(calc::Key key) const
     if (key >= Key::Divide && key <= Key::Equals)
         return picOperator[k - static_cast<int>(Key::Divide)];
     switch (key) {
-    case Key::Decimal: return picDecimal;
-    case Key::Cancel: return picCancel;
-    case Key::CancelEntry: return picCancelEntry;
-    case Key::Pi: return P;
-    case Key::Percent: return picPercent;
-    case Key::Share: return Picture4;
-    case Key::Backspace: return Picture6;
-    case Key::MemoryStore: return Picture3[0];
-    case Key::MemoryRecall: return Picture3[1];
-    default: return nullptr;
+    case Key::Decimal:
+        return picDecimal;
+    case Key::Cancel:
+        return picCancel;
+    case Key::CancelEntry:
+        return picCancelEntry;
+    case Key::Pi:
+        return P;
+    case Key::Percent:
+        return picPercent;
+    case Key::Share:
+        return Picture4;
+    case Key::Backspace:
+        return Picture6;
+    case Key::MemoryStore:
+        return Picture3[0];
+    case Key::MemoryRecall:
+        return Picture3[1];
+    default:
+        return nullptr;
     }
 }
 
@@ -419,11 +454,20 @@ void frmCalc::displayChanged(const std::string& text)
     lblDisplay->setDisplayText(QString::fromStdString(text));
 }
 
-void frmCalc::memoryChanged(const std::string& text) { Label1->setText(QString::fromStdString(text)); }
+void frmCalc::memoryChanged(const std::string& text)
+{
+    Label1->setText(QString::fromStdString(text));
+}
 
-void frmCalc::appendTapeLine(const std::string& line) { Tape->appendLine(line); }
+void frmCalc::appendTapeLine(const std::string& line)
+{
+    Tape->appendLine(line);
+}
 
-void frmCalc::scrollToNewest() { Tape->ScrollToNewest(); }
+void frmCalc::scrollToNewest()
+{
+    Tape->ScrollToNewest();
+}
 
 void frmCalc::showMessage(calc::Message which)
 {
@@ -437,7 +481,10 @@ void frmCalc::setKeyLook(calc::Key key, bool pressed)
         b->setBorderStyle(pressed ? 1 : 0);
 }
 
-void frmCalc::pause(int milliseconds) { platform::current().pause(milliseconds); }
+void frmCalc::pause(int milliseconds)
+{
+    platform::current().pause(milliseconds);
+}
 
 // ---- window handlers ----
 
@@ -480,8 +527,7 @@ void frmCalc::Form_MouseMove(int, int, int, int)
 void frmCalc::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    Form_MouseDown(mouseButtonCode(event->button()), shiftCode(event->modifiers()), at.x(),
-                   at.y());
+    Form_MouseDown(mouseButtonCode(event->button()), shiftCode(event->modifiers()), at.x(), at.y());
 }
 
 void frmCalc::mouseMoveEvent(QMouseEvent* event)
@@ -503,7 +549,10 @@ void frmCalc::proga_Click()
         openAbout();
 }
 
-void frmCalc::Text1_MouseDown() { TypingDescription = 1; }
+void frmCalc::Text1_MouseDown()
+{
+    TypingDescription = 1;
+}
 
 void frmCalc::Picture5_MouseDown(int, int, int, int)
 {
@@ -624,10 +673,16 @@ void frmCalc::Form_KeyPress(int KeyAscii)
     if (TypingDescription == 1)
         return;
     switch (KeyAscii) {
-    case '%': simulatedPress(picPercent); break;
+    case '%':
+        simulatedPress(picPercent);
+        break;
     case ',':
-    case '.': simulatedPress(picDecimal); break;
-    case 8: engine.Picture6_MouseDown(); break;
+    case '.':
+        simulatedPress(picDecimal);
+        break;
+    case 8:
+        engine.Picture6_MouseDown();
+        break;
     default:
         if (KeyAscii >= '0' && KeyAscii <= '9') {
             if (calc::CharCount(engine.display()) > 15)
@@ -640,19 +695,30 @@ void frmCalc::Form_KeyPress(int KeyAscii)
 void frmCalc::Form_KeyUp(int KeyCode, int)
 {
     switch (KeyCode) {
-    case 13: simulatedPress(picOperator[4]); break;
-    case 106: simulatedPress(picOperator[2]); break;
-    case 107: simulatedPress(picOperator[1]); break;
-    case 109: simulatedPress(picOperator[3]); break;
-    case 111: simulatedPress(picOperator[0]); break;
-    default: break;
+    case 13:
+        simulatedPress(picOperator[4]);
+        break;
+    case 106:
+        simulatedPress(picOperator[2]);
+        break;
+    case 107:
+        simulatedPress(picOperator[1]);
+        break;
+    case 109:
+        simulatedPress(picOperator[3]);
+        break;
+    case 111:
+        simulatedPress(picOperator[0]);
+        break;
+    default:
+        break;
     }
 }
 
 bool frmCalc::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Text1 && (event->type() == QEvent::MouseButtonPress ||
-                             event->type() == QEvent::MouseButtonDblClick))
+    if (watched == Text1 &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
         Text1_MouseDown();
     // Key preview: the window sees every key of its own widgets first and lets it go on.
     if (!watched->isWidgetType() || unloading)
@@ -679,12 +745,27 @@ bool frmCalc::eventFilter(QObject* watched, QEvent* event)
     } else if (!key->isAutoRepeat()) {
         switch (key->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: Form_KeyUp(13, 0); break;
-        case Qt::Key_Asterisk: if (keypad) Form_KeyUp(106, 0); break;
-        case Qt::Key_Plus: if (keypad) Form_KeyUp(107, 0); break;
-        case Qt::Key_Minus: if (keypad) Form_KeyUp(109, 0); break;
-        case Qt::Key_Slash: if (keypad) Form_KeyUp(111, 0); break;
-        default: break;
+        case Qt::Key_Enter:
+            Form_KeyUp(13, 0);
+            break;
+        case Qt::Key_Asterisk:
+            if (keypad)
+                Form_KeyUp(106, 0);
+            break;
+        case Qt::Key_Plus:
+            if (keypad)
+                Form_KeyUp(107, 0);
+            break;
+        case Qt::Key_Minus:
+            if (keypad)
+                Form_KeyUp(109, 0);
+            break;
+        case Qt::Key_Slash:
+            if (keypad)
+                Form_KeyUp(111, 0);
+            break;
+        default:
+            break;
         }
     }
     return false;
@@ -699,9 +780,9 @@ bool frmCalc::alreadySeen(const QKeyEvent* key, QWidget* receiver)
     for (const KeySeen& before : recentKeys) {
         if (before.type != now.type || before.key != now.key || before.timestamp != now.timestamp)
             continue;
-        if (now.timestamp != 0 || (before.event == key && before.receiver &&
-                                   before.receiver != receiver &&
-                                   receiver->isAncestorOf(before.receiver)))
+        if (now.timestamp != 0 ||
+            (before.event == key && before.receiver && before.receiver != receiver &&
+             receiver->isAncestorOf(before.receiver)))
             seen = true;
     }
     recentKeys[nextKeySlot] = now;
@@ -741,7 +822,10 @@ void frmCalc::lblDubl_DragDrop(QObject* Source)
     engine.OperandCount = 1;
 }
 
-void frmCalc::OLEDragDrop(const QString& text) { engine.setDisplay(text.toStdString()); }
+void frmCalc::OLEDragDrop(const QString& text)
+{
+    engine.setDisplay(text.toStdString());
+}
 
 Qt::DropAction frmCalc::Form_DragOver(QObject* Source)
 {
@@ -779,7 +863,8 @@ void answer(QDragMoveEvent* event, Qt::DropAction action)
 void frmCalc::labelDragMove(QDragMoveEvent* event, bool dubl)
 {
     if (event->source())
-        answer(event, dubl ? lblDubl_DragOver(event->source()) : lblDisplay_DragOver(event->source()));
+        answer(event,
+               dubl ? lblDubl_DragOver(event->source()) : lblDisplay_DragOver(event->source()));
     else if (offersPlainText(event->mimeData()))
         answer(event, Qt::CopyAction); // OLEDragOver: the copy effect
     else
@@ -803,11 +888,20 @@ void frmCalc::labelDrop(QDropEvent* event, bool dubl)
     }
 }
 
-void frmCalc::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+void frmCalc::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
 
-void frmCalc::dragMoveEvent(QDragMoveEvent* event) { answer(event, Form_DragOver(event->source())); }
+void frmCalc::dragMoveEvent(QDragMoveEvent* event)
+{
+    answer(event, Form_DragOver(event->source()));
+}
 
 // Nothing is dropped on the bare window.
-void frmCalc::dropEvent(QDropEvent* event) { event->ignore(); }
+void frmCalc::dropEvent(QDropEvent* event)
+{
+    event->ignore();
+}
 
 } // namespace ui

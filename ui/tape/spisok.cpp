@@ -2,26 +2,29 @@
 
 #include "logfile.h"
 #include "merge.h"
+#include "painted.h"
 #include "platform.h"
 #include "tape_list_model.h"
+#include "tape_view.h"
 #include "twips.h"
-#include "painted.h"
 
 #include "numtext.h"
 #include "pictures.h"
 
 #include <QAction>
-#include <QDrag>
-#include <QMimeData>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDrag>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -82,8 +85,8 @@ std::pair<std::string, std::string> headerDateTime()
 }
 
 spisok::spisok(const QString& logPath)
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint),
+    : QWidget(nullptr,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       LogPath(logPath)
 {
     setObjectName("spisok");
@@ -106,12 +109,12 @@ spisok::spisok(const QString& logPath)
     Image1_0 = new Painted(Frame1_0, "Image1_0", paintStrip);
     Image1_0->setGeometry(twipRect(30, 0, 3585, 270));
 
-    List1 = new QListView(this);
+    List1 = new TapeView(this);
     List1->setObjectName("List1");
     List1->setGeometry(twipRect(300, 390, 3645, 2760));
     List1->setModel(model);
-    List1->setUniformItemSizes(true);
     List1->setTextElideMode(Qt::ElideNone);
+    List1->setSelectionBehavior(QAbstractItemView::SelectRows);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // A list box has no horizontal scroll bar: a long line is cut at the right edge.
@@ -119,6 +122,7 @@ spisok::spisok(const QString& logPath)
     QFont listFont("Arial");
     listFont.setPixelSize(pointPixels(8.25));
     List1->setFont(listFont);
+    List1->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 1);
     QPalette listPal = List1->palette();
     listPal.setColor(QPalette::Base, bgr(0xC0E0FF));
     listPal.setColor(QPalette::Text, bgr(0xFF0000));
@@ -246,15 +250,17 @@ void spisok::appendLine(const std::string& line)
     lines.append(line);
 }
 
-void spisok::appendLine(const QString& line) { appendLine(line.toStdString()); }
+void spisok::appendLine(const QString& line)
+{
+    appendLine(line.toStdString());
+}
 
 void spisok::ScrollToNewest()
 {
     ensureLoaded();
     if (lines.empty())
         return;
-    const QModelIndex newest = model->index(static_cast<int>(lines.newestIndex()));
-    List1->scrollTo(newest);
+    List1->scrollToRow(static_cast<int>(lines.newestIndex()));
     List1->selectionModel()->clear();
     lines.setCurrentIndex(-1);
 }
@@ -392,7 +398,10 @@ Qt::DropAction spisok::List1_DragOver(QObject* source)
     return source == List1 || display ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
-void spisok::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+void spisok::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
 
 void spisok::dragMoveEvent(QDragMoveEvent* event)
 {
@@ -406,7 +415,10 @@ void spisok::dragMoveEvent(QDragMoveEvent* event)
 }
 
 // A line dropped on the tape does nothing.
-void spisok::dropEvent(QDropEvent* event) { event->ignore(); }
+void spisok::dropEvent(QDropEvent* event)
+{
+    event->ignore();
+}
 
 bool spisok::eventFilter(QObject* watched, QEvent* event)
 {

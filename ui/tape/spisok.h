@@ -9,7 +9,7 @@
 #include "merge.h"
 #include "tape.h"
 
-#include <QListView>
+#include "tape_view.h"
 #include <QWidget>
 
 class QMenu;
@@ -59,7 +59,7 @@ public:
     void List1_KeyPress(int KeyAscii);
     void List1_MouseDown(int Button, int Shift, int X, int Y);
 
-    QListView* List1 = nullptr;
+    TapeView* List1 = nullptr;
     QWidget* Frame1_0 = nullptr;
     QWidget* Image1_0 = nullptr;
     QWidget* Image1_1 = nullptr;
