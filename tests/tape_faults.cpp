@@ -110,7 +110,9 @@ TEST_F(TapeFaults, KilledWhileWritingLeavesTheOldOrTheNewTape)
     std::uniform_int_distribution<long> moment(0, 2 * pairTime);
     int sawA = 0;
     int sawB = 0;
-    for (int round = 0; round < 25; ++round) {
+    // At least 25 rounds, and on until one kill has landed inside a write (it leaves its
+    // temporary file behind), so the interesting case is always covered.
+    for (int round = 0; round < 25 || (names(dir.string()).size() <= 1 && round < 400); ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -130,8 +132,7 @@ TEST_F(TapeFaults, KilledWhileWritingLeavesTheOldOrTheNewTape)
         ASSERT_TRUE(isA || isB) << "round " << round << ": " << read.size() << " lines";
         (isA ? sawA : sawB)++;
     }
-    // A kill inside a write leaves its temporary file behind: some kills did land there.
-    EXPECT_GT(names(dir.string()).size(), 1u);
+    EXPECT_GT(names(dir.string()).size(), 1u) << "no kill landed inside a write";
     RecordProperty("old", sawA);
     RecordProperty("new", sawB);
 }
