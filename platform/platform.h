@@ -44,6 +44,10 @@ public:
 };
 
 Platform& current();
+
+// Sets or clears a window's stay-on-top flag. The flag recreates the native window, which
+// hides it: a shown window is shown again where it was.
+void applyTopmostFlag(QWidget* window, bool topmost);
 // Installs another platform (tests); nullptr goes back to the desktop one.
 void install(Platform* platform);
 

@@ -27,7 +27,10 @@ Platform& current()
     return installed ? *installed : desktop;
 }
 
-void install(Platform* platform) { installed = platform; }
+void install(Platform* platform)
+{
+    installed = platform;
+}
 
 void QtPlatform::pause(int milliseconds)
 {
@@ -37,17 +40,24 @@ void QtPlatform::pause(int milliseconds)
     loop.exec();
 }
 
-void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString& title,
-                            Icon icon)
+void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString& title, Icon icon)
 {
     QMessageBox box(parent);
     box.setWindowTitle(title.isEmpty() && parent == nullptr ? QString(" ") : title);
     box.setText(text);
     switch (icon) {
-    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
@@ -84,29 +94,42 @@ void QtPlatform::setClipboardText(const QString& text)
     clipboard->setText(text);
 }
 
-void QtPlatform::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+void QtPlatform::openUrl(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
 
 bool QtPlatform::startProgram(const QString& program)
 {
     return QProcess::startDetached(program, {});
 }
 
-void QtPlatform::beep() { QApplication::beep(); }
+void QtPlatform::beep()
+{
+    QApplication::beep();
+}
 
-void QtPlatform::setTopmost(QWidget* window, bool topmost)
+void applyTopmostFlag(QWidget* window, bool topmost)
 {
     if (!window)
         return;
     const bool visible = window->isVisible();
     const QPoint where = window->pos();
     window->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-    // Changing the flag recreates the native window and hides it: show it again where it was.
     if (visible) {
         window->move(where);
         window->show();
     }
 }
 
-QWidget* QtPlatform::activeWindow() { return QApplication::activeWindow(); }
+void QtPlatform::setTopmost(QWidget* window, bool topmost)
+{
+    applyTopmostFlag(window, topmost);
+}
+
+QWidget* QtPlatform::activeWindow()
+{
+    return QApplication::activeWindow();
+}
 
 } // namespace platform

@@ -38,14 +38,5 @@ QString FakePlatform::saveFileName(QWidget*, const QString& title, const QString
 void FakePlatform::setTopmost(QWidget* window, bool topmost)
 {
     topmostCalls.emplace_back(window, topmost);
-    if (!window)
-        return;
-    // As on the desktop: the flag changes, and a shown window stays shown where it was.
-    const bool visible = window->isVisible();
-    const QPoint where = window->pos();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-    if (visible) {
-        window->move(where);
-        window->show();
-    }
+    platform::applyTopmostFlag(window, topmost);
 }

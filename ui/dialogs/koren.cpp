@@ -22,8 +22,6 @@ const char* const ButtonCaption = "Вычислить";
 const char* const TapeIntro = "Извлекаем корень из подкоренного числа";
 const char* const TapeIndex = " с показателем корня равным";
 const char* const TapeResult = "Получаем искомый корень равный ";
-const char* const TapeEnd = "*********************************";
-const char* const NumberIndent = "   ";
 const char* const EvenRootText = "Корень четной степени из отрицательного числа не существует.";
 
 constexpr unsigned Yellow = 0x00FFFF;
@@ -103,16 +101,7 @@ void koren::Picture1_Click()
     RootResult = rootOf(Radicand, RootIndex);
 
     Main->engine.setDisplay(calc::NumberText(RootResult));
-    spisok* tape = Main->tapeWindow();
-    const std::string indent = NumberIndent;
-    tape->appendLine(std::string(TapeIntro));
-    tape->appendLine(indent + calc::NumberText(Radicand));
-    tape->appendLine(std::string(TapeIndex));
-    tape->appendLine(indent + calc::NumberText(RootIndex));
-    tape->appendLine(std::string(TapeResult));
-    tape->appendLine(indent + calc::NumberText(RootResult));
-    tape->appendLine(std::string(TapeEnd));
-    tape->ScrollToNewest();
+    writeTape(TapeIntro, Radicand, TapeIndex, RootIndex, TapeResult, RootResult);
     close();
 }
 

@@ -2,10 +2,12 @@
 
 #include "combo_height.h"
 #include "frmcalc.h"
+#include "numtext.h"
 #include "painted.h"
 #include "picture_button.h"
 #include "platform.h"
 #include "spisok.h"
+#include "tape.h"
 #include "twips.h"
 
 #include <QAbstractItemView>
@@ -226,6 +228,21 @@ void PickDialog::Picture1_MouseMove(int, int, int X, int Y)
 void PickDialog::Picture1_MouseUp(int, int, int, int)
 {
     Picture1->setBorderStyle(0);
+}
+
+void PickDialog::writeTape(const char* first, double a, const char* second, double b,
+                           const char* third, double result)
+{
+    const std::string indent = "   ";
+    spisok* tape = Main->tapeWindow();
+    tape->appendLine(std::string(first));
+    tape->appendLine(indent + calc::NumberText(a));
+    tape->appendLine(std::string(second));
+    tape->appendLine(indent + calc::NumberText(b));
+    tape->appendLine(std::string(third));
+    tape->appendLine(indent + calc::NumberText(result));
+    tape->appendLine(std::string(calc::Tape::Asterisks));
+    tape->ScrollToNewest();
 }
 
 } // namespace ui

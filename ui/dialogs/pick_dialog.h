@@ -50,6 +50,10 @@ protected:
     // The parts both dialogs have, each at its own place (twips).
     void addCombo(int left, int top, int width);
     void addButton(const QString& caption, int left, int top, int width, int height);
+    // The seven tape lines of a computation: three texts, each followed by its number in the
+    // number text form, then the asterisks; then the newest line into view.
+    void writeTape(const char* first, double a, const char* second, double b, const char* third,
+                   double result);
     Painted* addFrame(const QString& name, unsigned colour, int lineWidth, int left, int top,
                       int width, int height);
     Painted* addLine(const QString& name, unsigned colour, int lineWidth, int x1, int y1, int x2,

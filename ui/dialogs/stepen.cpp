@@ -26,8 +26,6 @@ const char* const ButtonCaption = "Вычислить";
 const char* const TapeIntro = "Число";
 const char* const TapeExponent = " В степени";
 const char* const TapeResult = "Равно ";
-const char* const TapeEnd = "*********************************";
-const char* const NumberIndent = "   ";
 
 constexpr unsigned Yellow = 0x00FFFF;
 constexpr unsigned Red = 0x0000FF;
@@ -116,16 +114,7 @@ void stepen::Picture1_Click()
     }
 
     Main->engine.setDisplay(calc::NumberText(PowResult));
-    spisok* tape = Main->tapeWindow();
-    const std::string indent = NumberIndent;
-    tape->appendLine(std::string(TapeIntro));
-    tape->appendLine(indent + calc::NumberText(PowBase));
-    tape->appendLine(std::string(TapeExponent));
-    tape->appendLine(indent + calc::NumberText(PowExponent));
-    tape->appendLine(std::string(TapeResult));
-    tape->appendLine(indent + calc::NumberText(PowResult));
-    tape->appendLine(std::string(TapeEnd));
-    tape->ScrollToNewest();
+    writeTape(TapeIntro, PowBase, TapeExponent, PowExponent, TapeResult, PowResult);
     close();
 }
 
