@@ -1,0 +1,84 @@
+// The main window's chrome: the tape window docked at the right edge (Timer1), the docking
+// switch Image3, re-opening the tape with Image5, and always on top with Image6.
+
+#include "frmcalc.h"
+
+#include "platform.h"
+#include "spisok.h"
+#include "twips.h"
+
+#include <QTimer>
+
+namespace ui {
+
+namespace {
+
+constexpr int DockedWidthTwips = 4330;
+constexpr int UndockGapTwips = 300;
+
+} // namespace
+
+void frmCalc::Timer1_Timer()
+{
+    QWidget* active = platform::current().activeWindow();
+    LastActiveWindow = active;
+    if (active == this) {
+        dockTape();
+    } else if (Tape->isTapeVisible()) {
+        const QRect tape = Tape->frameGeometry();
+        move(tape.left() - frameGeometry().width(), tape.top());
+    }
+}
+
+void frmCalc::dockTape()
+{
+    // Window frames touch: tape left = main left + main width, tops aligned, and the tape's
+    // outer width 4330 twips.
+    Tape->ensureLoaded();
+    const QRect main = frameGeometry();
+    Tape->move(main.left() + main.width(), main.top());
+    const int frameExtra = Tape->frameGeometry().width() - Tape->width();
+    Tape->resize(px(DockedWidthTwips) - frameExtra, Tape->height());
+}
+
+void frmCalc::Image3_Click(int Index)
+{
+    if (Index == 1) {
+        Timer1->stop();
+        Image3[0]->raise();
+        Tape->ensureLoaded();
+        Tape->move(Tape->pos() + QPoint(px(UndockGapTwips), 0));
+    } else {
+        Timer1->start();
+        Image3[0]->lower();
+    }
+}
+
+void frmCalc::Image5_Click()
+{
+    pause(1000);
+    Tape->showTape();
+    Image3[0]->lower();
+    dockTape();
+    if (OnTopState == 1)
+        platform::current().setTopmost(Tape.get(), true);
+    Image5->hide();
+    Timer1->start();
+}
+
+void frmCalc::Image6_Click(int Index)
+{
+    if (Index == 0) {
+        platform::current().setTopmost(this, true);
+        Tape->ensureLoaded();
+        platform::current().setTopmost(Tape.get(), true);
+        Image6[0]->lower();
+        OnTopState = 1;
+    } else {
+        platform::current().setTopmost(this, false);
+        Image6[1]->lower();
+        OnTopState = 2;
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,127 @@
+// The display's exchange points: a tape line dragged from the tape window, and plain text
+// dropped from another program, onto lblDisplay and lblDubl.
+
+#include "frmcalc.h"
+
+#include "display_label.h"
+#include "numtext.h"
+#include "spisok.h"
+
+#include <QDragMoveEvent>
+#include <QMimeData>
+
+namespace ui {
+
+bool frmCalc::isDroppableLine(const std::string& line) const
+{
+    return calc::ReadNumber(line).has_value();
+}
+
+bool frmCalc::offersPlainText(const QMimeData* data)
+{
+    // Plain text only: a dragged file offers just a uri list (which QMimeData::hasText also
+    // counts as text) and is refused.
+    return data && (data->hasFormat("text/plain") || data->hasFormat("text/plain;charset=utf-8"));
+}
+
+void frmCalc::lblDisplay_DragDrop(QObject* Source)
+{
+    const std::string line = Tape->currentLine();
+    if (Source == Tape->List1 && isDroppableLine(line)) {
+        engine.setDisplay(line.substr(std::min(line.find_first_not_of(' '), line.size())));
+        Tape->appendLine("   " + engine.display());
+    }
+    engine.OperandCount = 1;
+}
+
+void frmCalc::lblDubl_DragDrop(QObject* Source)
+{
+    const std::string line = Tape->currentLine();
+    if (Source == Tape->List1 && isDroppableLine(line))
+        engine.setDisplay(line.substr(std::min(line.find_first_not_of(' '), line.size())));
+    engine.OperandCount = 1;
+}
+
+void frmCalc::OLEDragDrop(const QString& text)
+{
+    engine.setDisplay(text.toStdString());
+}
+
+Qt::DropAction frmCalc::Form_DragOver(QObject* Source)
+{
+    // Only drags of the program's own; the cursor tells whether the line could be dropped.
+    if (!Source)
+        return Qt::IgnoreAction;
+    return isDroppableLine(Tape->currentLine()) ? Qt::CopyAction : Qt::MoveAction;
+}
+
+Qt::DropAction frmCalc::lblDisplay_DragOver(QObject* Source)
+{
+    if (!Source)
+        return Qt::IgnoreAction;
+    if (isDroppableLine(Tape->currentLine()) && (Source == Tape->List1 || Source == lblDisplay))
+        return Qt::CopyAction;
+    // The icon does not change: over the bare window it already showed no-drop for such a
+    // line. The drop is still taken, since it sets the first operand.
+    return Qt::MoveAction;
+}
+
+namespace {
+
+void answer(QDragMoveEvent* event, Qt::DropAction action)
+{
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+} // namespace
+
+void frmCalc::labelDragMove(QDragMoveEvent* event, bool dubl)
+{
+    if (event->source())
+        answer(event,
+               dubl ? lblDubl_DragOver(event->source()) : lblDisplay_DragOver(event->source()));
+    else if (offersPlainText(event->mimeData()))
+        answer(event, Qt::CopyAction); // OLEDragOver: the copy effect
+    else
+        event->ignore(); // a file or other data: refused, so the cursor does not promise a drop
+}
+
+void frmCalc::labelDrop(QDropEvent* event, bool dubl)
+{
+    if (event->source()) {
+        if (dubl)
+            lblDubl_DragDrop(event->source());
+        else
+            lblDisplay_DragDrop(event->source());
+        event->accept();
+    } else if (offersPlainText(event->mimeData())) {
+        OLEDragDrop(event->mimeData()->text());
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void frmCalc::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void frmCalc::dragMoveEvent(QDragMoveEvent* event)
+{
+    answer(event, Form_DragOver(event->source()));
+}
+
+// Nothing is dropped on the bare window.
+void frmCalc::dropEvent(QDropEvent* event)
+{
+    event->ignore();
+}
+
+} // namespace ui

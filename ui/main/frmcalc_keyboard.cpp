@@ -1,0 +1,152 @@
+// The main window's keyboard: key preview through an application event filter, the three
+// tables of keys (key-down, character, key-up) and the simulated press with its flash.
+
+#include "frmcalc.h"
+
+#include "numtext.h"
+#include "platform.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace ui {
+
+void frmCalc::simulatedPress(PictureButton* button)
+{
+    emit button->mouseDown(1, 0, 0, 0);
+    pause(100);
+    emit button->mouseUp(1, 0, 0, 0);
+}
+
+void frmCalc::Form_KeyDown(int KeyCode, int)
+{
+    if (KeyCode == 27)
+        simulatedPress(picCancel);
+    else if (KeyCode == 46)
+        simulatedPress(picCancelEntry);
+}
+
+void frmCalc::Form_KeyPress(int KeyAscii)
+{
+    if (TypingDescription == 1)
+        return;
+    switch (KeyAscii) {
+    case '%':
+        simulatedPress(picPercent);
+        break;
+    case ',':
+    case '.':
+        simulatedPress(picDecimal);
+        break;
+    case 8:
+        engine.Picture6_MouseDown();
+        break;
+    default:
+        if (KeyAscii >= '0' && KeyAscii <= '9') {
+            if (calc::CharCount(engine.display()) > 15)
+                simulatedPress(picCancelEntry);
+            simulatedPress(picNumber[KeyAscii - '0']);
+        }
+    }
+}
+
+void frmCalc::Form_KeyUp(int KeyCode, int)
+{
+    switch (KeyCode) {
+    case 13:
+        simulatedPress(picOperator[4]);
+        break;
+    case 106:
+        simulatedPress(picOperator[2]);
+        break;
+    case 107:
+        simulatedPress(picOperator[1]);
+        break;
+    case 109:
+        simulatedPress(picOperator[3]);
+        break;
+    case 111:
+        simulatedPress(picOperator[0]);
+        break;
+    default:
+        break;
+    }
+}
+
+bool frmCalc::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Text1 &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        Text1_MouseDown();
+    // Key preview: the window sees every key of its own widgets first and lets it go on.
+    if (!watched->isWidgetType() || unloading)
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (alreadySeen(key, widget))
+        return false;
+    const bool keypad = key->modifiers() & Qt::KeypadModifier;
+    if (type == QEvent::KeyPress) {
+        if (key->key() == Qt::Key_Escape)
+            Form_KeyDown(27, 0);
+        else if (key->key() == Qt::Key_Delete)
+            Form_KeyDown(46, 0);
+        if (key->key() == Qt::Key_Backspace)
+            Form_KeyPress(8);
+        else if (key->text().size() == 1)
+            Form_KeyPress(key->text().at(0).unicode());
+    } else if (!key->isAutoRepeat()) {
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Form_KeyUp(13, 0);
+            break;
+        case Qt::Key_Asterisk:
+            if (keypad)
+                Form_KeyUp(106, 0);
+            break;
+        case Qt::Key_Plus:
+            if (keypad)
+                Form_KeyUp(107, 0);
+            break;
+        case Qt::Key_Minus:
+            if (keypad)
+                Form_KeyUp(109, 0);
+            break;
+        case Qt::Key_Slash:
+            if (keypad)
+                Form_KeyUp(111, 0);
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool frmCalc::alreadySeen(const QKeyEvent* key, QWidget* receiver)
+{
+    // The window sees a key once. A key the focused widget ignores goes on to its parents, and
+    // the X11 platform may deliver the same key event twice; neither may press a button again.
+    const KeySeen now{key->type(), key->key(), key->timestamp(), key, receiver};
+    bool seen = false;
+    for (const KeySeen& before : recentKeys) {
+        if (before.type != now.type || before.key != now.key || before.timestamp != now.timestamp)
+            continue;
+        if (now.timestamp != 0 ||
+            (before.event == key && before.receiver && before.receiver != receiver &&
+             receiver->isAncestorOf(before.receiver)))
+            seen = true;
+    }
+    recentKeys[nextKeySlot] = now;
+    nextKeySlot = (nextKeySlot + 1) % recentKeys.size();
+    return seen;
+}
+
+} // namespace ui
