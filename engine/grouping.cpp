@@ -1,5 +1,7 @@
 #include "grouping.h"
 
+#include "numtext.h"
+
 namespace calc {
 
 std::string DigitPoints(std::string_view Number)
@@ -9,15 +11,22 @@ std::string DigitPoints(std::string_view Number)
         out += '-';
         Number.remove_prefix(1);
     }
-    out.reserve(out.size() + Number.size() + Number.size() / 3);
-    // The leftmost group keeps the one to three characters left over by the threes.
-    std::size_t first = Number.size() % 3;
+    const std::size_t count = CharCount(Number);
+    out.reserve(out.size() + Number.size() + count / 3);
+    // The leftmost group keeps the one to three characters left over by the threes. A dropped
+    // text may hold letters of several bytes: groups count characters, never split one.
+    std::size_t first = count % 3;
     if (first == 0)
         first = 3;
-    for (std::size_t i = 0; i < Number.size(); ++i) {
-        if (i >= first && (i - first) % 3 == 0)
-            out += '\'';
-        out += Number[i];
+    std::size_t i = 0; // characters so far
+    for (const char c : Number) {
+        const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (starts) {
+            if (i >= first && (i - first) % 3 == 0)
+                out += '\'';
+            ++i;
+        }
+        out += c;
     }
     return out;
 }

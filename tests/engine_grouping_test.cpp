@@ -23,6 +23,7 @@ TEST(DigitPoints, GroupsInThreesFromTheRight)
         {"0012", "0'012"},
         {"abcdefg", "a'bcd'efg"}, // any text is grouped by its characters
         {"--12345", "--12'345"},  // only the first "-" is set aside
+        {"абвгдеж", "а'бвг'деж"}, // characters, not bytes, make the groups
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(DigitPoints(in), out) << '"' << in << '"';
@@ -44,6 +45,7 @@ TEST(GroupedDisplay, GroupsTheWholePartOnly)
         {"1,23456789012346E+20", std::nullopt},
         {"1E-05", std::nullopt},
         {"abc", "abc"},
+        {"€1234,5", "€1'234,5"},
         {"1e5000", "1e5'000"}, // only the capital E marks an exponent form
     };
     for (const auto& [in, out] : cases)
