@@ -20,10 +20,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QTableView>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -273,18 +273,23 @@ TEST_F(ExchangeTest, PlainTextFromAnotherProgramReplacesTheDisplayUnchanged)
     EXPECT_EQ(display(), "Счет 5");
 }
 
-TEST_F(ExchangeTest, ADraggedFileIsRefused)
+TEST_F(ExchangeTest, DataWithoutPlainTextShowsTheCopyEffectButChangesNothing)
 {
     start();
+    // A file (only a uri list, which Qt counts as text too) and a picture: the drag shows the
+    // copy effect over either label like any drag from another program, the drop takes nothing.
     QMimeData file;
     file.setUrls({QUrl::fromLocalFile(dir.filePath("note.txt"))});
     ASSERT_TRUE(file.hasText()) << "Qt counts a uri list as text";
-    for (QWidget* label :
-         {static_cast<QWidget*>(w->lblDisplay), static_cast<QWidget*>(w->lblDubl)}) {
-        const DropResult r = dropFromOutside(label, &file);
-        EXPECT_FALSE(r.enterAccepted);
-        EXPECT_FALSE(r.dropAccepted);
-    }
+    QMimeData picture;
+    picture.setData("image/png", QByteArray("\x89PNG"));
+    for (QMimeData* data : {&file, &picture})
+        for (QWidget* label :
+             {static_cast<QWidget*>(w->lblDisplay), static_cast<QWidget*>(w->lblDubl)}) {
+            const DropResult r = dropFromOutside(label, data);
+            EXPECT_TRUE(r.enterAccepted) << label->objectName().toStdString();
+            EXPECT_FALSE(r.dropAccepted) << label->objectName().toStdString();
+        }
     EXPECT_EQ(display(), "0");
     // Data with a uri list and plain text: the text is taken.
     QMimeData both;

@@ -335,8 +335,7 @@ void frmCalc::buildSwitches()
     const char* topFit = "Сделать калькулятор поверх всех окон";
     Image3[0] = makeSwitch("Image3(0)", "Склеить формы", twipRect(150, 5070, 1800, 450), dockFit);
     Image3[1] = makeSwitch("Image3(1)", "Разделить формы", twipRect(150, 5070, 1800, 450), dockFit);
-    Image5 =
-        makeSwitch("Image5", "Показать счет >", twipRect(2430, 5070, 1800, 450), "Показать счет >");
+    Image5 = makeSwitch("Image5", "Показать счет >", twipRect(2430, 5070, 1800, 450), dockFit);
     Image5->hide();
     Image6[1] = makeSwitch("Image6(1)", "Вернуть видимость к обычному режиму",
                            twipRect(150, 5550, 4080, 345), topFit);

@@ -20,7 +20,7 @@ bool frmCalc::isDroppableLine(const std::string& line) const
 bool frmCalc::offersPlainText(const QMimeData* data)
 {
     // Plain text only: a dragged file offers just a uri list (which QMimeData::hasText also
-    // counts as text) and is refused.
+    // counts as text) and is not taken.
     return data && (data->hasFormat("text/plain") || data->hasFormat("text/plain;charset=utf-8"));
 }
 
@@ -85,10 +85,9 @@ void frmCalc::labelDragMove(QDragMoveEvent* event, bool dubl)
     if (event->source())
         answer(event,
                dubl ? lblDubl_DragOver(event->source()) : lblDisplay_DragOver(event->source()));
-    else if (offersPlainText(event->mimeData()))
-        answer(event, Qt::CopyAction); // OLEDragOver: the copy effect
     else
-        event->ignore(); // a file or other data: refused, so the cursor does not promise a drop
+        answer(event, Qt::CopyAction); // OLEDragOver: the copy effect, whatever the data; only
+                                       // plain text is taken on the drop
 }
 
 void frmCalc::labelDrop(QDropEvent* event, bool dubl)
