@@ -1,10 +1,11 @@
 // The main window and the tape window together: start, keys with the mouse and the keyboard,
 // closing, and the bytes of "Log.txt".
 
-#include "fake_platform.h"
 #include "display_label.h"
+#include "fake_platform.h"
 #include "frmcalc.h"
 #include "logfile.h"
+#include "logfile_testing.h"
 #include "spisok.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using ui::frmCalc;
 
@@ -81,7 +84,8 @@ TEST_F(SpineTest, FirstStartWritesHeaderAndClosingWritesLogBytes)
     const std::vector<std::string> lines = calc::ParseLog(bytes.toStdString());
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_TRUE(bytes.endsWith("\r\n"));
-    EXPECT_TRUE(QString::fromStdString(lines[2]).endsWith(QString::fromUtf8("  Завершение работы")));
+    EXPECT_TRUE(
+        QString::fromStdString(lines[2]).endsWith(QString::fromUtf8("  Завершение работы")));
     EXPECT_EQ(lines[3], std::string(47, '='));
     // Windows-1251 on disk: "Начало" starts with the byte 0xCD.
     EXPECT_TRUE(bytes.contains("\xCD\xE0\xF7\xE0\xEB\xEE"));
@@ -120,6 +124,58 @@ TEST_F(SpineTest, ClosedTapeIsLoadedBackHiddenAndNothingIsLost)
     const auto stored = calc::ParseLog(readBytes(logPath).toStdString());
     ASSERT_EQ(stored.size(), 5u);
     EXPECT_EQ(stored[2], "note");
+}
+
+TEST_F(SpineTest, TapeClosedWhileLogCannotBeStoredKeepsItsLinesForTheReopening)
+{
+    // Reading the stored file back when the tape reopens would lose this run's lines: they
+    // are in no file (a full disk) or in a file of their own (a "Log.txt" that cannot be read).
+    enum Fault { FullDisk, Unreadable };
+    for (const Fault fault : {FullDisk, Unreadable}) {
+        SCOPED_TRACE(fault);
+        fake.messages.clear();
+        const QString folder = dir.filePath(QString("row%1").arg(int(fault)));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        logPath = QDir(folder).filePath("Log.txt");
+        if (fault == Unreadable) {
+            ASSERT_TRUE(QDir(folder).mkdir("Log.txt"));
+        } else {
+            QFile seed(logPath);
+            ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+            seed.write("stored\r\n");
+        }
+        auto w = startWindow();
+        click(w->picNumber[4]);
+        click(w->picOperator[1]);
+        const QStringList before = tapeLines(*w);
+
+        const calc::detail::WriteCall real = calc::detail::logWriteCall;
+        if (fault == FullDisk)
+            calc::detail::logWriteCall = [](int, const void*, std::size_t) -> ssize_t {
+                errno = ENOSPC;
+                return -1;
+            };
+        w->tapeWindow()->close();
+        calc::detail::logWriteCall = real;
+        EXPECT_EQ(fake.messages.size(), 1u);
+
+        w->Image5_Click();
+        EXPECT_TRUE(w->tapeWindow()->isVisible());
+        EXPECT_EQ(tapeLines(*w), before) << "the same lines, no header";
+        w->close();
+        EXPECT_EQ(fake.messages.size(), 1u) << "told once";
+
+        // All of this run's lines are stored, in "Log.txt" or in the one file beside it.
+        QString target = logPath;
+        if (fault == Unreadable) {
+            const QStringList saved = QDir(folder).entryList({"Log-*.txt"}, QDir::Files);
+            ASSERT_EQ(saved.size(), 1);
+            target = QDir(folder).filePath(saved[0]);
+        }
+        const auto stored = calc::ParseLog(readBytes(target).toStdString());
+        ASSERT_EQ(stored.size(), before.size() + 2);
+        EXPECT_EQ(QString::fromStdString(stored[before.size() - 2]), "   4,");
+    }
 }
 
 TEST_F(SpineTest, UnwritableLogKeepsOldFileAndTellsOnce)

@@ -180,6 +180,13 @@ void spisok::tell(const QString& text)
 void spisok::Form_Load()
 {
     loaded = true;
+    if (unwritten) {
+        lines.replace(std::move(unwritten->lines));
+        logBase = unwritten->base;
+        unwritten.reset();
+        loadTail();
+        return;
+    }
     const std::string path = QFile::encodeName(LogPath).toStdString();
     calc::CreateEmptyIfMissing(path);
     calc::BaseReadResult read = calc::ReadLogWithBase(path);
@@ -196,6 +203,11 @@ void spisok::Form_Load()
                  .arg(LogPath, QString::fromStdString(read.error), recoveryPath));
     }
     lines.replace(std::move(read.lines));
+    loadTail();
+}
+
+void spisok::loadTail()
+{
     if (Image5 == nullptr || Image5->isHidden()) {
         const auto [date, time] = headerDateTime();
         lines.append(calc::StartOfWorkLine(date, time));
@@ -207,7 +219,10 @@ void spisok::Form_Load()
 
 void spisok::Form_Unload()
 {
-    writeLog();
+    // Lines that did not reach "Log.txt" are kept for the next load, which cannot read them
+    // back from there.
+    if (!writeLog() || logUnreadable)
+        unwritten = Unwritten{lines.all(), logBase};
     if (Image5)
         Image5->setVisible(true);
     Timer1->stop();

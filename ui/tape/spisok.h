@@ -12,6 +12,10 @@
 #include "tape_view.h"
 #include <QWidget>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 class QMenu;
 class QAction;
 class QLabel;
@@ -89,6 +93,9 @@ protected:
 
 private:
     void tell(const QString& text);
+    // The load steps after the lines are in: the header on the first showing, scrolling, and
+    // the width timer.
+    void loadTail();
 
     QString LogPath;
     calc::Tape lines;
@@ -101,6 +108,14 @@ private:
     calc::LogBase logBase; // what was read from "Log.txt", for writing beside another instance
     bool writeFailureTold = false;
     QString recoveryPath;
+    // A tape that did not reach "Log.txt" when its window closed (the write failed, or the
+    // stored file is unreadable and the run's lines go to a file of their own): the next load
+    // takes it up instead of reading "Log.txt" back, which would lose its newer lines.
+    struct Unwritten {
+        std::vector<std::string> lines;
+        calc::LogBase base;
+    };
+    std::optional<Unwritten> unwritten;
 };
 
 // Date and time texts for the header lines, in the user's locale (short date, time with
