@@ -139,10 +139,8 @@ TEST_F(UiFaults, LogThatCannotBeWrittenKeepsItsContentTellsOnceAndTheProgramEnds
             break;
         }
 
-        // The directory cannot be read back when the tape reloads: closing the tape window
-        // first would add a second, different message, so that row closes the main window only.
-        if (fault != Directory)
-            w->tapeWindow()->close();
+        // Closing the tape window first: its lines stay with it until they are stored.
+        w->tapeWindow()->close();
         EXPECT_EQ(closeAndRun(*w), 0);
         EXPECT_EQ(fake.messages.size(), 1u) << "told once";
         EXPECT_FALSE(w->isVisible());
