@@ -12,7 +12,7 @@ namespace {
 
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ';
 }
 
 bool isDigit(char c)
@@ -152,7 +152,7 @@ std::optional<double> ReadNumber(std::string_view text)
         return std::nullopt;
 
     long long exponent = 0;
-    if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
+    if (i < t.size() && t[i] == 'E') {
         ++i;
         bool expNegative = false;
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) {

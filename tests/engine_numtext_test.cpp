@@ -76,12 +76,10 @@ TEST(ReadNumber, AcceptsTheNumberTextForms)
         {"-,5", -0.5},
         {"0,333333333333333", 0.333333333333333},
         {"  12,5  ", 12.5},
-        {"\t7\t", 7.0},
         {"   -15", -15.0},
         {"1E+15", 1e15},
         {"1,5E+20", 1.5e20},
         {"1E-05", 1e-5},
-        {"1e3", 1000.0},
         {"2E3", 2000.0},
         {"05,", 5.0},
         {"1,79769313486231E+308", 1.79769313486231e308},
@@ -111,6 +109,10 @@ TEST(ReadNumber, AcceptsTheNumberTextForms)
         {"0x10", std::nullopt},
         {"inf", std::nullopt},
         {"nan", std::nullopt},
+        // Only blanks around the number, and only the capital "E" for the exponent.
+        {"\t7\t", std::nullopt},
+        {"1e3", std::nullopt},
+        {"1,5e-3", std::nullopt},
     };
     for (const auto& c : cases) {
         const auto got = ReadNumber(c.text);
