@@ -270,7 +270,7 @@ TEST_P(ComputeTest, ShowsTheResultAndWritesSevenLines)
     EXPECT_EQ(after.mid(before.size()), c.lines);
     EXPECT_TRUE(fake.messages.empty());
 
-    QTableView* list = w->tapeWindow()->List1;
+    ui::TapeView* list = w->tapeWindow()->List1;
     EXPECT_FALSE(list->selectionModel()->hasSelection()) << "nothing stays selected";
     const QRect newest = list->visualRect(list->model()->index(after.size() - 1, 0));
     EXPECT_TRUE(list->viewport()->rect().intersects(newest)) << "the newest line is in view";

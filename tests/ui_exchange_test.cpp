@@ -205,7 +205,7 @@ TEST_F(ExchangeTest, NonDroppableLinesChangeNothingButTheFirstOperand)
 TEST_F(ExchangeTest, APressOnTheListSelectsTheLineUnderThePointer)
 {
     start({"   12,5", "+", "   3"});
-    QTableView* list = tape->List1;
+    ui::TapeView* list = tape->List1;
     const QRect r = list->visualRect(list->model()->index(2, 0));
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, r.center());
@@ -375,7 +375,7 @@ TEST_F(ExchangeTest, EmptyDescriptionWritesNothingButScrollsToTheNewestLine)
     for (int i = 0; i < 80; ++i)
         many.push_back("   " + std::to_string(i));
     start(many);
-    QTableView* list = tape->List1;
+    ui::TapeView* list = tape->List1;
     select("   3");
     list->scrollToTop();
     const int newest = static_cast<int>(lines().size()) - 1;
@@ -411,7 +411,7 @@ TEST_F(ExchangeTest, DescriptionIsAppendedAndKept)
 TEST_F(ExchangeTest, TapeMenuOnTheRightButton)
 {
     start({"   12,5"});
-    QTableView* list = tape->List1;
+    ui::TapeView* list = tape->List1;
     const QRect r = list->visualRect(list->model()->index(0, 0));
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, r.center());
     EXPECT_TRUE(tape->Meny->isVisible());
@@ -601,7 +601,7 @@ TEST(RealDrag, TapeLineOntoTheDisplayUnderX11)
 
     QWindow* tapeWin = tape->windowHandle();
     QWindow* mainWin = w.windowHandle();
-    QTableView* list = tape->List1;
+    ui::TapeView* list = tape->List1;
     const QPoint pressAt =
         list->viewport()->mapTo(tape, list->visualRect(list->model()->index(0, 0)).center());
     const QPoint overList = pressAt + QPoint(6, 2);

@@ -122,7 +122,6 @@ spisok::spisok(const QString& logPath)
     QFont listFont("Arial");
     listFont.setPixelSize(pointPixels(8.25));
     List1->setFont(listFont);
-    List1->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 1);
     QPalette listPal = List1->palette();
     listPal.setColor(QPalette::Base, bgr(0xC0E0FF));
     listPal.setColor(QPalette::Text, bgr(0xFF0000));

@@ -1,28 +1,308 @@
 #include "tape_view.h"
 
-#include <QHeaderView>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
 
 namespace ui {
 
-TapeView::TapeView(QWidget* parent) : QTableView(parent)
+TapeView::TapeView(QWidget* parent) : QAbstractItemView(parent)
 {
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(true);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setMinimumSectionSize(1);
-    setShowGrid(false);
-    setWordWrap(false);
-    setCornerButtonEnabled(false);
+    // A list box has no horizontal scroll bar: a long line is cut at the right edge.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(ScrollPerPixel);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setTextElideMode(Qt::ElideNone);
     setTabKeyNavigation(false);
 }
 
 void TapeView::scrollToRow(int row)
 {
-    if (!model() || row < 0 || row >= model()->rowCount())
+    if (!model() || row < 0 || row >= rows())
         return;
     updateGeometries();
-    scrollTo(model()->index(row, 0));
+    scrollTo(model()->index(row, 0, rootIndex()), EnsureVisible);
+}
+
+int TapeView::rowHeight() const
+{
+    if (lineHeight == 0)
+        lineHeight = std::max(1, fontMetrics().height() + 1);
+    return lineHeight;
+}
+
+int TapeView::rows() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+int TapeView::visibleHeight() const
+{
+    // The viewport follows the view's size only when the view gets its resize event, which a
+    // hidden window holds back; the view's own rectangle is current at once.
+    const QMargins margins = viewportMargins();
+    int height = contentsRect().height() - margins.top() - margins.bottom();
+    if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        height -= horizontalScrollBar()->sizeHint().height();
+    return std::max(0, height);
+}
+
+qint64 TapeView::rowTop(int row) const
+{
+    return static_cast<qint64>(row) * rowHeight();
+}
+
+int TapeView::rowAtY(int y) const
+{
+    const qint64 content = static_cast<qint64>(y) + verticalOffset();
+    if (content < 0)
+        return -1;
+    return static_cast<int>(std::min<qint64>(content / rowHeight(), INT_MAX));
+}
+
+void TapeView::updateScrollRange(int rowCount)
+{
+    QScrollBar* bar = verticalScrollBar();
+    horizontalScrollBar()->setRange(0, 0);
+    const int height = visibleHeight();
+    bar->setPageStep(std::max(1, height));
+    if (rowCount <= 0) {
+        bar->setRange(0, 0);
+        return;
+    }
+    const int line = rowHeight();
+    bar->setSingleStep(line);
+    const qint64 total = static_cast<qint64>(rowCount) * line;
+    bar->setRange(0, static_cast<int>(std::clamp<qint64>(total - height, 0, INT_MAX)));
+}
+
+void TapeView::updateGeometries()
+{
+    updateScrollRange(rows());
+    QAbstractItemView::updateGeometries();
+}
+
+void TapeView::reset()
+{
+    QAbstractItemView::reset();
+    updateGeometries();
+    viewport()->update();
+}
+
+void TapeView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QAbstractItemView::rowsInserted(parent, start, end);
+    if (parent != rootIndex())
+        return;
+    updateScrollRange(rows());
+    // Rows added below the shown ones change nothing on screen but the scroll bar.
+    if (rowTop(start) < static_cast<qint64>(verticalOffset()) + viewport()->height())
+        viewport()->update();
+}
+
+void TapeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    if (parent != rootIndex())
+        return;
+    updateScrollRange(rows() - (end - start + 1));
+    viewport()->update();
+}
+
+QRect TapeView::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != model() || index.parent() != rootIndex() ||
+        index.column() != 0)
+        return {};
+    const qint64 top = rowTop(index.row()) - verticalOffset();
+    return QRect(0, static_cast<int>(std::clamp<qint64>(top, INT_MIN / 2, INT_MAX / 2)),
+                 viewport()->width(), rowHeight());
+}
+
+void TapeView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != model() || index.parent() != rootIndex())
+        return;
+    const qint64 line = rowHeight();
+    const qint64 top = rowTop(index.row());
+    const qint64 height = visibleHeight();
+    const qint64 offset = verticalOffset();
+    qint64 target = offset;
+    switch (hint) {
+    case EnsureVisible:
+        if (top < offset || line > height)
+            target = top;
+        else if (top + line > offset + height)
+            target = top + line - height;
+        break;
+    case PositionAtTop:
+        target = top;
+        break;
+    case PositionAtBottom:
+        target = top + line - height;
+        break;
+    case PositionAtCenter:
+        target = top - (height - line) / 2;
+        break;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(static_cast<int>(std::clamp<qint64>(target, bar->minimum(), bar->maximum())));
+}
+
+QModelIndex TapeView::indexAt(const QPoint& point) const
+{
+    if (!model() || point.x() < 0 || point.x() >= viewport()->width())
+        return {};
+    const int row = rowAtY(point.y());
+    if (row < 0 || row >= rows())
+        return {};
+    return model()->index(row, 0, rootIndex());
+}
+
+QModelIndex TapeView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+{
+    const int count = rows();
+    if (count == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        // Nothing chosen yet: the first key chooses a line at the start or the end.
+        const int row = cursorAction == MoveEnd ? count - 1 : 0;
+        return model()->index(row, 0, rootIndex());
+    }
+    const int page = std::max(1, visibleHeight() / rowHeight());
+    qint64 row = current.row();
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+        --row;
+        break;
+    case MoveDown:
+    case MoveNext:
+        ++row;
+        break;
+    case MovePageUp:
+        row -= page;
+        break;
+    case MovePageDown:
+        row += page;
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = count - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        return current;
+    }
+    row = std::clamp<qint64>(row, 0, count - 1);
+    return model()->index(static_cast<int>(row), 0, rootIndex());
+}
+
+int TapeView::horizontalOffset() const
+{
+    return 0;
+}
+
+int TapeView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+bool TapeView::isIndexHidden(const QModelIndex&) const
+{
+    return false;
+}
+
+void TapeView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    QItemSelectionModel* selection = selectionModel();
+    if (!selection || !model())
+        return;
+    const QRect area = rect.normalized();
+    const int count = rows();
+    const int first = std::max(0, rowAtY(area.top()));
+    const int last = std::min(count - 1, rowAtY(area.bottom()));
+    if (count == 0 || area.right() < 0 || area.left() >= viewport()->width() || first > last) {
+        selection->select(QItemSelection(), command);
+        return;
+    }
+    selection->select(
+        QItemSelection(model()->index(first, 0, rootIndex()), model()->index(last, 0, rootIndex())),
+        command);
+}
+
+QRegion TapeView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    QRegion region;
+    const qint64 offset = verticalOffset();
+    const qint64 height = viewport()->height();
+    const int width = viewport()->width();
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid() || range.parent() != rootIndex() || range.left() > 0)
+            continue;
+        // Only the shown part: a selection of a million rows is one rectangle on screen.
+        const qint64 top = std::max<qint64>(rowTop(range.top()) - offset, 0);
+        const qint64 bottom = std::min<qint64>(rowTop(range.bottom() + 1) - offset, height);
+        if (top < bottom)
+            region += QRect(0, static_cast<int>(top), width, static_cast<int>(bottom - top));
+    }
+    return region;
+}
+
+void TapeView::paintEvent(QPaintEvent* event)
+{
+    const int count = rows();
+    if (count == 0)
+        return;
+    const QRect area = event->rect();
+    const int first = std::max(0, rowAtY(area.top()));
+    const int last = std::min(count - 1, rowAtY(area.bottom()));
+    if (first > last)
+        return;
+
+    QPainter painter(viewport());
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    base.state &= ~QStyle::State_MouseOver;
+    const QItemSelectionModel* selection = selectionModel();
+    const QModelIndex current = currentIndex();
+    const bool focused = hasFocus() || viewport()->hasFocus();
+    QAbstractItemDelegate* delegate = itemDelegate();
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        QStyleOptionViewItem option = base;
+        option.rect = visualRect(index);
+        if (selection && selection->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (focused && index == current)
+            option.state |= QStyle::State_HasFocus;
+        if (!(model()->flags(index) & Qt::ItemIsEnabled))
+            option.state &= ~QStyle::State_Enabled;
+        delegate->paint(&painter, option, index);
+    }
+}
+
+void TapeView::scrollContentsBy(int dx, int dy)
+{
+    // The shown rows move as one picture; only the rows uncovered are painted.
+    scrollDirtyRegion(dx, dy);
+    viewport()->scroll(dx, dy);
+}
+
+void TapeView::changeEvent(QEvent* event)
+{
+    QAbstractItemView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        lineHeight = 0;
+        updateGeometries();
+        viewport()->update();
+    }
 }
 
 } // namespace ui
