@@ -236,8 +236,11 @@ std::vector<std::string> ParseLog(std::string_view bytes)
     std::vector<std::string> lines;
     if (bytes.empty())
         return lines;
-    // Counting LF is cheap and exact for the usual CR LF files.
-    lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    // Counting LF is cheap and exact for the usual CR LF files. The spare room takes the lines
+    // a session adds (its header first) without moving a long tape's lines at once.
+    constexpr std::size_t SpareLines = 1024;
+    lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1 +
+                  SpareLines);
 
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
