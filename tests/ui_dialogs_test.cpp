@@ -11,6 +11,7 @@
 #include "spisok.h"
 #include "stepen.h"
 #include "twips.h"
+#include "window_helpers.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -40,14 +41,6 @@ const QString Stars(33, '*');
 QString u(const char* text)
 {
     return QString::fromUtf8(text);
-}
-
-QStringList tapeLines(frmCalc& w)
-{
-    QStringList out;
-    for (const std::string& line : w.tapeWindow()->tape().all())
-        out << QString::fromStdString(line);
-    return out;
 }
 
 QStringList rootLines(const QString& radicand, const QString& index, const QString& result)

@@ -12,6 +12,7 @@
 #include "pictures.h"
 #include "spisok.h"
 #include "twips.h"
+#include "window_helpers.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -37,14 +38,6 @@
 using ui::frmCalc;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {

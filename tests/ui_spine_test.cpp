@@ -7,6 +7,7 @@
 #include "logfile.h"
 #include "logfile_testing.h"
 #include "spisok.h"
+#include "window_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,22 +23,6 @@
 using ui::frmCalc;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-QStringList tapeLines(frmCalc& w)
-{
-    QStringList out;
-    for (const std::string& line : w.tapeWindow()->tape().all())
-        out << QString::fromStdString(line);
-    return out;
-}
 
 class SpineTest : public ::testing::Test {
 protected:
