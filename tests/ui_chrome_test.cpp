@@ -523,7 +523,7 @@ TEST_F(KeyboardTest, MainKeyboardOperatorsAreNotMapped)
     key(Qt::Key_Equal);
     EXPECT_EQ(tapeSize(), before) << "no operator reached the engine";
     EXPECT_EQ(display(), "6,");
-    EXPECT_EQ(w->engine.PendingOp, " ");
+    EXPECT_EQ(w->engine.state().PendingOp, " ");
 }
 
 TEST_F(KeyboardTest, EnterActsOnKeyReleaseOnceEvenWhenRepeated)
@@ -584,8 +584,7 @@ TEST_F(KeyboardTest, ADigitOnALongDisplayPressesCEFirst)
     type("7");
     EXPECT_EQ(looks, QStringList({"picNumber(7):1", "picNumber(7):0"}));
     looks.clear();
-    w->engine.EntryMode = calc::Typing;
-    w->engine.setDisplay("1234567890123456"); // 16 characters
+    w->engine.setDisplay("1234567890123456"); // 16 characters, dropped while typing
     type("7");
     EXPECT_EQ(looks, QStringList({"picCancelEntry:1", "picCancelEntry:0", "picNumber(7):1",
                                   "picNumber(7):0"}));
@@ -613,7 +612,7 @@ TEST_F(KeyboardTest, DescriptionBoxTypedIntoAfterAMousePress)
     const std::size_t before = tapeSize();
     QTest::keyClick(w->Text1, Qt::Key_Asterisk, Qt::KeypadModifier);
     EXPECT_GT(tapeSize(), before);
-    EXPECT_EQ(w->engine.PendingOp, "*");
+    EXPECT_EQ(w->engine.state().PendingOp, "*");
     // Delete deletes in the box and clears the entry; Escape clears all.
     w->Text1->setCursorPosition(0);
     QTest::keyClick(w->Text1, Qt::Key_Delete);
@@ -621,7 +620,7 @@ TEST_F(KeyboardTest, DescriptionBoxTypedIntoAfterAMousePress)
     EXPECT_EQ(display(), "0,");
     QTest::keyClick(w->Text1, Qt::Key_Escape);
     EXPECT_EQ(display(), "0");
-    EXPECT_EQ(w->engine.PendingOp, " ");
+    EXPECT_EQ(w->engine.state().PendingOp, " ");
     EXPECT_EQ(w->TypingDescription, 1) << "keys never change the flag";
 }
 

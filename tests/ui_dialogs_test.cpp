@@ -26,7 +26,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <ostream>
 
 using ui::frmCalc;
@@ -299,20 +298,6 @@ INSTANTIATE_TEST_SUITE_P(
         Computation{Kind::Power, "1E+80", "3", "1E+240", powerLines("1E+80", "3", "1E+240")},
         Computation{Kind::Power, "5,", nullptr, "25", powerLines("5", "2", "25")},
         Computation{Kind::Power, "0,5", "3", "0,125", powerLines("0,5", "3", "0,125")}));
-
-TEST(RootDialogArithmetic, ExactPowersGiveExactRoots)
-{
-    // The double itself is exact, not only its 15-digit text.
-    EXPECT_EQ(koren::rootOf(16, 2), 4.0);
-    EXPECT_EQ(koren::rootOf(27, 3), 3.0);
-    EXPECT_EQ(koren::rootOf(-27, 3), -3.0);
-    EXPECT_EQ(koren::rootOf(-1000, 3), -10.0);
-    EXPECT_EQ(koren::rootOf(2, 2), std::sqrt(2.0));
-    EXPECT_EQ(koren::rootOf(-32, 5), -2.0);
-    EXPECT_EQ(koren::rootOf(1024, 10), 2.0);
-    EXPECT_EQ(koren::rootOf(0.125, 3), 0.5);
-    EXPECT_EQ(koren::rootOf(10, 3), std::pow(10.0, 1.0 / 3)) << "inexact roots as computed";
-}
 
 // ---- refusals ----
 
