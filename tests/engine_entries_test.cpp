@@ -103,8 +103,9 @@ TEST(Powers, ExactPowersGiveExactRoots)
         {2, 2, std::sqrt(2.0)},
         {10, 3, std::pow(10.0, 1.0 / 3)}, // inexact roots as computed
     };
-    for (const auto& [radicand, index, root] : cases)
+    for (const auto& [radicand, index, root] : cases) {
         EXPECT_EQ(RootOf(radicand, index), root) << radicand << " index " << index;
+    }
 }
 
 enum class Dialog { Root, Power };

@@ -83,17 +83,21 @@ public:
 void CheckInvariants(const Calc& calc, bool tainted)
 {
     const Engine& engine = calc.engine;
-    if (!calc.host.displays.empty())
+    if (!calc.host.displays.empty()) {
         ASSERT_EQ(calc.host.displays.back(), engine.display());
-    if (!calc.host.memoryTexts.empty())
+    }
+    if (!calc.host.memoryTexts.empty()) {
         ASSERT_EQ(calc.host.memoryTexts.back(), engine.memory());
+    }
     ASSERT_GE(engine.state().EntryMode, Cleared);
     ASSERT_LE(engine.state().EntryMode, EntryCleared);
     ASSERT_FALSE(containsInfOrNan(engine.display())) << engine.display();
-    if (!calc.host.tape.empty())
+    if (!calc.host.tape.empty()) {
         ASSERT_FALSE(containsInfOrNan(calc.host.tape.back())) << calc.host.tape.back();
-    if (!tainted)
+    }
+    if (!tainted) {
         ASSERT_TRUE(isEngineText(engine.display())) << '"' << engine.display() << '"';
+    }
     ASSERT_TRUE(std::isfinite(engine.state().Accumulator));
     ASSERT_TRUE(std::isfinite(engine.state().Operand2));
     ASSERT_TRUE(std::isfinite(engine.state().PercentRate));
@@ -108,8 +112,9 @@ void CheckKeysReleased(const FakeHost& host)
         const auto space = look.rfind(' ');
         last[look.substr(0, space)] = look.substr(space + 1);
     }
-    for (const auto& [key, state] : last)
+    for (const auto& [key, state] : last) {
         ASSERT_EQ(state, "up") << key;
+    }
 }
 
 TEST(Property, RandomKeysFromNumbersAlwaysLeaveReadableText)
@@ -125,8 +130,9 @@ TEST(Property, RandomKeysFromNumbersAlwaysLeaveReadableText)
                 return;
         }
         CheckKeysReleased(calc.host);
-        for (int pause : calc.host.pauses)
+        for (int pause : calc.host.pauses) {
             ASSERT_EQ(pause, 100);
+        }
     }
 }
 

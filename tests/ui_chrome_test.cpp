@@ -497,8 +497,9 @@ TEST_F(KeyboardTest, EachMappedKeyFlashesItsButtonFor100ms)
                                  "picDecimal@100", "picCancel@100", "picCancelEntry@100",
                                  "picOperator(4)@100", "picOperator(2)@100", "picOperator(1)@100",
                                  "picOperator(3)@100", "picOperator(0)@100"}));
-    for (PictureButton* b : allButtons())
+    for (PictureButton* b : allButtons()) {
         EXPECT_EQ(b->borderStyle(), 0) << b->objectName().toStdString();
+    }
 }
 
 TEST_F(KeyboardTest, DigitsCommaPointAndArithmeticFromTheKeypad)

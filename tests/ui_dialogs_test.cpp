@@ -183,8 +183,9 @@ TEST_F(DialogTest, BothDialogsOfferTwoToTenAndStartAtTwo)
         EXPECT_TRUE(d->Combo1->isEditable()) << "a drop-down combo box with an edit part";
         EXPECT_EQ(ui::comboListHeight(d->Combo1), 200 - d->Combo1->height())
             << "box and list together are 200 pixels";
-        for (const char* name : {"Label2", "Combo1", "Picture1", "Shape1", "Shape2"})
+        for (const char* name : {"Label2", "Combo1", "Picture1", "Shape1", "Shape2"}) {
             EXPECT_NE(d->findChild<QWidget*>(name), nullptr) << name;
+        }
         d->close();
         settle();
     }

@@ -162,8 +162,9 @@ inline void ExpectKeys(const KeyCase& c)
     EXPECT_EQ(calc.host.tape, c.tape);
     EXPECT_EQ(calc.host.messages, c.messages);
     // The host always shows what the engine holds.
-    if (!calc.host.displays.empty())
+    if (!calc.host.displays.empty()) {
         EXPECT_EQ(calc.host.displays.back(), calc.engine.display());
+    }
 }
 
 } // namespace calc::test

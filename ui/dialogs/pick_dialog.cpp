@@ -73,7 +73,9 @@ void PickDialog::addCombo(int left, int top, int width)
 
 void PickDialog::addButton(const QString& caption, int left, int top, int width, int height)
 {
-    Picture1 = new PictureButton(this, "Picture1", Artwork{caption}, true);
+    Artwork art;
+    art.caption = caption;
+    Picture1 = new PictureButton(this, "Picture1", art, true);
     Picture1->setGeometry(twipRect(left, top, width, height));
     connect(Picture1, &PictureButton::mouseDown, this, &PickDialog::Picture1_MouseDown);
     connect(Picture1, &PictureButton::mouseMove, this, &PickDialog::Picture1_MouseMove);

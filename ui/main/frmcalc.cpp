@@ -30,6 +30,22 @@ namespace ui {
 
 namespace {
 
+// A key's artwork: its words (letters alike with fitAs when given), or a drawn picture.
+Artwork words(const QString& caption, const QString& fitAs = QString())
+{
+    Artwork art;
+    art.caption = caption;
+    art.fitAs = fitAs;
+    return art;
+}
+
+Artwork picture(Glyph glyph)
+{
+    Artwork art;
+    art.glyph = glyph;
+    return art;
+}
+
 struct KeyPlace {
     calc::Key key;
     const char* name;
@@ -43,104 +59,42 @@ struct KeyPlace {
 // root, power, share and memory keys below it. The order is the order of creation, which
 // stacks the buttons and orders them for the keyboard focus and for accessibility.
 const KeyPlace Keypad[] = {
-    {calc::Key::Digit7, "picNumber(7)", {"7"}, 120, 960, 600, 450, "7", nullptr},
-    {calc::Key::Digit8, "picNumber(8)", {"8"}, 900, 960, 600, 450, "8", nullptr},
-    {calc::Key::Digit9, "picNumber(9)", {"9"}, 1680, 960, 600, 450, "9", nullptr},
-    {calc::Key::Cancel, "picCancel", {"C"}, 2820, 960, 600, 450, "Очистить все", nullptr},
-    {calc::Key::CancelEntry,
-     "picCancelEntry",
-     {"CE"},
-     3600,
-     960,
-     600,
-     450,
-     "Удалить текущую запись",
-     nullptr},
-    {calc::Key::Digit4, "picNumber(4)", {"4"}, 120, 1560, 600, 450, "4", nullptr},
-    {calc::Key::Digit5, "picNumber(5)", {"5"}, 900, 1560, 600, 450, "5", nullptr},
-    {calc::Key::Digit6, "picNumber(6)", {"6"}, 1680, 1560, 600, 450, "6", nullptr},
-    {calc::Key::Divide, "picOperator(0)", {"/"}, 2820, 1560, 600, 450, "разделить", nullptr},
-    {calc::Key::Add, "picOperator(1)", {"+"}, 3600, 1560, 600, 450, "плюс", nullptr},
-    {calc::Key::Digit1, "picNumber(1)", {"1"}, 120, 2160, 600, 450, "1", nullptr},
-    {calc::Key::Digit2, "picNumber(2)", {"2"}, 900, 2160, 600, 450, "2", nullptr},
-    {calc::Key::Digit3, "picNumber(3)", {"3"}, 1680, 2160, 600, 450, "3", nullptr},
-    {calc::Key::Multiply,
-     "picOperator(2)",
-     {"", Glyph::Multiply},
-     2820,
-     2160,
-     600,
-     450,
-     "умножить",
-     nullptr},
-    {calc::Key::Subtract,
-     "picOperator(3)",
-     {QString(QChar(0x2212))},
-     3600,
-     2160,
-     600,
-     450,
-     "минус",
-     nullptr},
-    {calc::Key::Digit0, "picNumber(0)", {"0"}, 120, 2760, 600, 450, "0", nullptr},
-    {calc::Key::Pi, "P", {"", Glyph::Pi}, 900, 2760, 600, 450, "Число ПИ", "Число ПИ"},
-    {calc::Key::Decimal, "picDecimal", {","}, 1680, 2760, 600, 450, "запятая", nullptr},
-    {calc::Key::Equals, "picOperator(4)", {"="}, 2820, 2760, 600, 450, "равно", nullptr},
-    {calc::Key::Percent, "picPercent", {"%"}, 3600, 2760, 600, 450, "процент", "Х% от числа Y"},
-    {calc::Key::Backspace,
-     "Picture6",
-     {"", Glyph::Backspace},
-     1680,
-     3330,
-     600,
-     450,
-     "Удалить знак",
-     nullptr},
-    {calc::Key::Power,
-     "Picture2",
-     {"", Glyph::Power},
-     120,
-     3330,
-     600,
-     450,
-     "Возвести в степень",
+    {calc::Key::Digit7, "picNumber(7)", words("7"), 120, 960, 600, 450, "7", nullptr},
+    {calc::Key::Digit8, "picNumber(8)", words("8"), 900, 960, 600, 450, "8", nullptr},
+    {calc::Key::Digit9, "picNumber(9)", words("9"), 1680, 960, 600, 450, "9", nullptr},
+    {calc::Key::Cancel, "picCancel", words("C"), 2820, 960, 600, 450, "Очистить все", nullptr},
+    {calc::Key::CancelEntry, "picCancelEntry", words("CE"), 3600, 960, 600, 450,
+     "Удалить текущую запись", nullptr},
+    {calc::Key::Digit4, "picNumber(4)", words("4"), 120, 1560, 600, 450, "4", nullptr},
+    {calc::Key::Digit5, "picNumber(5)", words("5"), 900, 1560, 600, 450, "5", nullptr},
+    {calc::Key::Digit6, "picNumber(6)", words("6"), 1680, 1560, 600, 450, "6", nullptr},
+    {calc::Key::Divide, "picOperator(0)", words("/"), 2820, 1560, 600, 450, "разделить", nullptr},
+    {calc::Key::Add, "picOperator(1)", words("+"), 3600, 1560, 600, 450, "плюс", nullptr},
+    {calc::Key::Digit1, "picNumber(1)", words("1"), 120, 2160, 600, 450, "1", nullptr},
+    {calc::Key::Digit2, "picNumber(2)", words("2"), 900, 2160, 600, 450, "2", nullptr},
+    {calc::Key::Digit3, "picNumber(3)", words("3"), 1680, 2160, 600, 450, "3", nullptr},
+    {calc::Key::Multiply, "picOperator(2)", picture(Glyph::Multiply), 2820, 2160, 600, 450,
+     "умножить", nullptr},
+    {calc::Key::Subtract, "picOperator(3)", words(QString(QChar(0x2212))), 3600, 2160, 600, 450,
+     "минус", nullptr},
+    {calc::Key::Digit0, "picNumber(0)", words("0"), 120, 2760, 600, 450, "0", nullptr},
+    {calc::Key::Pi, "P", picture(Glyph::Pi), 900, 2760, 600, 450, "Число ПИ", "Число ПИ"},
+    {calc::Key::Decimal, "picDecimal", words(","), 1680, 2760, 600, 450, "запятая", nullptr},
+    {calc::Key::Equals, "picOperator(4)", words("="), 2820, 2760, 600, 450, "равно", nullptr},
+    {calc::Key::Percent, "picPercent", words("%"), 3600, 2760, 600, 450, "процент",
+     "Х% от числа Y"},
+    {calc::Key::Backspace, "Picture6", picture(Glyph::Backspace), 1680, 3330, 600, 450,
+     "Удалить знак", nullptr},
+    {calc::Key::Power, "Picture2", picture(Glyph::Power), 120, 3330, 600, 450, "Возвести в степень",
      "Возвести это число в степень"},
-    {calc::Key::Root,
-     "Picture1",
-     {"", Glyph::Root},
-     900,
-     3330,
-     600,
-     450,
-     "Извлечь корень",
+    {calc::Key::Root, "Picture1", picture(Glyph::Root), 900, 3330, 600, 450, "Извлечь корень",
      "извлечь корень из этого числа"},
-    {calc::Key::Share,
-     "Picture4",
-     {"Определить в %\nотношение X к Y"},
-     2730,
-     3300,
-     1485,
-     525,
-     "Определить в % отношение X к Y",
-     nullptr},
-    {calc::Key::MemoryStore,
-     "Picture3(0)",
-     {"Запомнить", Glyph::Text, 0, "Запомнить"},
-     120,
-     3870,
-     1200,
-     450,
-     "Запомнить",
-     nullptr},
-    {calc::Key::MemoryRecall,
-     "Picture3(1)",
-     {"Вставить", Glyph::Text, 0, "Запомнить"},
-     3030,
-     3870,
-     1200,
-     450,
-     "Вставить",
-     nullptr},
+    {calc::Key::Share, "Picture4", words("Определить в %\nотношение X к Y"), 2730, 3300, 1485, 525,
+     "Определить в % отношение X к Y", nullptr},
+    {calc::Key::MemoryStore, "Picture3(0)", words("Запомнить", "Запомнить"), 120, 3870, 1200, 450,
+     "Запомнить", nullptr},
+    {calc::Key::MemoryRecall, "Picture3(1)", words("Вставить", "Запомнить"), 3030, 3870, 1200, 450,
+     "Вставить", nullptr},
 };
 
 void setBackground(QWidget* widget, const QColor& colour)
@@ -289,7 +243,7 @@ void frmCalc::buildControls()
     Text1->setToolTip(QString::fromUtf8("Небольшое описание к счету (Не более 35 символов)"));
     Text1->setAccessibleName(QString::fromUtf8("Описание расчета"));
 
-    Picture5 = new PictureButton(this, "Picture5", {QString::fromUtf8("Вставить\nтекст")}, true);
+    Picture5 = new PictureButton(this, "Picture5", words("Вставить\nтекст"), true);
     Picture5->setGeometry(twipRect(3030, 4380, 1200, 570));
     Picture5->setAccessibleName(QString::fromUtf8("Вставить текст"));
     connect(Picture5, &PictureButton::mouseDown, this, &frmCalc::Picture5_MouseDown);
