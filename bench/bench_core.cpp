@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -29,32 +30,11 @@ public:
     void pause(int) override {}
 };
 
+// A mouse-down on the key a character stands for, in the order of calc::Key.
 void press(calc::Engine& e, char c)
 {
-    if (c >= '0' && c <= '9')
-        e.picNumber_MouseDown(c - '0');
-    else if (c == ',')
-        e.picDecimal_MouseDown();
-    else if (c == '+')
-        e.picOperator_MouseDown(1);
-    else if (c == '*')
-        e.picOperator_MouseDown(2);
-    else if (c == '-')
-        e.picOperator_MouseDown(3);
-    else if (c == '/')
-        e.picOperator_MouseDown(0);
-    else if (c == '=')
-        e.picOperator_MouseDown(4);
-    else if (c == '%')
-        e.picPercent_MouseDown();
-    else if (c == '<')
-        e.Picture6_MouseDown();
-    else if (c == 'M')
-        e.Picture3_MouseDown(0);
-    else if (c == 'R')
-        e.Picture3_MouseDown(1);
-    else if (c == 'C')
-        e.picCancel_MouseDown();
+    static constexpr std::string_view keyChars = "0123456789,CEP/+*-=%S<MR";
+    e.press(static_cast<calc::Key>(keyChars.find(c)));
 }
 
 void EngineKeys(benchmark::State& state)

@@ -1,16 +1,16 @@
 #include "engine.h"
 
 #include "numtext.h"
+#include "powers.h"
+#include "tape_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 namespace calc {
 
 namespace {
-
-const char* const NumberIndent = "   ";
-const char* const Asterisks = "*********************************";
 
 // Unwinds a key to its failure path: an overflow, an invalid result or a text that is no number.
 struct Failure {};
@@ -96,15 +96,7 @@ void Engine::fail(Key pressed)
 
 void Engine::reset()
 {
-    EntryMode = Cleared;
-    DecimalTyped = false;
-    PendingOp = " ";
-    OperandCount = 0;
-    Accumulator = 0;
-    Operand2 = 0;
-    LastEntryText.clear();
-    PercentRate = 0;
-    ShareTimes100 = 0;
+    S = State{};
     Memory.clear();
     host.memoryChanged(Memory);
     setDisplayText("0");
@@ -113,6 +105,100 @@ void Engine::reset()
 void Engine::setDisplay(const std::string& text)
 {
     setDisplayText(text);
+}
+
+void Engine::press(Key key)
+{
+    const int k = static_cast<int>(key);
+    if (key <= Key::Digit9) {
+        picNumber_MouseDown(k);
+        return;
+    }
+    if (key >= Key::Divide && key <= Key::Equals) {
+        picOperator_MouseDown(k - static_cast<int>(Key::Divide));
+        return;
+    }
+    switch (key) {
+    case Key::Decimal:
+        picDecimal_MouseDown();
+        break;
+    case Key::Cancel:
+        picCancel_MouseDown();
+        break;
+    case Key::CancelEntry:
+        picCancelEntry_MouseDown();
+        break;
+    case Key::Percent:
+        picPercent_MouseDown();
+        break;
+    case Key::Share:
+        Picture4_MouseDown();
+        break;
+    case Key::Backspace:
+        Picture6_MouseDown();
+        break;
+    case Key::MemoryStore:
+        Picture3_MouseDown(0);
+        break;
+    case Key::MemoryRecall:
+        Picture3_MouseDown(1);
+        break;
+    default: // Pi, root and power act on their click
+        host.setKeyLook(key, true);
+        break;
+    }
+}
+
+void Engine::release(Key key, bool clicked)
+{
+    KeyUp(key);
+    if (key == Key::Pi && clicked)
+        P_Click();
+}
+
+bool Engine::isDroppableLine(const std::string& line)
+{
+    return ReadNumber(line).has_value();
+}
+
+void Engine::dropTapeLine(const std::string& line, bool echo)
+{
+    if (isDroppableLine(line)) {
+        setDisplayText(line.substr(std::min(line.find_first_not_of(' '), line.size())));
+        if (echo)
+            tape(NumberLine(Display));
+    }
+    S.OperandCount = 1;
+}
+
+std::optional<Message> Engine::root(int index)
+{
+    const std::optional<double> radicand = ReadNumber(Display);
+    if (!radicand)
+        return std::nullopt;
+    if (!RootExists(*radicand, index))
+        return Message::EvenRoot;
+    const double result = RootOf(*radicand, index);
+    setDisplayText(NumberText(result));
+    for (const std::string& line : RootLines(*radicand, index, result))
+        tape(line);
+    host.scrollToNewest();
+    return std::nullopt;
+}
+
+std::optional<Message> Engine::power(int exponent)
+{
+    const std::optional<double> base = ReadNumber(Display);
+    if (!base)
+        return std::nullopt;
+    const std::optional<double> result = PowerOf(*base, exponent);
+    if (!result)
+        return Message::Centillion;
+    setDisplayText(NumberText(*result));
+    for (const std::string& line : PowerLines(*base, exponent, *result))
+        tape(line);
+    host.scrollToNewest();
+    return std::nullopt;
 }
 
 void Engine::KeyUp(Key key)
@@ -128,19 +214,19 @@ void Engine::picNumber_MouseDown(int Index)
     host.setKeyLook(key, true);
 
     const std::size_t length = CharCount(Display);
-    if (length == 15 && EntryMode != AfterOperator) {
+    if (length == 15 && S.EntryMode != AfterOperator) {
         host.setKeyLook(key, false);
         host.showMessage(Message::DigitLimit);
     }
     if (length > 15)
         pressCancelEntry();
 
-    if (EntryMode != Typing) {
+    if (S.EntryMode != Typing) {
         setDisplayText(",");
-        DecimalTyped = false;
+        S.DecimalTyped = false;
     }
     const char digit = static_cast<char>('0' + Index);
-    if (DecimalTyped) {
+    if (S.DecimalTyped) {
         setDisplayText(Display + digit);
     } else {
         // A recalled memory text may hold no separator ("8"): then all of it is the whole part.
@@ -148,32 +234,32 @@ void Engine::picNumber_MouseDown(int Index)
         std::string whole = p == std::string::npos ? Display : Display.substr(0, p);
         setDisplayText(whole + digit + ',');
     }
-    if (EntryMode == MinusPending)
+    if (S.EntryMode == MinusPending)
         setDisplayText('-' + Display);
-    EntryMode = Typing;
+    S.EntryMode = Typing;
 }
 
 void Engine::picDecimal_MouseDown()
 {
     host.setKeyLook(Key::Decimal, true);
-    if (EntryMode == MinusPending)
+    if (S.EntryMode == MinusPending)
         setDisplayText("-0,");
-    else if (EntryMode != Typing)
+    else if (S.EntryMode != Typing)
         setDisplayText("0,");
-    DecimalTyped = true;
-    EntryMode = Typing;
+    S.DecimalTyped = true;
+    S.EntryMode = Typing;
 }
 
 void Engine::picCancel_MouseDown()
 {
     host.setKeyLook(Key::Cancel, true);
     setDisplayText("0");
-    Accumulator = 0;
-    Operand2 = 0;
-    DecimalTyped = false;
-    OperandCount = 0;
-    EntryMode = Cleared;
-    PendingOp = " ";
+    S.Accumulator = 0;
+    S.Operand2 = 0;
+    S.DecimalTyped = false;
+    S.OperandCount = 0;
+    S.EntryMode = Cleared;
+    S.PendingOp = " ";
     host.scrollToNewest();
 }
 
@@ -181,19 +267,19 @@ void Engine::picCancelEntry_MouseDown()
 {
     host.setKeyLook(Key::CancelEntry, true);
     setDisplayText("0,");
-    DecimalTyped = false;
-    EntryMode = EntryCleared;
+    S.DecimalTyped = false;
+    S.EntryMode = EntryCleared;
 }
 
 void Engine::P_Click()
 {
-    if (EntryMode != Typing) {
+    if (S.EntryMode != Typing) {
         setDisplayText(NumberText(3.14159265358979));
-        DecimalTyped = false;
+        S.DecimalTyped = false;
     }
-    if (EntryMode == MinusPending)
+    if (S.EntryMode == MinusPending)
         setDisplayText('-' + Display);
-    EntryMode = Typing;
+    S.EntryMode = Typing;
 }
 
 void Engine::picOperator_MouseDown(int Index)
@@ -207,71 +293,71 @@ void Engine::picOperator_MouseDown(int Index)
     const std::string s = OperatorSymbol(Index);
 
     try {
-        if (s == "=" && EntryMode == AfterOperator) {
-            Operand2 = readOrFail(Display);
-            EntryMode = Typing;
+        if (s == "=" && S.EntryMode == AfterOperator) {
+            S.Operand2 = readOrFail(Display);
+            S.EntryMode = Typing;
         }
-        LastEntryText = Display;
-        if (EntryMode != AfterOperator && EntryMode != MinusPending)
-            tape(NumberIndent + Display);
-        if (EntryMode == Typing)
-            ++OperandCount;
+        S.LastEntryText = Display;
+        if (S.EntryMode != AfterOperator && S.EntryMode != MinusPending)
+            tape(NumberLine(Display));
+        if (S.EntryMode == Typing)
+            ++S.OperandCount;
 
-        if (OperandCount == 0) {
-            if (s == "-" && EntryMode != MinusPending) {
+        if (S.OperandCount == 0) {
+            if (s == "-" && S.EntryMode != MinusPending) {
                 setDisplayText('-' + Display);
-                EntryMode = MinusPending;
+                S.EntryMode = MinusPending;
             }
-        } else if (OperandCount == 1) {
-            Accumulator = readOrFail(Display);
-            if (s == "-" && PendingOp != "=" && EntryMode != Typing)
-                EntryMode = MinusPending;
-        } else if (OperandCount == 2) {
-            Operand2 = readOrFail(LastEntryText);
-            double result = Accumulator;
-            if (PendingOp == "+") {
-                result = Accumulator + Operand2;
-            } else if (PendingOp == "-") {
-                result = Accumulator - Operand2;
-            } else if (PendingOp == "*" || PendingOp == "%") {
-                result = Accumulator * Operand2;
-            } else if (PendingOp == "/") {
-                if (Operand2 == 0)
+        } else if (S.OperandCount == 1) {
+            S.Accumulator = readOrFail(Display);
+            if (s == "-" && S.PendingOp != "=" && S.EntryMode != Typing)
+                S.EntryMode = MinusPending;
+        } else if (S.OperandCount == 2) {
+            S.Operand2 = readOrFail(S.LastEntryText);
+            double result = S.Accumulator;
+            if (S.PendingOp == "+") {
+                result = S.Accumulator + S.Operand2;
+            } else if (S.PendingOp == "-") {
+                result = S.Accumulator - S.Operand2;
+            } else if (S.PendingOp == "*" || S.PendingOp == "%") {
+                result = S.Accumulator * S.Operand2;
+            } else if (S.PendingOp == "/") {
+                if (S.Operand2 == 0)
                     host.showMessage(Message::DivideByZero);
                 else
-                    result = Accumulator / Operand2;
-            } else if (PendingOp == "=") {
-                result = Operand2;
+                    result = S.Accumulator / S.Operand2;
+            } else if (S.PendingOp == "=") {
+                result = S.Operand2;
             }
-            Accumulator = checked(result);
-            setDisplayText(NumberText(Accumulator));
-            OperandCount = 1;
+            S.Accumulator = checked(result);
+            setDisplayText(NumberText(S.Accumulator));
+            S.OperandCount = 1;
         }
 
-        if (EntryMode != MinusPending) {
-            EntryMode = AfterOperator;
-            PendingOp = s;
+        if (S.EntryMode != MinusPending) {
+            S.EntryMode = AfterOperator;
+            S.PendingOp = s;
         }
 
-        if (PendingOp == "+" || PendingOp == "-" || PendingOp == "/") {
-            if (EntryMode != MinusPending)
-                tape(PendingOp);
-        } else if (PendingOp == "*") {
+        if (S.PendingOp == "+" || S.PendingOp == "-" || S.PendingOp == "/") {
+            if (S.EntryMode != MinusPending)
+                tape(S.PendingOp);
+        } else if (S.PendingOp == "*") {
             if (Display == "0")
                 return;
-            if (EntryMode != MinusPending)
+            if (S.EntryMode != MinusPending)
                 tape("x");
-        } else if (PendingOp == "=") {
-            if (PercentRate != 0) {
+        } else if (S.PendingOp == "=") {
+            if (S.PercentRate != 0) {
                 completePercent();
                 return;
             }
-            if (ShareTimes100 != 0) {
+            if (S.ShareTimes100 != 0) {
                 completeShare();
                 return;
             }
             tape("=");
-            tape(NumberIndent + Display);
+            tape(NumberLine(Display));
             tape(Asterisks);
         }
         host.scrollToNewest();
@@ -282,27 +368,27 @@ void Engine::picOperator_MouseDown(int Index)
 
 void Engine::completePercent()
 {
-    Operand2 = readOrFail(LastEntryText);
-    setDisplayText(NumberText(checked(checked(Operand2 * PercentRate) / 100)));
-    PercentRate = 0;
+    S.Operand2 = readOrFail(S.LastEntryText);
+    setDisplayText(NumberText(checked(checked(S.Operand2 * S.PercentRate) / 100)));
+    S.PercentRate = 0;
     tape("=");
-    tape(NumberIndent + Display);
+    tape(NumberLine(Display));
     tape(Asterisks);
-    OperandCount = 1;
+    S.OperandCount = 1;
     host.scrollToNewest();
 }
 
 void Engine::completeShare()
 {
-    Operand2 = readOrFail(LastEntryText);
-    if (Operand2 == 0)
+    S.Operand2 = readOrFail(S.LastEntryText);
+    if (S.Operand2 == 0)
         throw Failure{};
-    setDisplayText(NumberText(checked(ShareTimes100 / Operand2)));
-    ShareTimes100 = 0;
+    setDisplayText(NumberText(checked(S.ShareTimes100 / S.Operand2)));
+    S.ShareTimes100 = 0;
     tape("составляет");
-    tape(NumberIndent + Display + " %");
+    tape(NumberLine(Display) + " %");
     tape(Asterisks);
-    OperandCount = 1;
+    S.OperandCount = 1;
     host.scrollToNewest();
 }
 
@@ -310,12 +396,12 @@ void Engine::picPercent_MouseDown()
 {
     host.setKeyLook(Key::Percent, true);
     try {
-        PercentRate = readOrFail(Display);
-        tape("Расчет  " + NumberText(PercentRate) + "% от числа...");
-        EntryMode = AfterOperator;
-        PendingOp = OperatorSymbol(-1);
-        DecimalTyped = true;
-        ++OperandCount;
+        S.PercentRate = readOrFail(Display);
+        tape("Расчет  " + NumberText(S.PercentRate) + "% от числа...");
+        S.EntryMode = AfterOperator;
+        S.PendingOp = OperatorSymbol(-1);
+        S.DecimalTyped = true;
+        ++S.OperandCount;
         host.scrollToNewest();
         setDisplayText("0,");
     } catch (const Failure&) {
@@ -327,11 +413,11 @@ void Engine::Picture4_MouseDown()
 {
     host.setKeyLook(Key::Share, true);
     try {
-        ShareTimes100 = checked(readOrFail(Display) * 100);
-        tape("Число  " + NumberText(ShareTimes100 / 100) + " от числа...");
-        EntryMode = AfterOperator;
-        DecimalTyped = true;
-        ++OperandCount;
+        S.ShareTimes100 = checked(readOrFail(Display) * 100);
+        tape("Число  " + NumberText(S.ShareTimes100 / 100) + " от числа...");
+        S.EntryMode = AfterOperator;
+        S.DecimalTyped = true;
+        ++S.OperandCount;
         host.scrollToNewest();
         setDisplayText("0,");
     } catch (const Failure&) {
@@ -357,8 +443,8 @@ void Engine::Picture6_MouseDown()
             text.pop_back();
             dropLastChar(text);
             text += ',';
-            DecimalTyped = false;
-            EntryMode = Typing;
+            S.DecimalTyped = false;
+            S.EntryMode = Typing;
         } else {
             dropLastChar(text);
         }
@@ -385,11 +471,11 @@ void Engine::Picture3_MouseDown(int Index)
     host.setKeyLook(Key::MemoryRecall, true);
     if (Memory.empty())
         return;
-    if (EntryMode != Typing) {
+    if (S.EntryMode != Typing) {
         setDisplayText(Memory);
-        DecimalTyped = false;
+        S.DecimalTyped = false;
     }
-    if (EntryMode == MinusPending) {
+    if (S.EntryMode == MinusPending) {
         // A stored negative text under a pending minus: the two signs cancel, since "--5,"
         // could never be read back.
         if (Display == "-,")
@@ -399,7 +485,7 @@ void Engine::Picture3_MouseDown(int Index)
         else
             setDisplayText('-' + Display);
     }
-    EntryMode = Typing;
+    S.EntryMode = Typing;
     host.scrollToNewest();
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
-// The calculation engine of the main window. Keys come in as calls named after the buttons
-// that press them (picNumber_MouseDown, picOperator_MouseDown, ...); the engine keeps its
+// The calculation engine of the main window. Keys come in through press and release, which
+// hand each key to the step named after the button that presses it (picNumber_MouseDown,
+// picOperator_MouseDown, ...); a tape line dropped on the display, text from another program
+// and the root and power dialogs' results have entries of their own. The engine keeps its
 // state and the display text, and reaches the outside only through CalcHost: the display,
 // the memory label, the tape, message boxes, the looks of its buttons, and Pause.
 // The display text is the engine's only record of the current number; numbers are read
 // back from it with ReadNumber whenever an operation needs one.
 
+#include <optional>
 #include <string>
 
 namespace calc {
@@ -36,7 +39,11 @@ enum class Key {
     Backspace,    // Picture6
     MemoryStore,  // Picture3(0)
     MemoryRecall, // Picture3(1)
+    Root,         // Picture1: the window opens the root dialog on its click
+    Power,        // Picture2: the window opens the power dialog on its click
 };
+
+inline constexpr int KeyCount = static_cast<int>(Key::Power) + 1;
 
 inline Key DigitKey(int d)
 {
@@ -51,6 +58,7 @@ enum class Message {
     DigitLimit,   // "Не вводите более 15 знаков, ..."
     DivideByZero, // "На ноль, неделят!"
     Centillion, // "Вы пытаетесь оперировать с числами более центиллиона, ..."
+    EvenRoot, // "Корень четной степени из отрицательного числа не существует."
 };
 
 class CalcHost {
@@ -73,6 +81,19 @@ enum EntryModeValue {
     EntryCleared = 4,
 };
 
+// The calculation state, named as the program names it.
+struct State {
+    int EntryMode = Cleared;
+    bool DecimalTyped = false;
+    std::string PendingOp = " ";
+    int OperandCount = 0;
+    double Accumulator = 0;
+    double Operand2 = 0;
+    std::string LastEntryText;
+    double PercentRate = 0;
+    double ShareTimes100 = 0;
+};
+
 class Engine {
 public:
     explicit Engine(CalcHost& host);
@@ -80,8 +101,30 @@ public:
     // Form_Load's part: the state of a fresh start and the display "0".
     void reset();
 
-    // Keys. Each mouse-down gives its button the pressed look first; mouse-up gives it
-    // the released look (KeyUp).
+    // A key's mouse-down: it looks pressed and, except Pi, root and power, acts now.
+    void press(Key key);
+    // A key's mouse-up: it looks released. Pi acts here, when the release ends a click on it.
+    void release(Key key, bool clicked = true);
+
+    // A tape line dropped on the display label (echo) or on its grouped copy: a numeric line
+    // becomes the display without its leading blanks, and on the label also goes back to the
+    // tape; whatever the line, the display's number becomes the first operand.
+    static bool isDroppableLine(const std::string& line);
+    void dropTapeLine(const std::string& line, bool echo);
+    // Text from another program dropped on the display, taken as it is.
+    void setDisplay(const std::string& text);
+
+    // The root and power dialogs' computations on the display's number: the result on the
+    // display and seven lines on the tape, or the refusal to show, which changes nothing.
+    std::optional<Message> root(int index);
+    std::optional<Message> power(int exponent);
+
+    const std::string& display() const { return Display; }
+    const std::string& memory() const { return Memory; }
+    const State& state() const { return S; }
+
+private:
+    // The buttons' steps; each mouse-down gives its button the pressed look first.
     void picNumber_MouseDown(int Index);
     void picDecimal_MouseDown();
     void picCancel_MouseDown();
@@ -94,23 +137,6 @@ public:
     void Picture3_MouseDown(int Index);
     void KeyUp(Key key);
 
-    // Display exchange (drops onto the display).
-    const std::string& display() const { return Display; }
-    void setDisplay(const std::string& text);
-    const std::string& memory() const { return Memory; }
-
-    // Engine state, named as the program names it; public for the window and the tests.
-    int EntryMode = Cleared;
-    bool DecimalTyped = false;
-    std::string PendingOp = " ";
-    int OperandCount = 0;
-    double Accumulator = 0;
-    double Operand2 = 0;
-    std::string LastEntryText;
-    double PercentRate = 0;
-    double ShareTimes100 = 0;
-
-private:
     void setDisplayText(std::string text); // every display change goes through here
     void tape(const std::string& line);
     void pressCancelEntry(); // CE pressed by the program: down, Pause 100, up
@@ -119,6 +145,7 @@ private:
     void completeShare();
 
     CalcHost& host;
+    State S;
     std::string Display = "0";
     std::string Memory;
 };

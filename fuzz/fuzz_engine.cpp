@@ -5,7 +5,6 @@
 // Whatever comes, nothing crashes, the state stays within its values and the numbers finite.
 
 #include "engine.h"
-#include "numtext.h"
 
 #include <cmath>
 #include <cstdint>
@@ -47,21 +46,18 @@ public:
             return;
         const std::uint8_t op = data[at++];
         switch (op % 32) {
-        case 24:
-            engine.P_Click();
+        case 24: // Pi released away from its button: no click
+            engine.press(calc::Key::Pi);
+            engine.release(calc::Key::Pi, false);
             break;
         case 25: // text from another program dropped onto the display
             engine.setDisplay(text());
             break;
-        case 26: { // a tape line dropped: a numeric line becomes the display, without blanks
-            const std::string line = text();
-            if (calc::ReadNumber(line))
-                engine.setDisplay(line.substr(std::min(line.find_first_not_of(' '), line.size())));
-            engine.OperandCount = 1;
+        case 26: // a tape line dropped on the display label, which echoes it
+            engine.dropTapeLine(text(), true);
             break;
-        }
-        case 27: // a line that is no number dropped: only the operand count changes
-            engine.OperandCount = 1;
+        case 27: // a tape line dropped on the grouped copy
+            engine.dropTapeLine(text(), false);
             break;
         default:
             key(static_cast<calc::Key>((op % 32) % 24));
@@ -84,31 +80,8 @@ public:
 private:
     void key(calc::Key k)
     {
-        using calc::Key;
-        const int i = static_cast<int>(k);
-        if (k <= Key::Digit9)
-            engine.picNumber_MouseDown(i);
-        else if (k >= Key::Divide && k <= Key::Equals)
-            engine.picOperator_MouseDown(i - static_cast<int>(Key::Divide));
-        else if (k == Key::Decimal)
-            engine.picDecimal_MouseDown();
-        else if (k == Key::Cancel)
-            engine.picCancel_MouseDown();
-        else if (k == Key::CancelEntry)
-            engine.picCancelEntry_MouseDown();
-        else if (k == Key::Pi)
-            engine.P_Click();
-        else if (k == Key::Percent)
-            engine.picPercent_MouseDown();
-        else if (k == Key::Share)
-            engine.Picture4_MouseDown();
-        else if (k == Key::Backspace)
-            engine.Picture6_MouseDown();
-        else if (k == Key::MemoryStore)
-            engine.Picture3_MouseDown(0);
-        else if (k == Key::MemoryRecall)
-            engine.Picture3_MouseDown(1);
-        engine.KeyUp(k);
+        engine.press(k);
+        engine.release(k);
     }
 
     // A length byte, then that many bytes; 255 takes all that is left (a large drop).
@@ -127,12 +100,14 @@ private:
 
     void check() const
     {
-        if (engine.EntryMode < calc::Cleared || engine.EntryMode > calc::EntryCleared)
+        if (engine.state().EntryMode < calc::Cleared ||
+            engine.state().EntryMode > calc::EntryCleared)
             __builtin_trap();
-        if (!std::isfinite(engine.Accumulator) || !std::isfinite(engine.Operand2) ||
-            !std::isfinite(engine.PercentRate) || !std::isfinite(engine.ShareTimes100))
+        if (!std::isfinite(engine.state().Accumulator) || !std::isfinite(engine.state().Operand2) ||
+            !std::isfinite(engine.state().PercentRate) ||
+            !std::isfinite(engine.state().ShareTimes100))
             __builtin_trap();
-        if (engine.OperandCount < 0)
+        if (engine.state().OperandCount < 0)
             __builtin_trap();
     }
 

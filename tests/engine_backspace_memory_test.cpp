@@ -34,7 +34,7 @@ TEST(Backspace, ResultKeepsEntryModeAfterOperator)
 {
     Calc calc;
     calc.keys("99*99=<");
-    EXPECT_EQ(calc.engine.EntryMode, AfterOperator);
+    EXPECT_EQ(calc.engine.state().EntryMode, AfterOperator);
     calc.keys("<");
     EXPECT_EQ(calc.engine.display(), "98");
 }
@@ -45,9 +45,9 @@ TEST(Backspace, TwoCharactersFlashCancelEntryWithBackspaceReleased)
     calc.keys("8*2=");
     ASSERT_EQ(calc.engine.display(), "16");
     calc.host.clear();
-    calc.engine.Picture6_MouseDown();
+    calc.engine.press(Key::Backspace); // it releases itself
     EXPECT_EQ(calc.engine.display(), "0,");
-    EXPECT_EQ(calc.engine.EntryMode, EntryCleared);
+    EXPECT_EQ(calc.engine.state().EntryMode, EntryCleared);
     EXPECT_EQ(calc.host.events,
               (std::vector<std::string>{"look Backspace down", "look CE down", "display 0,",
                                         "look Backspace up", "pause 100", "look CE up"}));
@@ -58,14 +58,14 @@ TEST(Backspace, LongerTextsReleaseThemselvesAfterAPause)
     Calc calc;
     calc.keys("123");
     calc.host.clear();
-    calc.engine.Picture6_MouseDown();
+    calc.engine.press(Key::Backspace);
     EXPECT_EQ(calc.host.events, (std::vector<std::string>{"look Backspace down", "display 12,",
                                                           "pause 100", "look Backspace up"}));
 
     calc.host.clear();
     calc.engine.setDisplay("8");
     calc.host.clear();
-    calc.engine.Picture6_MouseDown();
+    calc.engine.press(Key::Backspace);
     EXPECT_EQ(calc.host.events,
               (std::vector<std::string>{"look Backspace down", "pause 100", "look Backspace up"}));
 }
@@ -82,14 +82,14 @@ TEST(Backspace, BlanksLeftBecomeCancelEntry)
         SCOPED_TRACE(dropped);
         Calc calc;
         calc.engine.setDisplay(dropped);
-        calc.engine.Picture6_MouseDown();
+        calc.engine.press(Key::Backspace);
         EXPECT_EQ(calc.engine.display(), after);
     }
 
     Calc calc;
     calc.engine.setDisplay("   5");
     calc.host.clear();
-    calc.engine.Picture6_MouseDown();
+    calc.engine.press(Key::Backspace);
     EXPECT_EQ(calc.host.events,
               (std::vector<std::string>{"look Backspace down", "display    ", "display ,",
                                         "look CE down", "display 0,", "pause 100", "look CE up",
@@ -100,12 +100,12 @@ TEST(Backspace, RemovesWholeCharacters)
 {
     Calc calc;
     calc.engine.setDisplay("5€€,");
-    calc.engine.Picture6_MouseDown();
+    calc.engine.press(Key::Backspace);
     EXPECT_EQ(calc.engine.display(), "5€,");
-    calc.engine.Picture6_MouseDown();
+    calc.engine.press(Key::Backspace);
     EXPECT_EQ(calc.engine.display(), "5,");
     calc.engine.setDisplay("€,");
-    calc.engine.Picture6_MouseDown();
+    calc.engine.press(Key::Backspace);
     EXPECT_EQ(calc.engine.display(), "0,"); // two characters, four bytes
 }
 
@@ -147,15 +147,10 @@ TEST(Memory, StoreAndRecallReportToTheHost)
     calc.keys("C");
     calc.host.clear();
     calc.keys("R");
-    EXPECT_EQ(calc.engine.EntryMode, Typing);
-    EXPECT_FALSE(calc.engine.DecimalTyped);
+    EXPECT_EQ(calc.engine.state().EntryMode, Typing);
+    EXPECT_FALSE(calc.engine.state().DecimalTyped);
     EXPECT_EQ(calc.host.events, (std::vector<std::string>{"look MemoryRecall down", "display 8,",
                                                           "scroll", "look MemoryRecall up"}));
-
-    // Other indexes of the memory keys do nothing.
-    calc.host.clear();
-    calc.engine.Picture3_MouseDown(2);
-    EXPECT_TRUE(calc.host.events.empty());
 }
 
 TEST(Memory, KeepsAnyDisplayText)

@@ -45,14 +45,14 @@ TEST(Entry, ClearResetsTheCalculationButNotPercentagesOrMemory)
     calc.host.clear();
     calc.keys("C");
     EXPECT_EQ(calc.engine.display(), "0");
-    EXPECT_EQ(calc.engine.EntryMode, Cleared);
-    EXPECT_EQ(calc.engine.OperandCount, 0);
-    EXPECT_EQ(calc.engine.PendingOp, " ");
-    EXPECT_EQ(calc.engine.Accumulator, 0);
-    EXPECT_EQ(calc.engine.Operand2, 0);
-    EXPECT_FALSE(calc.engine.DecimalTyped);
-    EXPECT_EQ(calc.engine.PercentRate, 12);
-    EXPECT_EQ(calc.engine.LastEntryText, "73,");
+    EXPECT_EQ(calc.engine.state().EntryMode, Cleared);
+    EXPECT_EQ(calc.engine.state().OperandCount, 0);
+    EXPECT_EQ(calc.engine.state().PendingOp, " ");
+    EXPECT_EQ(calc.engine.state().Accumulator, 0);
+    EXPECT_EQ(calc.engine.state().Operand2, 0);
+    EXPECT_FALSE(calc.engine.state().DecimalTyped);
+    EXPECT_EQ(calc.engine.state().PercentRate, 12);
+    EXPECT_EQ(calc.engine.state().LastEntryText, "73,");
     EXPECT_EQ(calc.engine.memory(), "7,");
     EXPECT_EQ(calc.host.events,
               (std::vector<std::string>{"look C down", "display 0", "scroll", "look C up"}));
@@ -62,9 +62,9 @@ TEST(Entry, CancelEntryKeepsThePendingOperation)
 {
     Calc calc;
     calc.keys("5+3E");
-    EXPECT_EQ(calc.engine.Accumulator, 5);
-    EXPECT_EQ(calc.engine.PendingOp, "+");
-    EXPECT_EQ(calc.engine.EntryMode, EntryCleared);
+    EXPECT_EQ(calc.engine.state().Accumulator, 5);
+    EXPECT_EQ(calc.engine.state().PendingOp, "+");
+    EXPECT_EQ(calc.engine.state().EntryMode, EntryCleared);
     calc.keys("4=");
     EXPECT_EQ(calc.engine.display(), "9");
 }
@@ -125,8 +125,9 @@ TEST(Entry, NoWarningRightAfterAnOperator)
 TEST(Entry, LimitCountsCharactersOfDroppedText)
 {
     Calc calc;
+    calc.keys("1");                            // typing, then the text dropped over it
     calc.engine.setDisplay("ääääääääääääää,"); // 15 characters, 29 bytes
-    calc.engine.EntryMode = Typing;
+    calc.host.clear();
     calc.keys("1");
     EXPECT_EQ(calc.host.messages, std::vector<Message>{Message::DigitLimit});
     EXPECT_EQ(calc.engine.display(), "ääääääääääääää1,");
@@ -139,9 +140,9 @@ TEST(Entry, SetDisplayChangesOnlyTheDisplay)
     calc.engine.setDisplay("abc");
     EXPECT_EQ(calc.engine.display(), "abc");
     EXPECT_EQ(calc.host.displays.back(), "abc");
-    EXPECT_EQ(calc.engine.EntryMode, Typing);
-    EXPECT_EQ(calc.engine.OperandCount, 1);
-    EXPECT_EQ(calc.engine.PendingOp, "+");
+    EXPECT_EQ(calc.engine.state().EntryMode, Typing);
+    EXPECT_EQ(calc.engine.state().OperandCount, 1);
+    EXPECT_EQ(calc.engine.state().PendingOp, "+");
 }
 
 TEST(Entry, ResetIsAFreshStart)
@@ -151,12 +152,12 @@ TEST(Entry, ResetIsAFreshStart)
     calc.host.clear();
     calc.engine.reset();
     EXPECT_EQ(calc.engine.display(), "0");
-    EXPECT_EQ(calc.engine.EntryMode, Cleared);
-    EXPECT_EQ(calc.engine.OperandCount, 0);
-    EXPECT_EQ(calc.engine.PendingOp, " ");
-    EXPECT_EQ(calc.engine.PercentRate, 0);
-    EXPECT_EQ(calc.engine.ShareTimes100, 0);
-    EXPECT_EQ(calc.engine.LastEntryText, "");
+    EXPECT_EQ(calc.engine.state().EntryMode, Cleared);
+    EXPECT_EQ(calc.engine.state().OperandCount, 0);
+    EXPECT_EQ(calc.engine.state().PendingOp, " ");
+    EXPECT_EQ(calc.engine.state().PercentRate, 0);
+    EXPECT_EQ(calc.engine.state().ShareTimes100, 0);
+    EXPECT_EQ(calc.engine.state().LastEntryText, "");
     EXPECT_EQ(calc.engine.memory(), "");
     EXPECT_EQ(calc.host.displays, std::vector<std::string>{"0"});
 }

@@ -25,8 +25,9 @@ TEST(DigitPoints, GroupsInThreesFromTheRight)
         {"--12345", "--12'345"},  // only the first "-" is set aside
         {"абвгдеж", "а'бвг'деж"}, // characters, not bytes, make the groups
     };
-    for (const auto& [in, out] : cases)
+    for (const auto& [in, out] : cases) {
         EXPECT_EQ(DigitPoints(in), out) << '"' << in << '"';
+    }
 }
 
 TEST(GroupedDisplay, GroupsTheWholePartOnly)
@@ -48,8 +49,9 @@ TEST(GroupedDisplay, GroupsTheWholePartOnly)
         {"€1234,5", "€1'234,5"},
         {"1e5000", "1e5'000"}, // only the capital E marks an exponent form
     };
-    for (const auto& [in, out] : cases)
+    for (const auto& [in, out] : cases) {
         EXPECT_EQ(GroupedDisplay(in), out) << '"' << in << '"';
+    }
 }
 
 TEST(GroupedDisplay, LinearOnHugeTexts)

@@ -48,8 +48,9 @@ TEST(NumberText, FifteenDigitsCommaAndExponentForm)
         {2.5, "2,5"},
         {1e-4 * 3, "0,0003"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(NumberText(c.value), c.text) << "value " << c.value;
+    }
 }
 
 TEST(NumberText, NonFiniteIsNoNumberText)
@@ -117,8 +118,9 @@ TEST(ReadNumber, AcceptsTheNumberTextForms)
     for (const auto& c : cases) {
         const auto got = ReadNumber(c.text);
         ASSERT_EQ(got.has_value(), c.value.has_value()) << '"' << c.text << '"';
-        if (got)
+        if (got) {
             EXPECT_EQ(*got, *c.value) << '"' << c.text << '"';
+        }
     }
 }
 
@@ -160,8 +162,9 @@ TEST(NumberText, ReadsBackToTheSameText)
         ASSERT_TRUE(back.has_value()) << text;
         EXPECT_EQ(NumberText(*back), text);
         EXPECT_LE(CharCount(text), 22u) << text; // "-1,23456789012345E-200"
-        if (std::fabs(x) >= 1e-300)
+        if (std::fabs(x) >= 1e-300) {
             EXPECT_LE(std::fabs(*back - x), std::fabs(x) * 1e-14) << text;
+        }
     }
 }
 

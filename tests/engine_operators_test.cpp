@@ -60,7 +60,7 @@ TEST(Operators, OperatorOnBareSeparatorDoesNothing)
     calc.host.clear();
     calc.keys("=");
     EXPECT_EQ(calc.host.events, (std::vector<std::string>{"look = down", "look = up"}));
-    EXPECT_EQ(calc.engine.PendingOp, "+");
+    EXPECT_EQ(calc.engine.state().PendingOp, "+");
 }
 
 TEST(Operators, DivisionByZeroKeepsTheFirstOperand)
@@ -81,8 +81,7 @@ TEST(Operators, DroppedLineIsTheFirstOperand)
 {
     Calc calc;
     calc.keys("5+3=");
-    calc.engine.setDisplay("12,5");
-    calc.engine.OperandCount = 1; // what the window's drop of a tape line does
+    calc.engine.dropTapeLine("   12,5", false);
     calc.host.clear();
     calc.keys("*2=");
     EXPECT_EQ(calc.engine.display(), "25");
@@ -99,10 +98,10 @@ const std::vector<std::string> FailureTail(const std::string& key)
 void ExpectClearedState(const Engine& engine)
 {
     EXPECT_EQ(engine.display(), "0");
-    EXPECT_EQ(engine.EntryMode, Cleared);
-    EXPECT_EQ(engine.OperandCount, 0);
-    EXPECT_EQ(engine.PendingOp, " ");
-    EXPECT_EQ(engine.Accumulator, 0);
+    EXPECT_EQ(engine.state().EntryMode, Cleared);
+    EXPECT_EQ(engine.state().OperandCount, 0);
+    EXPECT_EQ(engine.state().PendingOp, " ");
+    EXPECT_EQ(engine.state().Accumulator, 0);
 }
 
 TEST(Failure, EqualsOverflowShowsCentillionAndClears)
@@ -129,8 +128,7 @@ TEST(Failure, EqualsOverflowShowsCentillionAndClears)
 TEST(Failure, DroppedHugeNumbersOverflow)
 {
     Calc calc;
-    calc.engine.setDisplay("1E+300");
-    calc.engine.OperandCount = 1;
+    calc.engine.dropTapeLine("   1E+300", false);
     calc.keys("*");
     calc.engine.setDisplay("1E+300");
     calc.keys("=");
@@ -139,8 +137,7 @@ TEST(Failure, DroppedHugeNumbersOverflow)
     EXPECT_EQ(calc.host.messages, std::vector<Message>{Message::Centillion});
 
     // Underflow to zero is no failure.
-    calc.engine.setDisplay("1E-300");
-    calc.engine.OperandCount = 1;
+    calc.engine.dropTapeLine("   1E-300", false);
     calc.keys("*");
     calc.engine.setDisplay("1E-300");
     calc.keys("=");
@@ -192,9 +189,8 @@ TEST(Failure, DroppedTextIsReadOnlyWhenAnOperandIsNeeded)
 
     // A typed-over text that is no number fails where LastEntryText is read.
     Calc third;
-    third.keys("5+");
+    third.keys("5+1");
     third.engine.setDisplay("1'000");
-    third.engine.EntryMode = Typing;
     third.keys("-");
     ExpectClearedState(third.engine);
     EXPECT_EQ(third.host.tape, (std::vector<std::string>{"   5,", "+", "   1'000"}));
@@ -203,11 +199,9 @@ TEST(Failure, DroppedTextIsReadOnlyWhenAnOperandIsNeeded)
 TEST(Failure, OverflowOnOtherOperatorsTakesTheSamePath)
 {
     Calc calc;
+    calc.engine.dropTapeLine("   1,7E+308", false);
+    calc.keys("+1"); // typing, then the text dropped over it
     calc.engine.setDisplay("1,7E+308");
-    calc.engine.OperandCount = 1;
-    calc.keys("+");
-    calc.engine.setDisplay("1,7E+308");
-    calc.engine.EntryMode = Typing;
     calc.host.clear();
     calc.keys("-");
     ExpectClearedState(calc.engine);

@@ -42,26 +42,26 @@ TEST(Percentages, PercentageIsCompletedBeforeShare)
     Calc calc;
     calc.keys("12%15S60=");
     EXPECT_EQ(calc.engine.display(), "7,2");
-    EXPECT_EQ(calc.engine.ShareTimes100, 1500);
-    EXPECT_EQ(calc.engine.PercentRate, 0);
+    EXPECT_EQ(calc.engine.state().ShareTimes100, 1500);
+    EXPECT_EQ(calc.engine.state().PercentRate, 0);
     calc.keys("30=");
     EXPECT_EQ(calc.engine.display(), "50");
-    EXPECT_EQ(calc.engine.ShareTimes100, 0);
+    EXPECT_EQ(calc.engine.state().ShareTimes100, 0);
 }
 
 TEST(Percentages, KeyStateAfterPercentageAndShare)
 {
     Calc calc;
     calc.keys("5+3*12%");
-    EXPECT_EQ(calc.engine.EntryMode, AfterOperator);
-    EXPECT_EQ(calc.engine.PendingOp, "%");
-    EXPECT_TRUE(calc.engine.DecimalTyped);
-    EXPECT_EQ(calc.engine.OperandCount, 2);
+    EXPECT_EQ(calc.engine.state().EntryMode, AfterOperator);
+    EXPECT_EQ(calc.engine.state().PendingOp, "%");
+    EXPECT_TRUE(calc.engine.state().DecimalTyped);
+    EXPECT_EQ(calc.engine.state().OperandCount, 2);
 
     Calc share;
     share.keys("5+3*15S");
-    EXPECT_EQ(share.engine.PendingOp, "*"); // the share key leaves the pending operator
-    EXPECT_EQ(share.engine.OperandCount, 2);
+    EXPECT_EQ(share.engine.state().PendingOp, "*"); // the share key leaves the pending operator
+    EXPECT_EQ(share.engine.state().OperandCount, 2);
     EXPECT_EQ(share.host.scrolls, 3);
 }
 
@@ -70,10 +70,10 @@ TEST(Percentages, ShareOfZeroFailsAndStaysPending)
     Calc calc;
     calc.keys("15S0=");
     EXPECT_EQ(calc.engine.display(), "0");
-    EXPECT_EQ(calc.engine.EntryMode, Cleared);
+    EXPECT_EQ(calc.engine.state().EntryMode, Cleared);
     EXPECT_EQ(calc.host.messages, std::vector<Message>{Message::Centillion});
     EXPECT_EQ(calc.host.tape, (std::vector<std::string>{Share15, "   0,"}));
-    EXPECT_EQ(calc.engine.ShareTimes100, 1500);
+    EXPECT_EQ(calc.engine.state().ShareTimes100, 1500);
 
     calc.keys("60=");
     EXPECT_EQ(calc.engine.display(), "25");
@@ -89,7 +89,7 @@ TEST(Percentages, OverflowingCompletionFailsAndStaysPending)
     calc.keys("=");
     EXPECT_EQ(calc.engine.display(), "0");
     EXPECT_EQ(calc.host.messages, std::vector<Message>{Message::Centillion});
-    EXPECT_EQ(calc.engine.PercentRate, 1e300);
+    EXPECT_EQ(calc.engine.state().PercentRate, 1e300);
     EXPECT_EQ(calc.host.tape,
               (std::vector<std::string>{"Расчет  1E+300% от числа...", "   1E+300"}));
     calc.keys("2=");
@@ -115,10 +115,10 @@ TEST(Percentages, KeysFailOnUnreadableDisplayOrOverflow)
         calc.host.clear();
         Press(calc.engine, r.key);
         EXPECT_EQ(calc.engine.display(), "0");
-        EXPECT_EQ(calc.engine.OperandCount, 0);
+        EXPECT_EQ(calc.engine.state().OperandCount, 0);
         EXPECT_TRUE(calc.host.tape.empty());
-        EXPECT_EQ(calc.engine.PercentRate, 0);
-        EXPECT_EQ(calc.engine.ShareTimes100, 0);
+        EXPECT_EQ(calc.engine.state().PercentRate, 0);
+        EXPECT_EQ(calc.engine.state().ShareTimes100, 0);
         EXPECT_EQ(calc.host.events,
                   (std::vector<std::string>{"look " + r.name + " down", "message Centillion",
                                             "look C down", "display 0", "scroll", "look C up",

@@ -12,8 +12,6 @@
 namespace calc::test {
 namespace {
 
-const std::string KeyChars = "0123456789,CEP/+*-=%S<MR";
-
 bool containsInfOrNan(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -65,8 +63,7 @@ public:
         const int k = kind(rng);
         if (k < 4) {
             // A tape line dropped on the display.
-            engine.setDisplay(numberText());
-            engine.OperandCount = 1;
+            engine.dropTapeLine("   " + numberText(), k < 2);
             return false;
         }
         if (k < 7 && allowGarbage) {
@@ -86,21 +83,25 @@ public:
 void CheckInvariants(const Calc& calc, bool tainted)
 {
     const Engine& engine = calc.engine;
-    if (!calc.host.displays.empty())
+    if (!calc.host.displays.empty()) {
         ASSERT_EQ(calc.host.displays.back(), engine.display());
-    if (!calc.host.memoryTexts.empty())
+    }
+    if (!calc.host.memoryTexts.empty()) {
         ASSERT_EQ(calc.host.memoryTexts.back(), engine.memory());
-    ASSERT_GE(engine.EntryMode, Cleared);
-    ASSERT_LE(engine.EntryMode, EntryCleared);
+    }
+    ASSERT_GE(engine.state().EntryMode, Cleared);
+    ASSERT_LE(engine.state().EntryMode, EntryCleared);
     ASSERT_FALSE(containsInfOrNan(engine.display())) << engine.display();
-    if (!calc.host.tape.empty())
+    if (!calc.host.tape.empty()) {
         ASSERT_FALSE(containsInfOrNan(calc.host.tape.back())) << calc.host.tape.back();
-    if (!tainted)
+    }
+    if (!tainted) {
         ASSERT_TRUE(isEngineText(engine.display())) << '"' << engine.display() << '"';
-    ASSERT_TRUE(std::isfinite(engine.Accumulator));
-    ASSERT_TRUE(std::isfinite(engine.Operand2));
-    ASSERT_TRUE(std::isfinite(engine.PercentRate));
-    ASSERT_TRUE(std::isfinite(engine.ShareTimes100));
+    }
+    ASSERT_TRUE(std::isfinite(engine.state().Accumulator));
+    ASSERT_TRUE(std::isfinite(engine.state().Operand2));
+    ASSERT_TRUE(std::isfinite(engine.state().PercentRate));
+    ASSERT_TRUE(std::isfinite(engine.state().ShareTimes100));
 }
 
 void CheckKeysReleased(const FakeHost& host)
@@ -111,8 +112,9 @@ void CheckKeysReleased(const FakeHost& host)
         const auto space = look.rfind(' ');
         last[look.substr(0, space)] = look.substr(space + 1);
     }
-    for (const auto& [key, state] : last)
+    for (const auto& [key, state] : last) {
         ASSERT_EQ(state, "up") << key;
+    }
 }
 
 TEST(Property, RandomKeysFromNumbersAlwaysLeaveReadableText)
@@ -128,8 +130,9 @@ TEST(Property, RandomKeysFromNumbersAlwaysLeaveReadableText)
                 return;
         }
         CheckKeysReleased(calc.host);
-        for (int pause : calc.host.pauses)
+        for (int pause : calc.host.pauses) {
             ASSERT_EQ(pause, 100);
+        }
     }
 }
 
@@ -145,7 +148,7 @@ TEST(Property, RandomKeysAndGarbageNeverCrashNorShowInfOrNan)
             if (session.act(calc.engine, true))
                 tainted = true;
             // C and the failure path put "0" back; from then on the engine's own rules hold.
-            if (calc.engine.display() == "0" && calc.engine.EntryMode == Cleared &&
+            if (calc.engine.display() == "0" && calc.engine.state().EntryMode == Cleared &&
                 (calc.engine.memory().empty() || isEngineText(calc.engine.memory())))
                 tainted = false;
             CheckInvariants(calc, tainted);
@@ -161,13 +164,17 @@ TEST(Property, EveryKeyIsLinearOnHugeDroppedText)
 {
     const std::string huge = std::string(1'000'000, '7') + "," + std::string(1'000'000, '3');
     const auto start = std::chrono::steady_clock::now();
+    // Keys that leave each entry mode, the text then dropped over the display.
+    const std::pair<const char*, int> modes[] = {
+        {"5+C", Cleared},      {"5+1,", Typing},      {"5+", AfterOperator},
+        {"5+-", MinusPending}, {"5+E", EntryCleared},
+    };
     for (char key : KeyChars) {
-        for (int mode = Cleared; mode <= EntryCleared; ++mode) {
+        for (const auto& [keys, mode] : modes) {
             Calc calc;
-            calc.keys("5+");
+            calc.keys(keys);
+            ASSERT_EQ(calc.engine.state().EntryMode, mode) << keys;
             calc.engine.setDisplay(huge);
-            calc.engine.EntryMode = mode;
-            calc.engine.DecimalTyped = mode == Typing;
             Press(calc.engine, key);
             Press(calc.engine, key);
         }

@@ -497,8 +497,9 @@ TEST_F(KeyboardTest, EachMappedKeyFlashesItsButtonFor100ms)
                                  "picDecimal@100", "picCancel@100", "picCancelEntry@100",
                                  "picOperator(4)@100", "picOperator(2)@100", "picOperator(1)@100",
                                  "picOperator(3)@100", "picOperator(0)@100"}));
-    for (PictureButton* b : allButtons())
+    for (PictureButton* b : allButtons()) {
         EXPECT_EQ(b->borderStyle(), 0) << b->objectName().toStdString();
+    }
 }
 
 TEST_F(KeyboardTest, DigitsCommaPointAndArithmeticFromTheKeypad)
@@ -523,7 +524,7 @@ TEST_F(KeyboardTest, MainKeyboardOperatorsAreNotMapped)
     key(Qt::Key_Equal);
     EXPECT_EQ(tapeSize(), before) << "no operator reached the engine";
     EXPECT_EQ(display(), "6,");
-    EXPECT_EQ(w->engine.PendingOp, " ");
+    EXPECT_EQ(w->engine.state().PendingOp, " ");
 }
 
 TEST_F(KeyboardTest, EnterActsOnKeyReleaseOnceEvenWhenRepeated)
@@ -584,8 +585,7 @@ TEST_F(KeyboardTest, ADigitOnALongDisplayPressesCEFirst)
     type("7");
     EXPECT_EQ(looks, QStringList({"picNumber(7):1", "picNumber(7):0"}));
     looks.clear();
-    w->engine.EntryMode = calc::Typing;
-    w->engine.setDisplay("1234567890123456"); // 16 characters
+    w->engine.setDisplay("1234567890123456"); // 16 characters, dropped while typing
     type("7");
     EXPECT_EQ(looks, QStringList({"picCancelEntry:1", "picCancelEntry:0", "picNumber(7):1",
                                   "picNumber(7):0"}));
@@ -613,7 +613,7 @@ TEST_F(KeyboardTest, DescriptionBoxTypedIntoAfterAMousePress)
     const std::size_t before = tapeSize();
     QTest::keyClick(w->Text1, Qt::Key_Asterisk, Qt::KeypadModifier);
     EXPECT_GT(tapeSize(), before);
-    EXPECT_EQ(w->engine.PendingOp, "*");
+    EXPECT_EQ(w->engine.state().PendingOp, "*");
     // Delete deletes in the box and clears the entry; Escape clears all.
     w->Text1->setCursorPosition(0);
     QTest::keyClick(w->Text1, Qt::Key_Delete);
@@ -621,7 +621,7 @@ TEST_F(KeyboardTest, DescriptionBoxTypedIntoAfterAMousePress)
     EXPECT_EQ(display(), "0,");
     QTest::keyClick(w->Text1, Qt::Key_Escape);
     EXPECT_EQ(display(), "0");
-    EXPECT_EQ(w->engine.PendingOp, " ");
+    EXPECT_EQ(w->engine.state().PendingOp, " ");
     EXPECT_EQ(w->TypingDescription, 1) << "keys never change the flag";
 }
 

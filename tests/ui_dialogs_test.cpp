@@ -26,7 +26,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <ostream>
 
 using ui::frmCalc;
@@ -184,8 +183,9 @@ TEST_F(DialogTest, BothDialogsOfferTwoToTenAndStartAtTwo)
         EXPECT_TRUE(d->Combo1->isEditable()) << "a drop-down combo box with an edit part";
         EXPECT_EQ(ui::comboListHeight(d->Combo1), 200 - d->Combo1->height())
             << "box and list together are 200 pixels";
-        for (const char* name : {"Label2", "Combo1", "Picture1", "Shape1", "Shape2"})
+        for (const char* name : {"Label2", "Combo1", "Picture1", "Shape1", "Shape2"}) {
             EXPECT_NE(d->findChild<QWidget*>(name), nullptr) << name;
+        }
         d->close();
         settle();
     }
@@ -299,20 +299,6 @@ INSTANTIATE_TEST_SUITE_P(
         Computation{Kind::Power, "1E+80", "3", "1E+240", powerLines("1E+80", "3", "1E+240")},
         Computation{Kind::Power, "5,", nullptr, "25", powerLines("5", "2", "25")},
         Computation{Kind::Power, "0,5", "3", "0,125", powerLines("0,5", "3", "0,125")}));
-
-TEST(RootDialogArithmetic, ExactPowersGiveExactRoots)
-{
-    // The double itself is exact, not only its 15-digit text.
-    EXPECT_EQ(koren::rootOf(16, 2), 4.0);
-    EXPECT_EQ(koren::rootOf(27, 3), 3.0);
-    EXPECT_EQ(koren::rootOf(-27, 3), -3.0);
-    EXPECT_EQ(koren::rootOf(-1000, 3), -10.0);
-    EXPECT_EQ(koren::rootOf(2, 2), std::sqrt(2.0));
-    EXPECT_EQ(koren::rootOf(-32, 5), -2.0);
-    EXPECT_EQ(koren::rootOf(1024, 10), 2.0);
-    EXPECT_EQ(koren::rootOf(0.125, 3), 0.5);
-    EXPECT_EQ(koren::rootOf(10, 3), std::pow(10.0, 1.0 / 3)) << "inexact roots as computed";
-}
 
 // ---- refusals ----
 

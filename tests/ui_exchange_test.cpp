@@ -119,23 +119,13 @@ protected:
 
 // ---- droppable lines and the two drop targets ----
 
-TEST_F(ExchangeTest, DroppableLinesAreWhatTheEngineReadsAsANumber)
-{
-    start();
-    for (const char* yes :
-         {"   12,5", "12,5", "   -3", " +7 ", "   1,5E+20", "   1E-05", "0,", "   12,5   "})
-        EXPECT_TRUE(w->isDroppableLine(yes)) << yes;
-    for (const char* no : {"", "   ", "+", "=", "x", "*********************************",
-                           "===============================================", "   1'234,5", "12.5",
-                           "Число", "12,5 + 3", "07.12.2026 9:05:03  Начало работы"})
-        EXPECT_FALSE(w->isDroppableLine(no)) << no;
-}
-
 TEST_F(ExchangeTest, TapeLineOnLblDisplayShowsItAndAppendsIt)
 {
     start({"   12,5", "+", "   3"});
-    w->engine.EntryMode = calc::AfterOperator;
-    w->engine.OperandCount = 0;
+    // State: an operator pressed on the fresh display, no operand collected yet.
+    QTest::mouseClick(w->picOperator[1], Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(w->engine.state().EntryMode, calc::AfterOperator);
+    ASSERT_EQ(w->engine.state().OperandCount, 0);
     select("   12,5");
     const std::size_t before = lines().size();
     // Action: the line dropped on the plain display (lblDisplay in front for exponent forms).
@@ -144,8 +134,8 @@ TEST_F(ExchangeTest, TapeLineOnLblDisplayShowsItAndAppendsIt)
     EXPECT_EQ(w->lblDisplay->text(), "12,5");
     ASSERT_EQ(lines().size(), before + 1);
     EXPECT_EQ(lines().back(), "   12,5");
-    EXPECT_EQ(w->engine.OperandCount, 1);
-    EXPECT_EQ(w->engine.EntryMode, calc::AfterOperator) << "EntryMode does not change";
+    EXPECT_EQ(w->engine.state().OperandCount, 1);
+    EXPECT_EQ(w->engine.state().EntryMode, calc::AfterOperator) << "EntryMode does not change";
 }
 
 TEST_F(ExchangeTest, TapeLineOnLblDublShowsItAndAppendsNothing)
@@ -156,7 +146,7 @@ TEST_F(ExchangeTest, TapeLineOnLblDublShowsItAndAppendsNothing)
     w->lblDubl_DragDrop(tape->List1);
     EXPECT_EQ(display(), "3");
     EXPECT_EQ(lines().size(), before);
-    EXPECT_EQ(w->engine.OperandCount, 1);
+    EXPECT_EQ(w->engine.state().OperandCount, 1);
 }
 
 TEST_F(ExchangeTest, LeadingBlanksGoTrailingBlanksStay)
@@ -170,29 +160,34 @@ TEST_F(ExchangeTest, LeadingBlanksGoTrailingBlanksStay)
 TEST_F(ExchangeTest, NonDroppableLinesChangeNothingButTheFirstOperand)
 {
     start({"   12,5", "+", "*********************************"});
-    w->engine.setDisplay("42,");
+    // C leaves no operand collected; then a text is dropped on the display.
+    auto clearTo42 = [&] {
+        QTest::mouseClick(w->picCancel, Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_EQ(w->engine.state().OperandCount, 0);
+        w->engine.setDisplay("42,");
+    };
     for (const std::string& line :
          {std::string("+"), std::string("*********************************"), Separator}) {
+        clearTo42();
         select(line);
-        w->engine.OperandCount = 0;
         const std::size_t before = lines().size();
         w->lblDisplay_DragDrop(tape->List1);
         EXPECT_EQ(display(), "42,") << line;
         EXPECT_EQ(lines().size(), before) << line;
-        EXPECT_EQ(w->engine.OperandCount, 1) << line;
+        EXPECT_EQ(w->engine.state().OperandCount, 1) << line;
     }
     // No line selected: the current line is empty, no number.
+    clearTo42();
     tape->ScrollToNewest();
-    w->engine.OperandCount = 0;
     w->lblDubl_DragDrop(tape->List1);
     EXPECT_EQ(display(), "42,");
-    EXPECT_EQ(w->engine.OperandCount, 1);
+    EXPECT_EQ(w->engine.state().OperandCount, 1);
     // A drag from anything but the tape's list only sets the first operand.
+    clearTo42();
     select("   12,5");
-    w->engine.OperandCount = 0;
     w->lblDisplay_DragDrop(w->lblDisplay);
     EXPECT_EQ(display(), "42,");
-    EXPECT_EQ(w->engine.OperandCount, 1);
+    EXPECT_EQ(w->engine.state().OperandCount, 1);
 }
 
 TEST_F(ExchangeTest, APressOnTheListSelectsTheLineUnderThePointer)
@@ -243,7 +238,6 @@ TEST_F(ExchangeTest, DragCursorsOverTheWindows)
 TEST_F(ExchangeTest, PlainTextFromAnotherProgramReplacesTheDisplayUnchanged)
 {
     start();
-    w->engine.OperandCount = 0;
     const std::size_t before = lines().size();
     for (QWidget* label :
          {static_cast<QWidget*>(w->lblDisplay), static_cast<QWidget*>(w->lblDubl)}) {
@@ -256,8 +250,8 @@ TEST_F(ExchangeTest, PlainTextFromAnotherProgramReplacesTheDisplayUnchanged)
     }
     EXPECT_EQ(display(), " 12 ,5x") << "lblDubl's drop sets lblDisplay's caption, unchanged";
     EXPECT_EQ(w->lblDisplay->text(), " 12 ,5x");
-    EXPECT_EQ(w->engine.OperandCount, 0) << "no engine variable changes";
-    EXPECT_EQ(w->engine.EntryMode, calc::Cleared);
+    EXPECT_EQ(w->engine.state().OperandCount, 0) << "no engine variable changes";
+    EXPECT_EQ(w->engine.state().EntryMode, calc::Cleared);
     EXPECT_EQ(lines().size(), before) << "nothing on the tape";
 
     QMimeData utf8Only;
@@ -639,13 +633,13 @@ TEST(RealDrag, TapeLineOntoTheDisplayUnderX11)
         std::_Exit(2);
     });
 
-    w.engine.OperandCount = 0;
+    ASSERT_EQ(w.engine.state().OperandCount, 0);
     QTest::mousePress(tapeWin, Qt::LeftButton, {}, pressAt);
     EXPECT_TRUE(released) << "the drag ended by the release";
     QTest::qWait(100);
 
     EXPECT_EQ(w.engine.display(), "12,5");
-    EXPECT_EQ(w.engine.OperandCount, 1);
+    EXPECT_EQ(w.engine.state().OperandCount, 1);
     EXPECT_EQ(tape->tape().size(), 4u) << "a drop on lblDubl appends no line";
     EXPECT_EQ(cursorOverList, document) << "a number over the list: the document picture";
     EXPECT_EQ(cursorOverBackground, noDrop) << "the tape's background: the no-drop picture";

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,10 @@ namespace calc::test {
 inline std::string KeyName(Key key)
 {
     static const char* const names[] = {
-        "0", "1", "2", "3", "4",     "5",         "6",           "7",
-        "8", "9", ",", "C", "CE",    "Pi",        "/",           "+",
-        "*", "-", "=", "%", "Share", "Backspace", "MemoryStore", "MemoryRecall",
+        "0",    "1",     "2", "3", "4",     "5",         "6",           "7",
+        "8",    "9",     ",", "C", "CE",    "Pi",        "/",           "+",
+        "*",    "-",     "=", "%", "Share", "Backspace", "MemoryStore", "MemoryRecall",
+        "Root", "Power",
     };
     return names[static_cast<int>(key)];
 }
@@ -32,6 +34,8 @@ inline std::string MessageName(Message which)
         return "DivideByZero";
     case Message::Centillion:
         return "Centillion";
+    case Message::EvenRoot:
+        return "EvenRoot";
     }
     return "?";
 }
@@ -96,64 +100,26 @@ public:
     std::vector<std::string> events; // everything above, in the order it happened
 };
 
-// One click on the key a character stands for: its mouse-down, then its mouse-up.
-// Digits, "," decimal, "+-*/=" operators, "%" percentage, "S" share, "C", "E" for CE, "P" Pi,
-// "<" backspace, "M" memory store, "R" memory recall; blanks are skipped.
+// The characters that stand for the keys, in the order of Key: digits, "," decimal, "C",
+// "E" for CE, "P" Pi, "/+*-=" operators, "%" percentage, "S" share, "<" backspace,
+// "M" memory store, "R" memory recall.
+inline const std::string KeyChars = "0123456789,CEP/+*-=%S<MR";
+
+inline std::optional<Key> CharKey(char c)
+{
+    const std::size_t at = KeyChars.find(c);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return static_cast<Key>(at);
+}
+
+// One click on the key a character stands for: its mouse-down, then its mouse-up; other
+// characters (blanks) are skipped.
 inline void Press(Engine& engine, char c)
 {
-    auto click = [&](Key key, auto&& down) {
-        down();
-        engine.KeyUp(key);
-    };
-    if (c >= '0' && c <= '9') {
-        click(DigitKey(c - '0'), [&] { engine.picNumber_MouseDown(c - '0'); });
-        return;
-    }
-    switch (c) {
-    case ',':
-        click(Key::Decimal, [&] { engine.picDecimal_MouseDown(); });
-        break;
-    case 'C':
-        click(Key::Cancel, [&] { engine.picCancel_MouseDown(); });
-        break;
-    case 'E':
-        click(Key::CancelEntry, [&] { engine.picCancelEntry_MouseDown(); });
-        break;
-    case 'P':
-        engine.P_Click();
-        break;
-    case '/':
-        click(Key::Divide, [&] { engine.picOperator_MouseDown(0); });
-        break;
-    case '+':
-        click(Key::Add, [&] { engine.picOperator_MouseDown(1); });
-        break;
-    case '*':
-        click(Key::Multiply, [&] { engine.picOperator_MouseDown(2); });
-        break;
-    case '-':
-        click(Key::Subtract, [&] { engine.picOperator_MouseDown(3); });
-        break;
-    case '=':
-        click(Key::Equals, [&] { engine.picOperator_MouseDown(4); });
-        break;
-    case '%':
-        click(Key::Percent, [&] { engine.picPercent_MouseDown(); });
-        break;
-    case 'S':
-        click(Key::Share, [&] { engine.Picture4_MouseDown(); });
-        break;
-    case '<':
-        click(Key::Backspace, [&] { engine.Picture6_MouseDown(); });
-        break;
-    case 'M':
-        click(Key::MemoryStore, [&] { engine.Picture3_MouseDown(0); });
-        break;
-    case 'R':
-        click(Key::MemoryRecall, [&] { engine.Picture3_MouseDown(1); });
-        break;
-    default:
-        break;
+    if (const std::optional<Key> key = CharKey(c)) {
+        engine.press(*key);
+        engine.release(*key);
     }
 }
 
@@ -176,7 +142,7 @@ struct Calc {
     Engine engine{host};
 };
 
-inline const std::string Stars = "*********************************";
+inline const std::string Stars(33, '*');
 
 // A row of a key table: the keys from a fresh start, the display after them, every tape line
 // they append in order, and the messages shown.
@@ -196,8 +162,9 @@ inline void ExpectKeys(const KeyCase& c)
     EXPECT_EQ(calc.host.tape, c.tape);
     EXPECT_EQ(calc.host.messages, c.messages);
     // The host always shows what the engine holds.
-    if (!calc.host.displays.empty())
+    if (!calc.host.displays.empty()) {
         EXPECT_EQ(calc.host.displays.back(), calc.engine.display());
+    }
 }
 
 } // namespace calc::test

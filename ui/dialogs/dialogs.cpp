@@ -5,20 +5,22 @@
 
 namespace ui {
 
-void showRootDialog(frmCalc& main, const QString& displayText)
+PickDialog* showRootDialog(QWidget& main, TapeVisibility tape, const QString& displayText)
 {
-    auto* dialog = new koren(main);
+    auto* dialog = new koren(main, std::move(tape));
     dialog->Form_Load();
     dialog->setRadicandText(displayText);
     dialog->show();
+    return dialog;
 }
 
-void showPowerDialog(frmCalc& main, const QString& displayText)
+PickDialog* showPowerDialog(QWidget& main, TapeVisibility tape, const QString& displayText)
 {
-    auto* dialog = new stepen(main);
+    auto* dialog = new stepen(main, std::move(tape));
     dialog->Form_Load();
     dialog->setBaseText(displayText);
     dialog->show();
+    return dialog;
 }
 
 } // namespace ui

@@ -1,16 +1,10 @@
 #include "koren.h"
 
-#include "frmcalc.h"
-#include "numtext.h"
 #include "painted.h"
-#include "platform.h"
-#include "spisok.h"
 #include "twips.h"
 
 #include <QComboBox>
 #include <QLabel>
-
-#include <cmath>
 
 namespace ui {
 
@@ -19,10 +13,6 @@ namespace {
 const char* const Caption = "Извлечение корня";
 const char* const PromptText = "Выберите показатель корня";
 const char* const ButtonCaption = "Вычислить";
-const char* const TapeIntro = "Извлекаем корень из подкоренного числа";
-const char* const TapeIndex = " с показателем корня равным";
-const char* const TapeResult = "Получаем искомый корень равный ";
-const char* const EvenRootText = "Корень четной степени из отрицательного числа не существует.";
 
 constexpr unsigned Yellow = 0x00FFFF;
 constexpr unsigned Green = 0x00C000;
@@ -35,7 +25,8 @@ constexpr int BarEndTwips = 3870;
 
 } // namespace
 
-koren::koren(frmCalc& main) : PickDialog(main, "koren", 4110, 2160)
+koren::koren(QWidget& main, TapeVisibility tape)
+    : PickDialog(main, std::move(tape), "koren", 4110, 2160)
 {
     setWindowTitle(QString::fromUtf8(Caption));
     // Frames first: they lie beneath every other control.
@@ -68,41 +59,14 @@ void koren::setRadicandText(const QString& text)
                    Label2->height());
 }
 
-double koren::rootOf(double radicand, double index)
-{
-    const double magnitude = std::fabs(radicand);
-    double root = index == 2 ? std::sqrt(magnitude) : std::pow(magnitude, 1.0 / index);
-    // pow and the library's cbrt can miss an exact root by a bit (27 -> 3.0000000000000004):
-    // the root's own 15-digit text is taken instead when raising it gives the radicand back.
-    const std::optional<double> rounded = calc::ReadNumber(calc::NumberText(root));
-    if (rounded && std::pow(*rounded, index) == magnitude)
-        root = *rounded;
-    return radicand < 0 ? -root : root;
-}
-
 void koren::Picture1_Click()
 {
-    const std::optional<double> radicand = calc::ReadNumber(Label2->text().toStdString());
-    const std::optional<double> index = calc::ReadNumber(Combo1->currentText().toStdString());
-    // Both texts are numbers by construction: the display's and one of "2".."10".
-    if (!radicand || !index || !Main) {
+    const std::optional<int> index = pickedIndex();
+    if (!index || !Main) {
         close();
         return;
     }
-    Radicand = *radicand;
-    RootIndex = *index;
-    if (Radicand < 0 && std::fmod(RootIndex, 2) == 0) {
-        frmCalc* main = Main;
-        close();
-        platform::current().messageBox(main, QString::fromUtf8(EvenRootText),
-                                       QString::fromUtf8(Caption), platform::Icon::Exclamation);
-        return;
-    }
-    RootResult = rootOf(Radicand, RootIndex);
-
-    Main->engine.setDisplay(calc::NumberText(RootResult));
-    writeTape(TapeIntro, Radicand, TapeIndex, RootIndex, TapeResult, RootResult);
-    close();
+    emit computed(*index);
 }
 
 } // namespace ui

@@ -1,13 +1,10 @@
 #include "pick_dialog.h"
 
 #include "combo_height.h"
-#include "frmcalc.h"
 #include "numtext.h"
 #include "painted.h"
 #include "picture_button.h"
 #include "platform.h"
-#include "spisok.h"
-#include "tape.h"
 #include "twips.h"
 
 #include <QAbstractItemView>
@@ -30,10 +27,11 @@ constexpr int BelowMainTopTwips = 2900;
 
 } // namespace
 
-PickDialog::PickDialog(frmCalc& main, const QString& name, int widthTwips, int heightTwips)
+PickDialog::PickDialog(QWidget& main, TapeVisibility tape, const QString& name, int widthTwips,
+                       int heightTwips)
     : QWidget(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      Main(&main)
+      Main(&main), showTape(std::move(tape))
 {
     // One dialog at a time: a new opening replaces whatever is still open.
     if (Open)
@@ -75,7 +73,9 @@ void PickDialog::addCombo(int left, int top, int width)
 
 void PickDialog::addButton(const QString& caption, int left, int top, int width, int height)
 {
-    Picture1 = new PictureButton(this, "Picture1", Artwork{caption}, true);
+    Artwork art;
+    art.caption = caption;
+    Picture1 = new PictureButton(this, "Picture1", art, true);
     Picture1->setGeometry(twipRect(left, top, width, height));
     connect(Picture1, &PictureButton::mouseDown, this, &PickDialog::Picture1_MouseDown);
     connect(Picture1, &PictureButton::mouseMove, this, &PickDialog::Picture1_MouseMove);
@@ -155,7 +155,8 @@ void PickDialog::Form_Load()
             button->setOutlineVisible(false);
     }
     Main->hide();
-    Main->tapeWindow()->setTapeVisible(false);
+    if (showTape)
+        showTape(false);
     move(mainFrame.left(), mainFrame.top() + px(BelowMainTopTwips));
 }
 
@@ -168,9 +169,25 @@ void PickDialog::Form_Unload()
         Picture1->releaseMouse();
     if (!Main)
         return;
-    Main->show();
-    Main->tapeWindow()->setTapeVisible(true);
+    showWindows();
     Main->activateWindow();
+}
+
+void PickDialog::showWindows()
+{
+    if (!Main)
+        return;
+    Main->show();
+    if (showTape)
+        showTape(true);
+}
+
+std::optional<int> PickDialog::pickedIndex() const
+{
+    const std::optional<double> index = calc::ReadNumber(Combo1->currentText().toStdString());
+    if (!index)
+        return std::nullopt;
+    return static_cast<int>(*index);
 }
 
 void PickDialog::closeEvent(QCloseEvent* event)
@@ -228,21 +245,6 @@ void PickDialog::Picture1_MouseMove(int, int, int X, int Y)
 void PickDialog::Picture1_MouseUp(int, int, int, int)
 {
     Picture1->setBorderStyle(0);
-}
-
-void PickDialog::writeTape(const char* first, double a, const char* second, double b,
-                           const char* third, double result)
-{
-    const std::string indent = "   ";
-    spisok* tape = Main->tapeWindow();
-    tape->appendLine(std::string(first));
-    tape->appendLine(indent + calc::NumberText(a));
-    tape->appendLine(std::string(second));
-    tape->appendLine(indent + calc::NumberText(b));
-    tape->appendLine(std::string(third));
-    tape->appendLine(indent + calc::NumberText(result));
-    tape->appendLine(std::string(calc::Tape::Asterisks));
-    tape->ScrollToNewest();
 }
 
 } // namespace ui

@@ -5,17 +5,21 @@
 // window are hidden, an index box Combo1 that offers "2".."10" and takes no typing, a compute
 // button Picture1 with the picture-button look, and decorative frames. Closing it in any way
 // brings both windows back. Each opening builds a fresh dialog that deletes itself on close;
-// only one is open at a time.
+// only one is open at a time. The compute button hands back the picked index; the owner
+// computes and closes the dialog.
+
+#include "dialogs.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
 
 namespace ui {
 
-class frmCalc;
 class PictureButton;
 class Painted;
 
@@ -43,17 +47,22 @@ public:
     void Picture1_MouseMove(int Button, int Shift, int X, int Y);
     void Picture1_MouseUp(int Button, int Shift, int X, int Y);
 
+signals:
+    // The compute button with the index picked in Combo1.
+    void computed(int index);
+
 protected:
     // A dialog for the main window, with its client size in twips.
-    PickDialog(frmCalc& main, const QString& name, int widthTwips, int heightTwips);
+    PickDialog(QWidget& main, TapeVisibility tape, const QString& name, int widthTwips,
+               int heightTwips);
 
     // The parts both dialogs have, each at its own place (twips).
     void addCombo(int left, int top, int width);
     void addButton(const QString& caption, int left, int top, int width, int height);
-    // The seven tape lines of a computation: three texts, each followed by its number in the
-    // number text form, then the asterisks; then the newest line into view.
-    void writeTape(const char* first, double a, const char* second, double b, const char* third,
-                   double result);
+    // The index picked in Combo1: one of "2".."10" by construction.
+    std::optional<int> pickedIndex() const;
+    // The main window and the tape window shown again.
+    void showWindows();
     Painted* addFrame(const QString& name, unsigned colour, int lineWidth, int left, int top,
                       int width, int height);
     Painted* addLine(const QString& name, unsigned colour, int lineWidth, int x1, int y1, int x2,
@@ -62,7 +71,8 @@ protected:
                      bool bold, int left, int top, int width, int height);
 
     // The main window while it exists (tests may destroy it with a dialog open).
-    QPointer<frmCalc> Main;
+    QPointer<QWidget> Main;
+    TapeVisibility showTape;
 
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

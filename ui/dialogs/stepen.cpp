@@ -1,18 +1,11 @@
 #include "stepen.h"
 
-#include "frmcalc.h"
-#include "messages.h"
-#include "numtext.h"
 #include "painted.h"
-#include "platform.h"
-#include "spisok.h"
 #include "twips.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QTimer>
-
-#include <cmath>
 
 namespace ui {
 
@@ -23,9 +16,6 @@ const char* const ChoiceText = "Выбор степени";
 const char* const BaseGlyph = "x";
 const char* const ExponentGlyph = "n";
 const char* const ButtonCaption = "Вычислить";
-const char* const TapeIntro = "Число";
-const char* const TapeExponent = " В степени";
-const char* const TapeResult = "Равно ";
 
 constexpr unsigned Yellow = 0x00FFFF;
 constexpr unsigned Red = 0x0000FF;
@@ -36,7 +26,8 @@ constexpr int PulseMilliseconds = 250;
 
 } // namespace
 
-stepen::stepen(frmCalc& main) : PickDialog(main, "stepen", 3135, 1395)
+stepen::stepen(QWidget& main, TapeVisibility tape)
+    : PickDialog(main, std::move(tape), "stepen", 3135, 1395)
 {
     setWindowTitle(QString::fromUtf8(Caption));
     // Frames first: they lie beneath every other control.
@@ -93,29 +84,14 @@ void stepen::Picture1_Click()
         close();
         return;
     }
-    Main->show();
-    Main->tapeWindow()->setTapeVisible(true);
-    const std::optional<double> base = calc::ReadNumber(Label2->text().toStdString());
-    const std::optional<double> exponent = calc::ReadNumber(Combo1->currentText().toStdString());
-    // Both texts are numbers by construction: the display's and one of "2".."10".
-    if (!base || !exponent) {
+    // The windows come back before the power is computed, and stay under a refusal.
+    showWindows();
+    const std::optional<int> exponent = pickedIndex();
+    if (!exponent) {
         close();
         return;
     }
-    PowBase = *base;
-    PowExponent = *exponent;
-    PowResult = std::pow(PowBase, PowExponent);
-    if (!std::isfinite(PowResult)) {
-        frmCalc* main = Main;
-        close();
-        const MessageText refusal = messageText(calc::Message::Centillion);
-        platform::current().messageBox(main, refusal.text, refusal.title, refusal.icon);
-        return;
-    }
-
-    Main->engine.setDisplay(calc::NumberText(PowResult));
-    writeTape(TapeIntro, PowBase, TapeExponent, PowExponent, TapeResult, PowResult);
-    close();
+    emit computed(*exponent);
 }
 
 } // namespace ui

@@ -1,9 +1,8 @@
 #pragma once
 
 // The power dialog "Возвести в степень  Х= <number>": a large "x" with a pulsing exponent "n",
-// the exponent 2..10 picked in Combo1. The compute button puts the power on the main display
-// and seven lines on the tape, then closes the dialog; a power beyond the range of doubles is
-// refused with the centillion message and changes nothing.
+// the exponent 2..10 picked in Combo1. The compute button brings the main window and the tape
+// window back and hands back the exponent; the power and its refusal are the engine's.
 
 #include "pick_dialog.h"
 
@@ -14,7 +13,7 @@ namespace ui {
 class stepen : public PickDialog {
     Q_OBJECT
 public:
-    explicit stepen(frmCalc& main);
+    stepen(QWidget& main, TapeVisibility tape);
 
     static stepen* current() { return qobject_cast<stepen*>(openDialog()); }
 
@@ -28,10 +27,6 @@ public:
 
     // The font size of Label3 in points, which Timer1 makes pulse.
     double label3PointSize() const { return Label3Points; }
-
-    double PowBase = 0;
-    double PowExponent = 0;
-    double PowResult = 0;
 
     void Form_Load() override;
     void Picture1_Click() override;

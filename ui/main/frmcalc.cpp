@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "numtext.h"
 #include "painted.h"
+#include "pick_dialog.h"
 #include "pictures.h"
 #include "platform.h"
 #include "spisok.h"
@@ -29,44 +30,71 @@ namespace ui {
 
 namespace {
 
+// A key's artwork: its words (letters alike with fitAs when given), or a drawn picture.
+Artwork words(const QString& caption, const QString& fitAs = QString())
+{
+    Artwork art;
+    art.caption = caption;
+    art.fitAs = fitAs;
+    return art;
+}
+
+Artwork picture(Glyph glyph)
+{
+    Artwork art;
+    art.glyph = glyph;
+    return art;
+}
+
 struct KeyPlace {
     calc::Key key;
     const char* name;
     Artwork art;
-    int left, top; // twips
+    int left, top, width, height; // twips
     const char* accessibleName;
     const char* tip; // tooltip, or nullptr
 };
 
-// The keypad: 600x450 twips keys on a grid of columns 120, 900, 1680, 2820, 3600.
+// The keypad: 600x450 twips keys on a grid of columns 120, 900, 1680, 2820, 3600, then the
+// root, power, share and memory keys below it. The order is the order of creation, which
+// stacks the buttons and orders them for the keyboard focus and for accessibility.
 const KeyPlace Keypad[] = {
-    {calc::Key::Digit7, "picNumber(7)", {"7"}, 120, 960, "7", nullptr},
-    {calc::Key::Digit8, "picNumber(8)", {"8"}, 900, 960, "8", nullptr},
-    {calc::Key::Digit9, "picNumber(9)", {"9"}, 1680, 960, "9", nullptr},
-    {calc::Key::Cancel, "picCancel", {"C"}, 2820, 960, "Очистить все", nullptr},
-    {calc::Key::CancelEntry,
-     "picCancelEntry",
-     {"CE"},
-     3600,
-     960,
-     "Удалить текущую запись",
-     nullptr},
-    {calc::Key::Digit4, "picNumber(4)", {"4"}, 120, 1560, "4", nullptr},
-    {calc::Key::Digit5, "picNumber(5)", {"5"}, 900, 1560, "5", nullptr},
-    {calc::Key::Digit6, "picNumber(6)", {"6"}, 1680, 1560, "6", nullptr},
-    {calc::Key::Divide, "picOperator(0)", {"/"}, 2820, 1560, "разделить", nullptr},
-    {calc::Key::Add, "picOperator(1)", {"+"}, 3600, 1560, "плюс", nullptr},
-    {calc::Key::Digit1, "picNumber(1)", {"1"}, 120, 2160, "1", nullptr},
-    {calc::Key::Digit2, "picNumber(2)", {"2"}, 900, 2160, "2", nullptr},
-    {calc::Key::Digit3, "picNumber(3)", {"3"}, 1680, 2160, "3", nullptr},
-    {calc::Key::Multiply, "picOperator(2)", {"", Glyph::Multiply}, 2820, 2160, "умножить", nullptr},
-    {calc::Key::Subtract, "picOperator(3)", {QString(QChar(0x2212))}, 3600, 2160, "минус", nullptr},
-    {calc::Key::Digit0, "picNumber(0)", {"0"}, 120, 2760, "0", nullptr},
-    {calc::Key::Pi, "P", {"", Glyph::Pi}, 900, 2760, "Число ПИ", "Число ПИ"},
-    {calc::Key::Decimal, "picDecimal", {","}, 1680, 2760, "запятая", nullptr},
-    {calc::Key::Equals, "picOperator(4)", {"="}, 2820, 2760, "равно", nullptr},
-    {calc::Key::Percent, "picPercent", {"%"}, 3600, 2760, "процент", "Х% от числа Y"},
-    {calc::Key::Backspace, "Picture6", {"", Glyph::Backspace}, 1680, 3330, "Удалить знак", nullptr},
+    {calc::Key::Digit7, "picNumber(7)", words("7"), 120, 960, 600, 450, "7", nullptr},
+    {calc::Key::Digit8, "picNumber(8)", words("8"), 900, 960, 600, 450, "8", nullptr},
+    {calc::Key::Digit9, "picNumber(9)", words("9"), 1680, 960, 600, 450, "9", nullptr},
+    {calc::Key::Cancel, "picCancel", words("C"), 2820, 960, 600, 450, "Очистить все", nullptr},
+    {calc::Key::CancelEntry, "picCancelEntry", words("CE"), 3600, 960, 600, 450,
+     "Удалить текущую запись", nullptr},
+    {calc::Key::Digit4, "picNumber(4)", words("4"), 120, 1560, 600, 450, "4", nullptr},
+    {calc::Key::Digit5, "picNumber(5)", words("5"), 900, 1560, 600, 450, "5", nullptr},
+    {calc::Key::Digit6, "picNumber(6)", words("6"), 1680, 1560, 600, 450, "6", nullptr},
+    {calc::Key::Divide, "picOperator(0)", words("/"), 2820, 1560, 600, 450, "разделить", nullptr},
+    {calc::Key::Add, "picOperator(1)", words("+"), 3600, 1560, 600, 450, "плюс", nullptr},
+    {calc::Key::Digit1, "picNumber(1)", words("1"), 120, 2160, 600, 450, "1", nullptr},
+    {calc::Key::Digit2, "picNumber(2)", words("2"), 900, 2160, 600, 450, "2", nullptr},
+    {calc::Key::Digit3, "picNumber(3)", words("3"), 1680, 2160, 600, 450, "3", nullptr},
+    {calc::Key::Multiply, "picOperator(2)", picture(Glyph::Multiply), 2820, 2160, 600, 450,
+     "умножить", nullptr},
+    {calc::Key::Subtract, "picOperator(3)", words(QString(QChar(0x2212))), 3600, 2160, 600, 450,
+     "минус", nullptr},
+    {calc::Key::Digit0, "picNumber(0)", words("0"), 120, 2760, 600, 450, "0", nullptr},
+    {calc::Key::Pi, "P", picture(Glyph::Pi), 900, 2760, 600, 450, "Число ПИ", "Число ПИ"},
+    {calc::Key::Decimal, "picDecimal", words(","), 1680, 2760, 600, 450, "запятая", nullptr},
+    {calc::Key::Equals, "picOperator(4)", words("="), 2820, 2760, 600, 450, "равно", nullptr},
+    {calc::Key::Percent, "picPercent", words("%"), 3600, 2760, 600, 450, "процент",
+     "Х% от числа Y"},
+    {calc::Key::Backspace, "Picture6", picture(Glyph::Backspace), 1680, 3330, 600, 450,
+     "Удалить знак", nullptr},
+    {calc::Key::Power, "Picture2", picture(Glyph::Power), 120, 3330, 600, 450, "Возвести в степень",
+     "Возвести это число в степень"},
+    {calc::Key::Root, "Picture1", picture(Glyph::Root), 900, 3330, 600, 450, "Извлечь корень",
+     "извлечь корень из этого числа"},
+    {calc::Key::Share, "Picture4", words("Определить в %\nотношение X к Y"), 2730, 3300, 1485, 525,
+     "Определить в % отношение X к Y", nullptr},
+    {calc::Key::MemoryStore, "Picture3(0)", words("Запомнить", "Запомнить"), 120, 3870, 1200, 450,
+     "Запомнить", nullptr},
+    {calc::Key::MemoryRecall, "Picture3(1)", words("Вставить", "Запомнить"), 3030, 3870, 1200, 450,
+     "Вставить", nullptr},
 };
 
 void setBackground(QWidget* widget, const QColor& colour)
@@ -123,8 +151,17 @@ frmCalc::frmCalc(const QString& logPath)
     buildControls();
     Tape->setMainWindow(this, Image5);
     openAbout = [this] { showAbout(this); };
-    openRoot = [this](const QString& text) { showRootDialog(*this, text); };
-    openPower = [this](const QString& text) { showPowerDialog(*this, text); };
+    const TapeVisibility tape = [this](bool visible) { Tape->setTapeVisible(visible); };
+    openRoot = [this, tape](const QString& text) {
+        PickDialog* d = showRootDialog(*this, tape, text);
+        connect(d, &PickDialog::computed, this,
+                [this, d](int index) { finishDialog(d, engine.root(index)); });
+    };
+    openPower = [this, tape](const QString& text) {
+        PickDialog* d = showPowerDialog(*this, tape, text);
+        connect(d, &PickDialog::computed, this,
+                [this, d](int exponent) { finishDialog(d, engine.power(exponent)); });
+    };
     qApp->installEventFilter(this);
 }
 
@@ -132,14 +169,6 @@ frmCalc::~frmCalc()
 {
     qApp->removeEventFilter(this);
     Tape->endRun();
-}
-
-PictureButton* frmCalc::addKey(const QString& name, const Artwork& art, QRect where, calc::Key key)
-{
-    auto* button = new PictureButton(this, name, art, true);
-    button->setGeometry(where);
-    connect(button, &PictureButton::mouseUp, this, [this, key] { engine.KeyUp(key); });
-    return button;
 }
 
 void frmCalc::buildControls()
@@ -214,7 +243,7 @@ void frmCalc::buildControls()
     Text1->setToolTip(QString::fromUtf8("Небольшое описание к счету (Не более 35 символов)"));
     Text1->setAccessibleName(QString::fromUtf8("Описание расчета"));
 
-    Picture5 = new PictureButton(this, "Picture5", {QString::fromUtf8("Вставить\nтекст")}, true);
+    Picture5 = new PictureButton(this, "Picture5", words("Вставить\nтекст"), true);
     Picture5->setGeometry(twipRect(3030, 4380, 1200, 570));
     Picture5->setAccessibleName(QString::fromUtf8("Вставить текст"));
     connect(Picture5, &PictureButton::mouseDown, this, &frmCalc::Picture5_MouseDown);
@@ -247,74 +276,39 @@ void frmCalc::buildControls()
 void frmCalc::buildKeypad()
 {
     for (const KeyPlace& place : Keypad) {
-        PictureButton* b = addKey(QString::fromUtf8(place.name), place.art,
-                                  twipRect(place.left, place.top, 600, 450), place.key);
+        auto* b = new PictureButton(this, QString::fromUtf8(place.name), place.art, true);
+        b->setGeometry(twipRect(place.left, place.top, place.width, place.height));
         b->setAccessibleName(QString::fromUtf8(place.accessibleName));
         if (place.tip)
             b->setToolTip(QString::fromUtf8(place.tip));
-        const int k = static_cast<int>(place.key);
-        if (k <= static_cast<int>(calc::Key::Digit9)) {
-            const int d = k;
-            picNumber[d] = b;
-            connect(b, &PictureButton::mouseDown, this,
-                    [this, d] { engine.picNumber_MouseDown(d); });
-        } else if (place.key >= calc::Key::Divide && place.key <= calc::Key::Equals) {
-            const int i = k - static_cast<int>(calc::Key::Divide);
-            picOperator[i] = b;
-            connect(b, &PictureButton::mouseDown, this,
-                    [this, i] { engine.picOperator_MouseDown(i); });
-        }
-    }
-    picDecimal = findChild<PictureButton*>("picDecimal");
-    picCancel = findChild<PictureButton*>("picCancel");
-    picCancelEntry = findChild<PictureButton*>("picCancelEntry");
-    picPercent = findChild<PictureButton*>("picPercent");
-    P = findChild<PictureButton*>("P");
-    Picture6 = findChild<PictureButton*>("Picture6");
-    connect(picDecimal, &PictureButton::mouseDown, this, [this] { engine.picDecimal_MouseDown(); });
-    connect(picCancel, &PictureButton::mouseDown, this, [this] { engine.picCancel_MouseDown(); });
-    connect(picCancelEntry, &PictureButton::mouseDown, this,
-            [this] { engine.picCancelEntry_MouseDown(); });
-    connect(picPercent, &PictureButton::mouseDown, this, [this] { engine.picPercent_MouseDown(); });
-    connect(Picture6, &PictureButton::mouseDown, this, [this] { engine.Picture6_MouseDown(); });
-    // Pi acts on its click; its mouse-down only shows it pressed.
-    connect(P, &PictureButton::mouseDown, this, [this] { P->setBorderStyle(1); });
-    connect(P, &PictureButton::clicked, this, [this] { engine.P_Click(); });
-
-    Picture2 = new PictureButton(this, "Picture2", {"", Glyph::Power}, true);
-    Picture2->setGeometry(twipRect(120, 3330, 600, 450));
-    Picture2->setToolTip(QString::fromUtf8("Возвести это число в степень"));
-    Picture2->setAccessibleName(QString::fromUtf8("Возвести в степень"));
-    Picture1 = new PictureButton(this, "Picture1", {"", Glyph::Root}, true);
-    Picture1->setGeometry(twipRect(900, 3330, 600, 450));
-    Picture1->setToolTip(QString::fromUtf8("извлечь корень из этого числа"));
-    Picture1->setAccessibleName(QString::fromUtf8("Извлечь корень"));
-    for (PictureButton* b : {Picture1, Picture2}) {
-        connect(b, &PictureButton::mouseDown, this, [b] { b->setBorderStyle(1); });
-        connect(b, &PictureButton::mouseUp, this, [b] {
-            b->setBorderStyle(0);
-            b->setOutlineVisible(false);
+        const calc::Key key = place.key;
+        keypad[static_cast<int>(key)] = b;
+        connect(b, &PictureButton::mouseDown, this, [this, key] { keyDown(key); });
+        // A release over the button with the left button is its click.
+        connect(b, &PictureButton::mouseUp, this, [this, key, b](int Button, int, int X, int Y) {
+            keyUp(key, Button == 1 && b->rect().contains(X, Y));
         });
     }
+    for (int d = 0; d < 10; ++d)
+        picNumber[d] = keyButton(calc::DigitKey(d));
+    for (int i = 0; i < 5; ++i)
+        picOperator[i] = keyButton(calc::OperatorKey(i));
+    picDecimal = keyButton(calc::Key::Decimal);
+    picCancel = keyButton(calc::Key::Cancel);
+    picCancelEntry = keyButton(calc::Key::CancelEntry);
+    picPercent = keyButton(calc::Key::Percent);
+    P = keyButton(calc::Key::Pi);
+    Picture1 = keyButton(calc::Key::Root);
+    Picture2 = keyButton(calc::Key::Power);
+    Picture6 = keyButton(calc::Key::Backspace);
+    Picture4 = keyButton(calc::Key::Share);
+    Picture3 = {keyButton(calc::Key::MemoryStore), keyButton(calc::Key::MemoryRecall)};
+    // The root and power buttons open their dialogs on a click, and lose the hover outline
+    // when released, since the dialog hides the window under the pointer.
+    for (PictureButton* b : {Picture1, Picture2})
+        connect(b, &PictureButton::mouseUp, this, [b] { b->setOutlineVisible(false); });
     connect(Picture1, &PictureButton::clicked, this, &frmCalc::Picture1_Click);
     connect(Picture2, &PictureButton::clicked, this, &frmCalc::Picture2_Click);
-
-    Picture4 = addKey("Picture4", {QString::fromUtf8("Определить в %\nотношение X к Y")},
-                      twipRect(2730, 3300, 1485, 525), calc::Key::Share);
-    Picture4->setAccessibleName(QString::fromUtf8("Определить в % отношение X к Y"));
-    connect(Picture4, &PictureButton::mouseDown, this, [this] { engine.Picture4_MouseDown(); });
-
-    const char* memoryWords[] = {"Запомнить", "Вставить"};
-    const calc::Key memoryKeys[] = {calc::Key::MemoryStore, calc::Key::MemoryRecall};
-    for (int i = 0; i < 2; ++i) {
-        Picture3[i] = addKey(
-            QString("Picture3(%1)").arg(i),
-            {QString::fromUtf8(memoryWords[i]), Glyph::Text, 0, QString::fromUtf8(memoryWords[0])},
-            twipRect(i == 0 ? 120 : 3030, 3870, 1200, 450), memoryKeys[i]);
-        Picture3[i]->setAccessibleName(QString::fromUtf8(memoryWords[i]));
-        connect(Picture3[i], &PictureButton::mouseDown, this,
-                [this, i] { engine.Picture3_MouseDown(i); });
-    }
 }
 
 void frmCalc::buildSwitches()
@@ -359,36 +353,14 @@ std::vector<PictureButton*> frmCalc::allPictureButtons() const
     return all;
 }
 
-PictureButton* frmCalc::keyButton(calc::Key key) const
+void frmCalc::keyDown(calc::Key key)
 {
-    using calc::Key;
-    const int k = static_cast<int>(key);
-    if (k <= static_cast<int>(Key::Digit9))
-        return picNumber[k];
-    if (key >= Key::Divide && key <= Key::Equals)
-        return picOperator[k - static_cast<int>(Key::Divide)];
-    switch (key) {
-    case Key::Decimal:
-        return picDecimal;
-    case Key::Cancel:
-        return picCancel;
-    case Key::CancelEntry:
-        return picCancelEntry;
-    case Key::Pi:
-        return P;
-    case Key::Percent:
-        return picPercent;
-    case Key::Share:
-        return Picture4;
-    case Key::Backspace:
-        return Picture6;
-    case Key::MemoryStore:
-        return Picture3[0];
-    case Key::MemoryRecall:
-        return Picture3[1];
-    default:
-        return nullptr;
-    }
+    engine.press(key);
+}
+
+void frmCalc::keyUp(calc::Key key, bool clicked)
+{
+    engine.release(key, clicked);
 }
 
 bool frmCalc::isAbove(const QWidget* a, const QWidget* b)
@@ -471,8 +443,7 @@ void frmCalc::showMessage(calc::Message which)
 
 void frmCalc::setKeyLook(calc::Key key, bool pressed)
 {
-    if (PictureButton* b = keyButton(key))
-        b->setBorderStyle(pressed ? 1 : 0);
+    keyButton(key)->setBorderStyle(pressed ? 1 : 0);
 }
 
 void frmCalc::pause(int milliseconds)
@@ -562,6 +533,13 @@ void frmCalc::lblDisplay_Click()
     // The caption as the engine holds it: never the grouped copy, never a shortened one.
     platform::current().setClipboardText(QString::fromStdString(engine.display()));
     releaseTextFocus();
+}
+
+void frmCalc::finishDialog(PickDialog* dialog, std::optional<calc::Message> refusal)
+{
+    dialog->close();
+    if (refusal)
+        showMessage(*refusal);
 }
 
 void frmCalc::Picture1_Click()

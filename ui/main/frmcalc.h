@@ -1,12 +1,12 @@
 #pragma once
 
-// The main window. Keys -> engine -> display: every picture button's mouse-down goes to the
-// engine key of the same name (picNumber_MouseDown, picOperator_MouseDown, ...), the engine
-// changes the display text and appends tape lines through this window, which acts as its
-// host; the grouping timer Timer2 copies the display, digit-grouped, into lblDubl five times
-// a second. The keyboard (Form_KeyDown/KeyPress/KeyUp through key preview) presses the same
-// buttons with a visible 100 ms flash. The tape window spisok is docked at the right edge by
-// Timer1 and is written to "Log.txt" when this window closes, which ends the program.
+// The main window. Keys -> engine -> display: every keypad button's mouse-down and mouse-up
+// go to the engine's press and release of its key, the engine changes the display text and
+// appends tape lines through this window, which acts as its host; the grouping timer Timer2 copies
+// the display, digit-grouped, into lblDubl five times a second. The keyboard
+// (Form_KeyDown/KeyPress/KeyUp through key preview) presses the same buttons with a visible 100 ms
+// flash. The tape window spisok is docked at the right edge by Timer1 and is written to "Log.txt"
+// when this window closes, which ends the program.
 
 #include "engine.h"
 #include "picture_button.h"
@@ -34,6 +34,7 @@ class QMimeData;
 namespace ui {
 
 class DisplayLabel;
+class PickDialog;
 class spisok;
 
 class frmCalc : public QWidget, private calc::CalcHost {
@@ -58,6 +59,9 @@ public:
     DisplayLabel* lblDisplay = nullptr;
     DisplayLabel* lblDubl = nullptr;
     QWidget* Line2 = nullptr;
+    // The keypad's buttons by key, and the program's names for them.
+    std::array<PictureButton*, calc::KeyCount> keypad{};
+    PictureButton* keyButton(calc::Key key) const { return keypad[static_cast<int>(key)]; }
     std::array<PictureButton*, 10> picNumber{};
     std::array<PictureButton*, 5> picOperator{};
     PictureButton* picDecimal = nullptr;
@@ -113,15 +117,17 @@ public:
     void Form_KeyDown(int KeyCode, int Shift);
     void Form_KeyPress(int KeyAscii);
     void Form_KeyUp(int KeyCode, int Shift);
-    // A button's mouse-down, Pause 100, its mouse-up, as a click would.
-    void simulatedPress(PictureButton* button);
+    // A keypad key's mouse-down and mouse-up, from its button or from the keyboard.
+    void keyDown(calc::Key key);
+    void keyUp(calc::Key key, bool clicked);
+    // A key's mouse-down, Pause 100, its mouse-up, as a click would.
+    void simulatedPress(calc::Key key);
 
     // Drag and drop onto the display. A tape line dragged from the tape window carries no
     // text of its own: the drop reads the tape's current line. Source is the control being
     // dragged (nullptr for a drag from another program); the drag-over handlers give the
     // cursor: CopyAction the document picture, MoveAction the no-drop picture, IgnoreAction
     // no drop at all.
-    bool isDroppableLine(const std::string& line) const;
     void lblDisplay_DragDrop(QObject* Source);
     void lblDubl_DragDrop(QObject* Source);
     Qt::DropAction Form_DragOver(QObject* Source);
@@ -132,7 +138,6 @@ public:
     // Whether dropped data offers plain text (format 1); a file's uri list alone does not.
     static bool offersPlainText(const QMimeData* data);
 
-    PictureButton* keyButton(calc::Key key) const;
     // Whether a is above b among their siblings.
     static bool isAbove(const QWidget* a, const QWidget* b);
 
@@ -160,7 +165,8 @@ private:
     void buildControls();
     void buildKeypad();
     void buildSwitches();
-    PictureButton* addKey(const QString& name, const Artwork& art, QRect where, calc::Key key);
+    // A dialog's computation done: the dialog closes, then a refusal is told.
+    void finishDialog(PickDialog* dialog, std::optional<calc::Message> refusal);
     void labelDragMove(QDragMoveEvent* event, bool dubl);
     void labelDrop(QDropEvent* event, bool dubl);
     std::vector<PictureButton*> allPictureButtons() const;

@@ -4,18 +4,12 @@
 #include "frmcalc.h"
 
 #include "display_label.h"
-#include "numtext.h"
 #include "spisok.h"
 
 #include <QDragMoveEvent>
 #include <QMimeData>
 
 namespace ui {
-
-bool frmCalc::isDroppableLine(const std::string& line) const
-{
-    return calc::ReadNumber(line).has_value();
-}
 
 bool frmCalc::offersPlainText(const QMimeData* data)
 {
@@ -24,22 +18,16 @@ bool frmCalc::offersPlainText(const QMimeData* data)
     return data && (data->hasFormat("text/plain") || data->hasFormat("text/plain;charset=utf-8"));
 }
 
+// A drag of the program's own that is no tape line (a display label) brings no line: it only
+// sets the first operand.
 void frmCalc::lblDisplay_DragDrop(QObject* Source)
 {
-    const std::string line = Tape->currentLine();
-    if (Source == Tape->List1 && isDroppableLine(line)) {
-        engine.setDisplay(line.substr(std::min(line.find_first_not_of(' '), line.size())));
-        Tape->appendLine("   " + engine.display());
-    }
-    engine.OperandCount = 1;
+    engine.dropTapeLine(Source == Tape->List1 ? Tape->currentLine() : std::string(), true);
 }
 
 void frmCalc::lblDubl_DragDrop(QObject* Source)
 {
-    const std::string line = Tape->currentLine();
-    if (Source == Tape->List1 && isDroppableLine(line))
-        engine.setDisplay(line.substr(std::min(line.find_first_not_of(' '), line.size())));
-    engine.OperandCount = 1;
+    engine.dropTapeLine(Source == Tape->List1 ? Tape->currentLine() : std::string(), false);
 }
 
 void frmCalc::OLEDragDrop(const QString& text)
@@ -52,14 +40,15 @@ Qt::DropAction frmCalc::Form_DragOver(QObject* Source)
     // Only drags of the program's own; the cursor tells whether the line could be dropped.
     if (!Source)
         return Qt::IgnoreAction;
-    return isDroppableLine(Tape->currentLine()) ? Qt::CopyAction : Qt::MoveAction;
+    return calc::Engine::isDroppableLine(Tape->currentLine()) ? Qt::CopyAction : Qt::MoveAction;
 }
 
 Qt::DropAction frmCalc::lblDisplay_DragOver(QObject* Source)
 {
     if (!Source)
         return Qt::IgnoreAction;
-    if (isDroppableLine(Tape->currentLine()) && (Source == Tape->List1 || Source == lblDisplay))
+    if (calc::Engine::isDroppableLine(Tape->currentLine()) &&
+        (Source == Tape->List1 || Source == lblDisplay))
         return Qt::CopyAction;
     // The icon does not change: over the bare window it already showed no-drop for such a
     // line. The drop is still taken, since it sets the first operand.

@@ -12,19 +12,19 @@
 
 namespace ui {
 
-void frmCalc::simulatedPress(PictureButton* button)
+void frmCalc::simulatedPress(calc::Key key)
 {
-    emit button->mouseDown(1, 0, 0, 0);
+    keyDown(key);
     pause(100);
-    emit button->mouseUp(1, 0, 0, 0);
+    keyUp(key, true);
 }
 
 void frmCalc::Form_KeyDown(int KeyCode, int)
 {
     if (KeyCode == 27)
-        simulatedPress(picCancel);
+        simulatedPress(calc::Key::Cancel);
     else if (KeyCode == 46)
-        simulatedPress(picCancelEntry);
+        simulatedPress(calc::Key::CancelEntry);
 }
 
 void frmCalc::Form_KeyPress(int KeyAscii)
@@ -33,20 +33,20 @@ void frmCalc::Form_KeyPress(int KeyAscii)
         return;
     switch (KeyAscii) {
     case '%':
-        simulatedPress(picPercent);
+        simulatedPress(calc::Key::Percent);
         break;
     case ',':
     case '.':
-        simulatedPress(picDecimal);
+        simulatedPress(calc::Key::Decimal);
         break;
     case 8:
-        engine.Picture6_MouseDown();
+        keyDown(calc::Key::Backspace); // it releases itself
         break;
     default:
         if (KeyAscii >= '0' && KeyAscii <= '9') {
             if (calc::CharCount(engine.display()) > 15)
-                simulatedPress(picCancelEntry);
-            simulatedPress(picNumber[KeyAscii - '0']);
+                simulatedPress(calc::Key::CancelEntry);
+            simulatedPress(calc::DigitKey(KeyAscii - '0'));
         }
     }
 }
@@ -55,19 +55,19 @@ void frmCalc::Form_KeyUp(int KeyCode, int)
 {
     switch (KeyCode) {
     case 13:
-        simulatedPress(picOperator[4]);
+        simulatedPress(calc::Key::Equals);
         break;
     case 106:
-        simulatedPress(picOperator[2]);
+        simulatedPress(calc::Key::Multiply);
         break;
     case 107:
-        simulatedPress(picOperator[1]);
+        simulatedPress(calc::Key::Add);
         break;
     case 109:
-        simulatedPress(picOperator[3]);
+        simulatedPress(calc::Key::Subtract);
         break;
     case 111:
-        simulatedPress(picOperator[0]);
+        simulatedPress(calc::Key::Divide);
         break;
     default:
         break;

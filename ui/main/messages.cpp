@@ -4,7 +4,8 @@ namespace ui {
 
 const char* const HelpMenuText = "Справка";
 const char* const AboutMenuText = "О программе";
-const char* const HelpMessageText = "С - очистить все (Esc)\r\nСЕ - Удалить текущию запись (Delete)";
+const char* const HelpMessageText =
+    "С - очистить все (Esc)\r\nСЕ - Удалить текущию запись (Delete)";
 const char* const DisplayTip = "Клик копирует содержание в буфер обмена";
 
 MessageText messageText(calc::Message which)
@@ -17,6 +18,9 @@ MessageText messageText(calc::Message which)
     case calc::Message::DivideByZero:
         return {QString::fromUtf8("На ноль, неделят!"), QString::fromUtf8("Арифметика"),
                 platform::Icon::Exclamation};
+    case calc::Message::EvenRoot:
+        return {QString::fromUtf8("Корень четной степени из отрицательного числа не существует."),
+                QString::fromUtf8("Извлечение корня"), platform::Icon::Exclamation};
     case calc::Message::Centillion:
         break;
     }
