@@ -1,7 +1,9 @@
 #include "spisok.h"
 
+#include "drag_answer.h"
 #include "logfile.h"
 #include "painted.h"
+#include "picture_button.h"
 #include "platform.h"
 #include "tape_list_model.h"
 #include "tape_view.h"
@@ -403,13 +405,7 @@ void spisok::dragEnterEvent(QDragEnterEvent* event)
 
 void spisok::dragMoveEvent(QDragMoveEvent* event)
 {
-    const Qt::DropAction action = Form_DragOver(event->source());
-    if (action == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(action);
-    event->accept();
+    answerDrag(event, Form_DragOver(event->source()));
 }
 
 // A line dropped on the tape does nothing.
@@ -432,13 +428,7 @@ bool spisok::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == List1->viewport() &&
                (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        const Qt::DropAction action = List1_DragOver(drag->source());
-        if (action == Qt::IgnoreAction) {
-            drag->ignore();
-        } else {
-            drag->setDropAction(action);
-            drag->accept();
-        }
+        answerDrag(drag, List1_DragOver(drag->source()));
         return true;
     } else if (watched == List1->viewport() && event->type() == QEvent::Drop) {
         event->ignore();
@@ -446,13 +436,7 @@ bool spisok::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == List1->viewport() && (event->type() == QEvent::MouseButtonPress ||
                                                 event->type() == QEvent::MouseButtonDblClick)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        int button = 0;
-        if (mouse->buttons() & Qt::LeftButton)
-            button |= 1;
-        if (mouse->buttons() & Qt::RightButton)
-            button |= 2;
-        if (mouse->buttons() & Qt::MiddleButton)
-            button |= 4;
+        const int button = mouseButtonCode(mouse->buttons());
         // The press selects its line first, so a drag carries the line under the pointer.
         const QModelIndex under = List1->indexAt(mouse->position().toPoint());
         if (under.isValid())
