@@ -23,13 +23,7 @@ namespace {
 
 class TapeFiles : public TempFolder {
 protected:
-    void TearDown() override
-    {
-        calc::detail::logWriteCall = realWrite;
-        TempFolder::TearDown();
-    }
-
-    const calc::detail::WriteCall realWrite = calc::detail::logWriteCall;
+    calc::detail::KeepWriteCall writeCall;
 };
 
 } // namespace

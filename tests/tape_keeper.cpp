@@ -27,19 +27,8 @@ constexpr const char* Stamp = "20261212-101500";
 
 class TapeKeeper : public TempFolder {
 protected:
-    void TearDown() override
-    {
-        calc::detail::logWriteCall = realWrite;
-        TempFolder::TearDown();
-    }
-    const calc::detail::WriteCall realWrite = calc::detail::logWriteCall;
+    calc::detail::KeepWriteCall writeCall;
 };
-
-ssize_t DiskFull(int, const void*, std::size_t)
-{
-    errno = ENOSPC;
-    return -1;
-}
 
 } // namespace
 
@@ -135,7 +124,7 @@ TEST_F(TapeKeeper, ARunThroughLoadWriteUnloadAndLoadAgain)
         Lines tape = loaded.lines;
         tape.push_back("   5");
         if (c.diskFull)
-            calc::detail::logWriteCall = DiskFull;
+            calc::detail::logWriteCall = calc::detail::DiskFullWrite;
         EXPECT_EQ(keeper.write(tape).outcome, c.first);
         tape.push_back("   7");
         EXPECT_EQ(keeper.write(tape).outcome, c.second);
@@ -147,7 +136,7 @@ TEST_F(TapeKeeper, ARunThroughLoadWriteUnloadAndLoadAgain)
             EXPECT_EQ(unloaded.error, std::strerror(ENOSPC));
             EXPECT_EQ(get(log), "stored\r\n") << "the old file stays";
         }
-        calc::detail::logWriteCall = realWrite;
+        calc::detail::logWriteCall = writeCall.real;
 
         // The next load gives the lines the window unloaded, not the file's older ones, and
         // tells nothing again.

@@ -58,7 +58,6 @@ int closeAndRun(frmCalc& w)
 class UiFaults : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    void TearDown() override { calc::detail::logWriteCall = realWrite; }
     std::unique_ptr<frmCalc> startWindow(const QString& logPath)
     {
         auto w = std::make_unique<frmCalc>(logPath);
@@ -68,14 +67,8 @@ protected:
 
     FakePlatform fake;
     QTemporaryDir dir;
-    const calc::detail::WriteCall realWrite = calc::detail::logWriteCall;
+    calc::detail::KeepWriteCall writeCall;
 };
-
-ssize_t DiskFull(int, const void*, std::size_t)
-{
-    errno = ENOSPC;
-    return -1;
-}
 
 } // namespace
 
@@ -104,7 +97,7 @@ TEST_F(UiFaults, LogThatCannotBeWrittenKeepsItsContentTellsOnceAndTheProgramEnds
             writeFile(logPath + "/inside", "keep");
             break;
         case FullDisk:
-            calc::detail::logWriteCall = DiskFull;
+            calc::detail::logWriteCall = calc::detail::DiskFullWrite;
             break;
         case ReadOnlyFolder:
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
@@ -127,7 +120,7 @@ TEST_F(UiFaults, LogThatCannotBeWrittenKeepsItsContentTellsOnceAndTheProgramEnds
                   fault == Directory ? 0 : 1)
             << "no temporary file left";
 
-        calc::detail::logWriteCall = realWrite;
+        calc::detail::logWriteCall = writeCall.real;
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     };
 
