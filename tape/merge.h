@@ -19,29 +19,21 @@
 #include "logfile.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace calc {
 
-// The quick "nothing changed" test.
-struct FileStamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t mtimeNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
 // What this instance knows of the file: the bytes it read at load or wrote last, and which of
 // its tape lines are not in the file yet.
 struct LogBase {
-    bool present = false; // the file existed when read or was written
-    bool stampValid = false;
-    FileStamp stamp;
-    std::uint64_t size = 0; // bytes read or written
-    std::uint64_t hash = 0; // of those bytes
+    bool present = false;           // the file existed when read or was written
+    std::optional<FileStamp> stamp; // when read or written whole and untouched meanwhile
+    std::uint64_t size = 0;         // bytes read or written
+    std::uint64_t hash = 0;         // of those bytes
     std::size_t lineCount = 0;
     bool endsLine = true;     // those bytes end with a line break (or are none)
     std::size_t tapeFrom = 0; // tape lines from here on are not in the file yet
@@ -62,12 +54,17 @@ void TapeCleared(LogBase& base);
 std::vector<std::string> MergeLines(const LogBase& base, std::string_view now, bool nowPresent,
                                     const std::vector<std::string>& tape);
 
-// Writes the merged lines with WriteLogFile and, on success, makes base describe what was
-// written. When the file exists but cannot be read, nothing is written (it would be lost).
+// Encodes the merged lines once, replaces the file with those bytes (ReplaceFile) and, on
+// success, makes base describe them. When the file exists but cannot be read, nothing is written
+// (it would be lost).
 FileResult WriteLogMerged(const std::string& path, LogBase& base,
                           const std::vector<std::string>& tape);
 
-// The content hash used above (not cryptographic; it tells "same bytes" apart).
-std::uint64_t LogHash(std::string_view bytes);
+// The content hash used above. It tells "same bytes" apart and is only ever compared within
+// one run, so the standard library's hash serves.
+inline std::uint64_t LogHash(std::string_view bytes)
+{
+    return std::hash<std::string_view>{}(bytes);
+}
 
 } // namespace calc

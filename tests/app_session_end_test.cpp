@@ -3,6 +3,7 @@
 // run exactly once and write the whole tape.
 
 #include "logfile.h"
+#include "support/temp_folder.h"
 #include "tape.h"
 
 #include <gtest/gtest.h>
@@ -121,21 +122,7 @@ void PrintTo(const SignalCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class SessionEnd : public testing::TestWithParam<SignalCase> {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "calc_session.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
-};
+class SessionEnd : public InTempFolder<testing::TestWithParam<SignalCase>> {};
 
 TEST_P(SessionEnd, RunsTheShutDownOnceAndWritesTheTape)
 {

@@ -3,6 +3,7 @@
 
 #include "logfile.h"
 #include "merge.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <sys/mount.h>
@@ -26,23 +25,15 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-class TapeFaults : public testing::Test {
+class TapeFaults : public TempFolder {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tape_faults.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        dir = pattern;
-    }
     void TearDown() override
     {
         if (mounted)
             ::umount2(mountPoint().c_str(), MNT_DETACH);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        TempFolder::TearDown();
     }
 
-    std::string path(const std::string& name) const { return (dir / name).string(); }
     std::string mountPoint() const { return path("mnt"); }
 
     // A small file system of its own (as root): the only way to meet a real full disk or a
@@ -57,24 +48,6 @@ protected:
         return mounted;
     }
 
-    static void put(const std::string& file, const std::string& bytes)
-    {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
-    static std::string get(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    std::vector<std::string> names(const std::string& folder) const
-    {
-        std::vector<std::string> result;
-        for (const auto& entry : fs::directory_iterator(folder))
-            result.push_back(entry.path().filename().string());
-        return result;
-    }
-
-    fs::path dir;
     bool mounted = false;
 };
 
@@ -112,7 +85,7 @@ TEST_F(TapeFaults, KilledWhileWritingLeavesTheOldOrTheNewTape)
     int sawB = 0;
     // At least 25 rounds, and on until one kill has landed inside a write (it leaves its
     // temporary file behind), so the interesting case is always covered.
-    for (int round = 0; round < 25 || (names(dir.string()).size() <= 1 && round < 400); ++round) {
+    for (int round = 0; round < 25 || (names().size() <= 1 && round < 400); ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -132,7 +105,7 @@ TEST_F(TapeFaults, KilledWhileWritingLeavesTheOldOrTheNewTape)
         ASSERT_TRUE(isA || isB) << "round " << round << ": " << read.size() << " lines";
         (isA ? sawA : sawB)++;
     }
-    EXPECT_GT(names(dir.string()).size(), 1u) << "no kill landed inside a write";
+    EXPECT_GT(names().size(), 1u) << "no kill landed inside a write";
     RecordProperty("old", sawA);
     RecordProperty("new", sawB);
 }
@@ -152,7 +125,7 @@ TEST_F(TapeFaults, FullDiskAndReadOnlyFileSystemKeepTheOldFile)
     EXPECT_FALSE(full.ok);
     EXPECT_EQ(full.error, std::strerror(ENOSPC));
     EXPECT_EQ(get(file), old);
-    EXPECT_EQ(names(mountPoint()), std::vector<std::string>{"Log.txt"}) << "no temporary left";
+    EXPECT_EQ(names(mountPoint()), Names{"Log.txt"}) << "no temporary left";
 
     calc::BaseReadResult read = calc::ReadLogWithBase(file);
     ASSERT_TRUE(read.ok);

@@ -2,6 +2,7 @@
 
 #include "logfile.h"
 #include "merge.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,30 +42,18 @@ struct Instance {
     bool write() { return calc::WriteLogMerged(file, base, tape).ok; }
 };
 
-class TwoInstances : public testing::Test {
+class TwoInstances : public TempFolder {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "tape_merge.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        dir = pattern;
-        file = (dir / "Log.txt").string();
+        TempFolder::SetUp();
+        file = path("Log.txt");
         a.file = b.file = file;
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    void put(const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
-    std::string get() const
-    {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    void put(const std::string& bytes) const { TempFolder::put(file, bytes); }
+    std::string get() const { return TempFolder::get(file); }
     Lines lines() const { return calc::ParseLog(get()); }
 
-    fs::path dir;
     std::string file;
     Instance a, b;
 };
@@ -201,7 +189,7 @@ TEST_F(TwoInstances, ProcessesWritingAtTheSameTimeLoseNothing)
         children[k] = ::fork();
         ASSERT_GE(children[k], 0);
         if (children[k] == 0) {
-            Instance me{file};
+            Instance me{file, {}, {}};
             calc::BaseReadResult read = calc::ReadLogWithBase(file);
             me.base = read.base;
             me.tape = read.lines;

@@ -1,5 +1,7 @@
 #include "logfile.h"
 #include "logfile_testing.h"
+#include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +9,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,47 +21,10 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-class TapeFiles : public testing::Test {
+class TapeFiles : public TempFolder {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tape_files.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        dir = pattern;
-    }
-    void TearDown() override
-    {
-        calc::detail::logWriteCall = realWrite;
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
-    }
-
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-
-    static void put(const std::string& file, const std::string& bytes)
-    {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
-    static std::string get(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    // Names in the test folder: a left-over temporary file shows up here.
-    std::set<std::string> names() const
-    {
-        std::set<std::string> result;
-        for (const auto& entry : fs::directory_iterator(dir))
-            result.insert(entry.path().filename().string());
-        return result;
-    }
-
-    fs::path dir;
-    const calc::detail::WriteCall realWrite = calc::detail::logWriteCall;
+    calc::detail::KeepWriteCall writeCall;
 };
-
-using Names = std::set<std::string>;
 
 } // namespace
 
@@ -105,14 +67,20 @@ TEST_F(TapeFiles, ReadFailuresAreErrorsNotMissingFiles)
 
 TEST_F(TapeFiles, ReadUnreadableFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads files whatever their mode";
-    put(path("Log.txt"), "secret\r\n");
-    fs::permissions(path("Log.txt"), fs::perms::none);
-    const auto result = ReadLogFile(path("Log.txt"));
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.missing);
-    EXPECT_EQ(result.error, std::strerror(EACCES));
+    const std::string file = path("Log.txt");
+    const auto failure = RunUnprivileged(dir.string(), [&]() -> std::string {
+        put(file, "secret\r\n");
+        fs::permissions(file, fs::perms::none);
+        const auto result = ReadLogFile(file);
+        if (result.ok || result.missing)
+            return "an unreadable file was read or taken as missing";
+        if (result.error != std::strerror(EACCES))
+            return "error: " + result.error;
+        return {};
+    });
+    if (!failure)
+        GTEST_SKIP() << "root that cannot give up its rights reads files whatever their mode";
+    EXPECT_EQ(*failure, "");
 }
 
 TEST_F(TapeFiles, ReadRefusesFilesOverHalfAGigabyte)
@@ -235,18 +203,27 @@ TEST_F(TapeFiles, WriteFailuresLeaveTheOldFileAndNoTemporaryFile)
 
 TEST_F(TapeFiles, WriteIntoReadOnlyFolderFailsAndKeepsTheOldFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    fs::create_directory(path("ro"));
+    const std::string folder = path("ro");
     const std::string file = path("ro/Log.txt");
-    put(file, "old\r\n");
-    fs::permissions(path("ro"), fs::perms::owner_read | fs::perms::owner_exec);
-    const auto result = WriteLogFile(file, {"new"});
-    fs::permissions(path("ro"), fs::perms::owner_all);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, std::strerror(EACCES));
-    EXPECT_EQ(get(file), "old\r\n");
-    EXPECT_EQ(fs::directory_iterator(path("ro"))->path().filename(), "Log.txt");
+    const auto failure = RunUnprivileged(dir.string(), [&]() -> std::string {
+        fs::create_directory(folder);
+        put(file, "old\r\n");
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        const auto result = WriteLogFile(file, {"new"});
+        fs::permissions(folder, fs::perms::owner_all);
+        if (result.ok)
+            return "written into a read-only folder";
+        if (result.error != std::strerror(EACCES))
+            return "error: " + result.error;
+        if (get(file) != "old\r\n")
+            return "the old file changed";
+        if (names(folder) != Names{"Log.txt"})
+            return "a temporary file was left";
+        return {};
+    });
+    if (!failure)
+        GTEST_SKIP() << "root that cannot give up its rights writes into read-only folders";
+    EXPECT_EQ(*failure, "");
 }
 
 namespace {

@@ -70,16 +70,6 @@ TEST(TapeModel, ClearAndReplaceResetTheWholeTapeAndTheCurrentLine)
     EXPECT_EQ(seen.events, (Lines{"append 0+3", "reset", "reset", "append 0+1"}));
 }
 
-TEST(TapeModel, WorksWithoutObserver)
-{
-    Tape tape;
-    tape.append("a");
-    tape.appendAll({"b"});
-    tape.replace({"c"});
-    tape.clear();
-    EXPECT_TRUE(tape.empty());
-}
-
 TEST(TapeModel, CurrentLineFollowsOnlyIndexesThatNameALine)
 {
     Tape tape;

@@ -7,6 +7,8 @@
 #include "logfile.h"
 #include "logfile_testing.h"
 #include "spisok.h"
+#include "unprivileged.h"
+#include "window_helpers.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -18,21 +20,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 using ui::frmCalc;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-std::string readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll().toStdString();
-}
 
 void writeFile(const QString& path, const std::string& bytes)
 {
@@ -65,12 +58,6 @@ int closeAndRun(frmCalc& w)
 class UiFaults : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    void TearDown() override
-    {
-        calc::detail::logWriteCall = realWrite;
-        if (mounted)
-            ::umount2(QFile::encodeName(dir.filePath("row2")).constData(), MNT_DETACH);
-    }
     std::unique_ptr<frmCalc> startWindow(const QString& logPath)
     {
         auto w = std::make_unique<frmCalc>(logPath);
@@ -80,15 +67,8 @@ protected:
 
     FakePlatform fake;
     QTemporaryDir dir;
-    bool mounted = false;
-    const calc::detail::WriteCall realWrite = calc::detail::logWriteCall;
+    calc::detail::KeepWriteCall writeCall;
 };
-
-ssize_t DiskFull(int, const void*, std::size_t)
-{
-    errno = ENOSPC;
-    return -1;
-}
 
 } // namespace
 
@@ -98,20 +78,10 @@ TEST_F(UiFaults, LogThatCannotBeWrittenKeepsItsContentTellsOnceAndTheProgramEnds
     // Action: the fault appears; the tape window is closed, then the main window.
     // Expected: one message, the stored bytes untouched, the program ends with code 0.
     enum Fault { Directory, FullDisk, ReadOnlyFolder };
-    for (const Fault fault : {Directory, FullDisk, ReadOnlyFolder}) {
-        SCOPED_TRACE(fault);
+    const auto run = [&](Fault fault) {
         fake.messages.clear();
         const QString folder = dir.filePath(QString("row%1").arg(int(fault)));
         ASSERT_TRUE(QDir().mkpath(folder));
-        if (fault == ReadOnlyFolder) {
-            // Root writes into folders without write permission: it needs a read-only mount.
-            if (::geteuid() == 0) {
-                mounted = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
-                                  "size=1m") == 0;
-                if (!mounted)
-                    continue; // cannot mount here: the other two rows still run
-            }
-        }
         const QString logPath = QDir(folder).filePath("Log.txt");
         const std::string stored = calc::SerializeLog({"stored line", "   5"});
         writeFile(logPath, stored);
@@ -127,15 +97,10 @@ TEST_F(UiFaults, LogThatCannotBeWrittenKeepsItsContentTellsOnceAndTheProgramEnds
             writeFile(logPath + "/inside", "keep");
             break;
         case FullDisk:
-            calc::detail::logWriteCall = DiskFull;
+            calc::detail::logWriteCall = calc::detail::DiskFullWrite;
             break;
         case ReadOnlyFolder:
-            if (mounted)
-                ASSERT_EQ(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
-                                  MS_REMOUNT | MS_RDONLY, "size=1m"),
-                          0);
-            else
-                QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
             break;
         }
 
@@ -147,21 +112,31 @@ TEST_F(UiFaults, LogThatCannotBeWrittenKeepsItsContentTellsOnceAndTheProgramEnds
 
         if (fault == Directory) {
             EXPECT_TRUE(QFileInfo(logPath).isDir());
-            EXPECT_EQ(readFile(logPath + "/inside"), "keep");
+            EXPECT_EQ(readBytes(logPath + "/inside"), "keep");
         } else {
-            EXPECT_EQ(readFile(logPath), stored);
+            EXPECT_EQ(readBytes(logPath).toStdString(), stored);
         }
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot).size(),
                   fault == Directory ? 0 : 1)
             << "no temporary file left";
 
-        calc::detail::logWriteCall = realWrite;
-        if (mounted) {
-            ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
-            mounted = false;
-        }
+        calc::detail::logWriteCall = writeCall.real;
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+
+    for (const Fault fault : {Directory, FullDisk}) {
+        SCOPED_TRACE(fault);
+        run(fault);
     }
+    // Root writes into folders without write permission: that row runs as an ordinary user.
+    SCOPED_TRACE("read-only folder");
+    const auto failure = RunUnprivileged(QFile::encodeName(dir.path()).toStdString(), [&] {
+        run(ReadOnlyFolder);
+        return std::string(HasFailure() ? "failed as an ordinary user (see above)" : "");
+    });
+    if (!failure)
+        GTEST_SKIP() << "root that cannot give up its rights writes into read-only folders";
+    EXPECT_EQ(*failure, "");
 }
 
 TEST_F(UiFaults, TwoCalculatorsOnOneLogKeepBothTapesInEitherClosingOrder)
@@ -194,7 +169,7 @@ TEST_F(UiFaults, TwoCalculatorsOnOneLogKeepBothTapesInEitherClosingOrder)
         Lines expected = {"stored line"};
         expected.insert(expected.end(), firstTape.begin() + 1, firstTape.end());
         expected.insert(expected.end(), secondTape.begin() + 1, secondTape.end());
-        EXPECT_EQ(calc::ParseLog(readFile(logPath)), expected);
+        EXPECT_EQ(calc::ParseLog(readBytes(logPath).toStdString()), expected);
         EXPECT_NE(std::find(expected.begin(), expected.end(), "   5"), expected.end());
         EXPECT_NE(std::find(expected.begin(), expected.end(), "   42"), expected.end());
         EXPECT_TRUE(fake.messages.empty());

@@ -1,8 +1,9 @@
 #include "spisok.h"
 
+#include "drag_answer.h"
 #include "logfile.h"
-#include "merge.h"
 #include "painted.h"
+#include "picture_button.h"
 #include "platform.h"
 #include "tape_list_model.h"
 #include "tape_view.h"
@@ -15,9 +16,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QDrag>
-#include <QFileInfo>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -87,7 +87,7 @@ std::pair<std::string, std::string> headerDateTime()
 spisok::spisok(const QString& logPath)
     : QWidget(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      LogPath(logPath)
+      LogPath(logPath), logFile(QFile::encodeName(logPath).toStdString())
 {
     setObjectName("spisok");
     setWindowTitle(QString::fromUtf8(Caption));
@@ -179,27 +179,13 @@ void spisok::tell(const QString& text)
 void spisok::Form_Load()
 {
     loaded = true;
-    if (unwritten) {
-        lines.replace(std::move(unwritten->lines));
-        logBase = unwritten->base;
-        unwritten.reset();
-        loadTail();
-        return;
-    }
-    const std::string path = QFile::encodeName(LogPath).toStdString();
-    calc::CreateEmptyIfMissing(path);
-    calc::BaseReadResult read = calc::ReadLogWithBase(path);
-    logBase = read.base;
-    if (!read.ok) {
-        // The stored tape cannot be read: it is never overwritten; this run's tape goes to a
-        // file of its own beside it.
-        logUnreadable = true;
-        const QFileInfo info(LogPath);
-        recoveryPath = info.dir().filePath(
-            "Log-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + ".txt");
+    calc::TapeFile::Loaded read =
+        logFile.load(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString());
+    if (read.unreadable) {
         tell(QString("Не удалось прочитать файл журнала расчетов\n%1\n(%2).\n\n"
                      "Этот файл не будет изменен; расчеты этого сеанса будут сохранены в файл\n%3")
-                 .arg(LogPath, QString::fromStdString(read.error), recoveryPath));
+                 .arg(LogPath, QString::fromStdString(read.unreadable->error),
+                      QFile::decodeName(read.unreadable->recoveryPath.c_str())));
     }
     lines.replace(std::move(read.lines));
     loadTail();
@@ -218,10 +204,9 @@ void spisok::loadTail()
 
 void spisok::Form_Unload()
 {
-    // Lines that did not reach "Log.txt" are kept for the next load, which cannot read them
-    // back from there.
-    if (!writeLog() || logUnreadable)
-        unwritten = Unwritten{lines.all(), logBase};
+    ensureLoaded();
+    // Lines that did not reach "Log.txt" stay with the file keeper for the next load.
+    tellWrite(logFile.unload(lines.all()));
     if (Image5)
         Image5->setVisible(true);
     Timer1->stop();
@@ -243,19 +228,19 @@ void spisok::closeEvent(QCloseEvent* event)
 bool spisok::writeLog()
 {
     ensureLoaded();
-    const QString target = logUnreadable ? recoveryPath : LogPath;
-    // Another calculator may have written the file since it was read: its lines are kept.
-    const std::string file = QFile::encodeName(target).toStdString();
-    const calc::FileResult result = logUnreadable
-                                        ? calc::WriteLogFile(file, lines.all())
-                                        : calc::WriteLogMerged(file, logBase, lines.all());
-    if (!result.ok && !writeFailureTold) {
-        writeFailureTold = true;
-        tell(QString("Не удалось записать журнал расчетов в файл\n%1\n(%2).\n\n"
-                     "Прежнее содержимое файла не изменено.")
-                 .arg(target, QString::fromStdString(result.error)));
-    }
-    return result.ok;
+    const calc::TapeFile::Write written = logFile.write(lines.all());
+    tellWrite(written);
+    return written.ok();
+}
+
+void spisok::tellWrite(const calc::TapeFile::Write& written)
+{
+    if (written.outcome != calc::TapeFile::Outcome::FailedTellNow)
+        return;
+    tell(
+        QString("Не удалось записать журнал расчетов в файл\n%1\n(%2).\n\n"
+                "Прежнее содержимое файла не изменено.")
+            .arg(QFile::decodeName(written.target.c_str()), QString::fromStdString(written.error)));
 }
 
 void spisok::appendLine(const std::string& line)
@@ -336,7 +321,7 @@ void spisok::Timer1_Timer()
 void spisok::Clear_Click()
 {
     lines.clear();
-    calc::TapeCleared(logBase);
+    logFile.cleared();
     const auto [date, time] = headerDateTime();
     lines.append(calc::StartOfWorkLine(date, time));
     lines.append(calc::Tape::Separator);
@@ -419,13 +404,7 @@ void spisok::dragEnterEvent(QDragEnterEvent* event)
 
 void spisok::dragMoveEvent(QDragMoveEvent* event)
 {
-    const Qt::DropAction action = Form_DragOver(event->source());
-    if (action == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(action);
-    event->accept();
+    answerDrag(event, Form_DragOver(event->source()));
 }
 
 // A line dropped on the tape does nothing.
@@ -448,13 +427,7 @@ bool spisok::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == List1->viewport() &&
                (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        const Qt::DropAction action = List1_DragOver(drag->source());
-        if (action == Qt::IgnoreAction) {
-            drag->ignore();
-        } else {
-            drag->setDropAction(action);
-            drag->accept();
-        }
+        answerDrag(drag, List1_DragOver(drag->source()));
         return true;
     } else if (watched == List1->viewport() && event->type() == QEvent::Drop) {
         event->ignore();
@@ -462,13 +435,7 @@ bool spisok::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == List1->viewport() && (event->type() == QEvent::MouseButtonPress ||
                                                 event->type() == QEvent::MouseButtonDblClick)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        int button = 0;
-        if (mouse->buttons() & Qt::LeftButton)
-            button |= 1;
-        if (mouse->buttons() & Qt::RightButton)
-            button |= 2;
-        if (mouse->buttons() & Qt::MiddleButton)
-            button |= 4;
+        const int button = mouseButtonCode(mouse->buttons());
         // The press selects its line first, so a drag carries the line under the pointer.
         const QModelIndex under = List1->indexAt(mouse->position().toPoint());
         if (under.isValid())

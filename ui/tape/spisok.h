@@ -6,13 +6,12 @@
 // read the current line, scroll, write) loads it again hidden first, which reads "Log.txt"
 // back, so no line is ever lost.
 
-#include "merge.h"
 #include "tape.h"
+#include "tape_file.h"
 
 #include "tape_view.h"
 #include <QWidget>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +92,8 @@ protected:
 
 private:
     void tell(const QString& text);
+    // A failed write is told once in a run; the file keeper says when.
+    void tellWrite(const calc::TapeFile::Write& written);
     // The load steps after the lines are in: the header on the first showing, scrolling, and
     // the width timer.
     void loadTail();
@@ -104,18 +105,7 @@ private:
     QWidget* Image5 = nullptr;
     bool loaded = false;
     bool ending = false;
-    bool logUnreadable = false;
-    calc::LogBase logBase; // what was read from "Log.txt", for writing beside another instance
-    bool writeFailureTold = false;
-    QString recoveryPath;
-    // A tape that did not reach "Log.txt" when its window closed (the write failed, or the
-    // stored file is unreadable and the run's lines go to a file of their own): the next load
-    // takes it up instead of reading "Log.txt" back, which would lose its newer lines.
-    struct Unwritten {
-        std::vector<std::string> lines;
-        calc::LogBase base;
-    };
-    std::optional<Unwritten> unwritten;
+    calc::TapeFile logFile; // decides what happens to "Log.txt"
 };
 
 // Date and time texts for the header lines, in the user's locale (short date, time with

@@ -1,0 +1,196 @@
+#include "file_bytes.h"
+
+#include "logfile_testing.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace calc {
+
+namespace detail {
+WriteCall logWriteCall = [](int fd, const void* data, std::size_t size) {
+    return ::write(fd, data, size);
+};
+} // namespace detail
+
+namespace {
+
+FileStamp StampOf(const struct stat& st)
+{
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// Returns 0 or the errno of the first failing write.
+int WriteAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t written = detail::logWriteCall(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return EIO; // no progress would loop for ever
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+// Creates a new file beside target under a name nobody uses. The kernel applies the umask to
+// mode, so a new tape gets the mode any new file of the user would.
+int CreateTemporary(const std::string& target, mode_t mode, std::string& name)
+{
+    static constexpr char Letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = target + ".";
+        for (int i = 0; i < 6; ++i)
+            name += Letters[pick(random)];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+FileResult Failure(int err)
+{
+    FileResult r;
+    r.ok = false;
+    r.error = std::strerror(err);
+    return r;
+}
+
+std::optional<FileStamp> StampOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return StampOf(st);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+FileBytes ReadFileBytes(const std::string& path)
+{
+    FileBytes out;
+    // O_NONBLOCK keeps a FIFO at the path from hanging the open; it is rejected below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        out.err = errno;
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        out.err = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        out.err = EISDIR;
+    } else if (!S_ISREG(st.st_mode)) {
+        out.err = EINVAL;
+    } else if (static_cast<std::uint64_t>(st.st_size) > MaxLogBytes) {
+        out.err = EFBIG;
+    } else {
+        // One byte of room past the size lets the final read see the end of the file.
+        out.data.resize(static_cast<std::size_t>(st.st_size) + 1);
+        std::size_t got = 0;
+        for (;;) {
+            if (got == out.data.size()) // the file grew since fstat
+                out.data.resize(std::min<std::size_t>(MaxLogBytes + 1, out.data.size() * 2));
+            const ssize_t n = ::read(fd, out.data.data() + got, out.data.size() - got);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                out.err = errno;
+                break;
+            }
+            if (n == 0)
+                break;
+            got += static_cast<std::size_t>(n);
+            if (got > MaxLogBytes) {
+                out.err = EFBIG;
+                break;
+            }
+        }
+        out.data.resize(got);
+        // A file that changed while being read must never pass for unchanged later.
+        if (got == static_cast<std::uint64_t>(st.st_size) && st.st_ino != 0)
+            out.stamp = StampOf(st);
+    }
+    ::close(fd);
+    if (out.err != 0)
+        out.data.clear();
+    return out;
+}
+
+FileResult ReplaceFile(const std::string& path, std::string_view bytes)
+{
+    // Through a symbolic link, replace the file it points to and keep the link.
+    std::string target = path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+
+    bool exists = false;
+    if (::stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return Failure(EISDIR);
+        exists = S_ISREG(st.st_mode);
+    }
+
+    // Created no wider than the old file, then given exactly its mode and owner.
+    std::string temp;
+    const int fd = CreateTemporary(target, exists ? (st.st_mode & 0666) : 0666, temp);
+    if (fd < 0)
+        return Failure(errno);
+    if (exists) {
+        (void)::fchown(fd, st.st_uid, st.st_gid);
+        (void)::fchmod(fd, st.st_mode & 07777);
+    }
+
+    int err = WriteAll(fd, bytes);
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        return Failure(err);
+    }
+
+    // Make the rename itself durable. The new file is already in place, so a failure here is
+    // not reported as a failed write.
+    const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+    return {};
+}
+
+} // namespace calc

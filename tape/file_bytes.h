@@ -1,0 +1,54 @@
+#pragma once
+
+// Whole-file input and output under the tape's files: one reader and one writer, so that
+// "Log.txt", a merged write and a saved tape all meet the same checks and the same care.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace calc {
+
+struct FileResult {
+    bool ok = true;
+    std::string error; // a short description of the system's complaint, when !ok
+};
+
+FileResult Failure(int err);
+
+// The quick "nothing changed" test.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The file's stamp now; none when it cannot be looked at.
+std::optional<FileStamp> StampOf(const std::string& path);
+
+// Files larger than this are refused: a tape never grows so large, and reading one would take
+// the memory of the machine.
+constexpr std::uint64_t MaxLogBytes = std::uint64_t{512} << 20;
+
+struct FileBytes {
+    int err = 0; // 0, ENOENT for a missing file, or why it could not be read
+    std::string data;
+    std::optional<FileStamp> stamp; // none when the file changed while it was read
+};
+
+// Reads a whole regular file of at most MaxLogBytes. A folder, a FIFO or a device is an error,
+// and never hangs the read.
+FileBytes ReadFileBytes(const std::string& path);
+
+// Replaces the file whole, so that a failure never damages the old file: writes a temporary
+// file in the same folder, flushes it to disk, then renames it over the old one. Through a
+// symbolic link, the file it points to is replaced and the link kept; the old file's mode and
+// owner carry over.
+FileResult ReplaceFile(const std::string& path, std::string_view bytes);
+
+std::string FolderOf(const std::string& path);
+
+} // namespace calc

@@ -1,0 +1,73 @@
+#pragma once
+
+// The keeper of the tape's file "Log.txt" for one run: when to create, read, merge, write and
+// recover it. It decides; the tape window only shows what it decided, as messages.
+//
+// - A missing "Log.txt" is created empty when the tape is first loaded.
+// - A stored tape that cannot be read is never written over: this run's tape goes to a file of
+//   its own beside it, "Log-<date-time>.txt", and the user hears of it once.
+// - Writing keeps the lines another calculator wrote meanwhile (merge.h).
+// - A tape that did not reach "Log.txt" when its window unloads (the write failed, or the
+//   stored file is unreadable) is kept here, and the next load takes it up instead of reading
+//   "Log.txt" back, which would lose its newer lines.
+// - A write that fails is to be told to the user once in a run, not at every write.
+
+#include "merge.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace calc {
+
+class TapeFile {
+public:
+    explicit TapeFile(std::string path) : path(std::move(path)) {}
+
+    struct Unreadable {
+        std::string error;        // why "Log.txt" could not be read
+        std::string recoveryPath; // where this run's tape goes instead
+    };
+    struct Loaded {
+        std::vector<std::string> lines;
+        std::optional<Unreadable> unreadable; // to tell the user, once
+    };
+    // stamp names the recovery file should the stored tape prove unreadable: the date and time
+    // now as "yyyyMMdd-HHmmss".
+    Loaded load(const std::string& stamp);
+
+    enum class Outcome {
+        Written,
+        FailedTellNow,     // the first failure of the run: the user hears of it
+        FailedAlreadyTold, // the user has heard of an earlier one
+    };
+    struct Write {
+        Outcome outcome = Outcome::Written;
+        std::string error;  // the system's complaint, when it failed
+        std::string target; // the file written: "Log.txt" or the recovery file
+        bool ok() const { return outcome == Outcome::Written; }
+    };
+    Write write(const std::vector<std::string>& lines);
+
+    // The window unloads its lines: they are written, and kept for the next load unless they
+    // reached "Log.txt".
+    Write unload(const std::vector<std::string>& lines);
+
+    // The tape was cleared as a whole: the lines read from the file are to go from it.
+    void cleared() { TapeCleared(base); }
+
+    const std::string& logPath() const { return path; }
+
+private:
+    std::string path;
+    std::optional<std::string> recoveryPath; // set once "Log.txt" proved unreadable
+    LogBase base;
+    bool failureTold = false;
+    struct Unwritten {
+        std::vector<std::string> lines;
+        LogBase base;
+    };
+    std::optional<Unwritten> unwritten;
+};
+
+} // namespace calc

@@ -1,0 +1,183 @@
+// The keeper of "Log.txt" through a run: the file created when missing, an unreadable stored
+// tape never written over, a failed write told once, and lines that did not reach the file
+// kept across an unload of the tape window.
+
+#include "logfile.h"
+#include "logfile_testing.h"
+#include "support/temp_folder.h"
+#include "tape_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using calc::TapeFile;
+using Lines = std::vector<std::string>;
+using Outcome = TapeFile::Outcome;
+
+namespace {
+
+constexpr const char* Stamp = "20261212-101500";
+
+class TapeKeeper : public TempFolder {
+protected:
+    calc::detail::KeepWriteCall writeCall;
+};
+
+} // namespace
+
+TEST_F(TapeKeeper, ARunThroughLoadWriteUnloadAndLoadAgain)
+{
+    // Each row: what stands at "Log.txt" before the run and whether the disk is full while
+    // the window writes and unloads. The run: load, add a line, write twice, unload; then the
+    // disk is fine again: load, write. Expected: the outcomes, and every line of the run
+    // stored at the end, in "Log.txt" or in the recovery file beside it.
+    enum Before { Missing, Stored, Folder, Fifo };
+    struct Case {
+        const char* name;
+        Before before;
+        bool diskFull;
+        Lines loaded;
+        const char* unreadable; // the error told, or nullptr
+        Outcome first, second, unload;
+    };
+    const Case cases[] = {
+        {"missing file is created",
+         Missing,
+         false,
+         {},
+         nullptr,
+         Outcome::Written,
+         Outcome::Written,
+         Outcome::Written},
+        {"stored tape",
+         Stored,
+         false,
+         {"stored"},
+         nullptr,
+         Outcome::Written,
+         Outcome::Written,
+         Outcome::Written},
+        {"Log.txt is a folder",
+         Folder,
+         false,
+         {},
+         std::strerror(EISDIR),
+         Outcome::Written,
+         Outcome::Written,
+         Outcome::Written},
+        {"Log.txt is a FIFO",
+         Fifo,
+         false,
+         {},
+         std::strerror(EINVAL),
+         Outcome::Written,
+         Outcome::Written,
+         Outcome::Written},
+        {"full disk: told once, lines kept",
+         Stored,
+         true,
+         {"stored"},
+         nullptr,
+         Outcome::FailedTellNow,
+         Outcome::FailedAlreadyTold,
+         Outcome::FailedAlreadyTold},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / std::to_string(row++);
+        fs::create_directory(folder);
+        const std::string log = (folder / "Log.txt").string();
+        const std::string recovery = (folder / (std::string("Log-") + Stamp + ".txt")).string();
+        switch (c.before) {
+        case Missing:
+            break;
+        case Stored:
+            put(log, "stored\r\n");
+            break;
+        case Folder:
+            fs::create_directory(log);
+            put(log + "/inside", "keep");
+            break;
+        case Fifo:
+            ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+            break;
+        }
+
+        TapeFile keeper(log);
+        TapeFile::Loaded loaded = keeper.load(Stamp);
+        EXPECT_EQ(loaded.lines, c.loaded);
+        ASSERT_EQ(loaded.unreadable.has_value(), c.unreadable != nullptr);
+        if (c.unreadable) {
+            EXPECT_EQ(loaded.unreadable->error, c.unreadable);
+            EXPECT_EQ(loaded.unreadable->recoveryPath, recovery);
+        }
+        EXPECT_TRUE(fs::exists(log)) << "created when missing";
+
+        Lines tape = loaded.lines;
+        tape.push_back("   5");
+        if (c.diskFull)
+            calc::detail::logWriteCall = calc::detail::DiskFullWrite;
+        EXPECT_EQ(keeper.write(tape).outcome, c.first);
+        tape.push_back("   7");
+        EXPECT_EQ(keeper.write(tape).outcome, c.second);
+        tape.push_back("   9");
+        const TapeFile::Write unloaded = keeper.unload(tape);
+        EXPECT_EQ(unloaded.outcome, c.unload);
+        EXPECT_EQ(unloaded.target, c.unreadable ? recovery : log);
+        if (c.diskFull) {
+            EXPECT_EQ(unloaded.error, std::strerror(ENOSPC));
+            EXPECT_EQ(get(log), "stored\r\n") << "the old file stays";
+        }
+        calc::detail::logWriteCall = writeCall.real;
+
+        // The next load gives the lines the window unloaded, not the file's older ones, and
+        // tells nothing again.
+        loaded = keeper.load(Stamp);
+        EXPECT_EQ(loaded.lines, tape);
+        EXPECT_FALSE(loaded.unreadable);
+        EXPECT_EQ(keeper.write(loaded.lines).outcome, Outcome::Written);
+
+        const std::string stored = c.unreadable ? recovery : log;
+        EXPECT_EQ(calc::ParseLog(get(stored)), tape);
+        if (c.before == Folder) {
+            EXPECT_EQ(get(log + "/inside"), "keep") << "never written over";
+        }
+        if (c.before == Fifo) {
+            EXPECT_TRUE(fs::is_fifo(log)) << "never written over";
+        }
+    }
+}
+
+TEST_F(TapeKeeper, TwoCalculatorsOnOneFileKeepBothTapes)
+{
+    // State: two runs load the same stored tape. Action: each adds a line and writes; then a
+    // third run loads, A adds and writes again, and the third clears its tape and writes.
+    // Expected: every run's lines; the clear removes only what its run read, not A's newer line.
+    const std::string log = path("Log.txt");
+    put(log, "stored\r\n");
+    TapeFile a(log);
+    TapeFile b(log);
+    Lines tapeA = a.load(Stamp).lines;
+    Lines tapeB = b.load(Stamp).lines;
+    tapeA.push_back("a1");
+    tapeB.push_back("b1");
+    ASSERT_TRUE(a.write(tapeA).ok());
+    ASSERT_TRUE(b.write(tapeB).ok());
+    EXPECT_EQ(calc::ParseLog(get(log)), (Lines{"stored", "a1", "b1"}));
+
+    TapeFile c(log);
+    EXPECT_EQ(c.load(Stamp).lines, (Lines{"stored", "a1", "b1"}));
+    tapeA.push_back("a2");
+    ASSERT_TRUE(a.write(tapeA).ok());
+    c.cleared();
+    ASSERT_TRUE(c.write({"c1"}).ok());
+    EXPECT_EQ(calc::ParseLog(get(log)), (Lines{"a2", "c1"}));
+}
