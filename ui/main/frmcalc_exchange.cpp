@@ -4,6 +4,7 @@
 #include "frmcalc.h"
 
 #include "display_label.h"
+#include "drag_answer.h"
 #include "spisok.h"
 
 #include <QDragMoveEvent>
@@ -55,28 +56,15 @@ Qt::DropAction frmCalc::lblDisplay_DragOver(QObject* Source)
     return Qt::MoveAction;
 }
 
-namespace {
-
-void answer(QDragMoveEvent* event, Qt::DropAction action)
-{
-    if (action == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(action);
-    event->accept();
-}
-
-} // namespace
-
 void frmCalc::labelDragMove(QDragMoveEvent* event, bool dubl)
 {
-    if (event->source())
-        answer(event,
-               dubl ? lblDubl_DragOver(event->source()) : lblDisplay_DragOver(event->source()));
+    // OLEDragOver, for a drag from another program: the copy effect whatever the data; only
+    // plain text is taken on the drop.
+    if (!event->source())
+        answerDrag(event, Qt::CopyAction);
     else
-        answer(event, Qt::CopyAction); // OLEDragOver: the copy effect, whatever the data; only
-                                       // plain text is taken on the drop
+        answerDrag(event,
+                   dubl ? lblDubl_DragOver(event->source()) : lblDisplay_DragOver(event->source()));
 }
 
 void frmCalc::labelDrop(QDropEvent* event, bool dubl)
@@ -103,7 +91,7 @@ void frmCalc::dragEnterEvent(QDragEnterEvent* event)
 
 void frmCalc::dragMoveEvent(QDragMoveEvent* event)
 {
-    answer(event, Form_DragOver(event->source()));
+    answerDrag(event, Form_DragOver(event->source()));
 }
 
 // Nothing is dropped on the bare window.
