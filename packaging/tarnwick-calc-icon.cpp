@@ -40,8 +40,9 @@ int main(int argc, char* argv[])
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
     const int size = QString::fromLocal8Bit(argv[2]).toInt();
-    const bool written = size > 0 && (path.endsWith(".svg") ? writeSvg(path, size)
-                                                            : ui::iconPixmap(size).save(path, "PNG"));
+    const bool written =
+        size > 0 &&
+        (path.endsWith(".svg") ? writeSvg(path, size) : ui::iconPixmap(size).save(path, "PNG"));
     if (!written) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
         return 1;
