@@ -7,8 +7,9 @@
 # Takes a few minutes; IDLE_SECONDS (default 30) sets the idle period.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCALC_BUILD_BENCH=ON >/dev/null
+bash scripts/deps.sh build bench
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCALC_BUILD_BENCH=ON \
+    -DCALC_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench -j2 --target tarnwick-calc bench_core bench_floor bench_startup \
     bench_windows calcpaintprobe >/dev/null
 b=build-bench/bench

@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the calculator needs to build, run and test, when any is missing.
+# Installs the Debian packages of the named groups, when any is missing.
+# Usage: scripts/deps.sh GROUP...
+#   build       build and run the calculator
+#   test        the tests: GoogleTest, Xvfb for the real drag, the package and its check
+#   robustness  clang and its sanitizer and fuzzer runtime
+#   bench       the benchmark library and Xvfb
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation2 xvfb xauth dpkg-dev file desktop-file-utils
-          clang libclang-rt-14-dev)
+declare -A group=(
+    [build]="cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-liberation2"
+    [test]="libgtest-dev libgmock-dev xvfb xauth dpkg-dev file desktop-file-utils"
+    [robustness]="clang libclang-rt-dev"
+    [bench]="libbenchmark-dev xvfb xauth"
+)
+[ $# -gt 0 ] || { echo "usage: $0 build|test|robustness|bench..." >&2; exit 2; }
 missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+for name in "$@"; do
+    [ -n "${group[$name]:-}" ] || { echo "$0: no group $name" >&2; exit 2; }
+    for p in ${group[$name]}; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$p")
+    done
 done
 if [ ${#missing[@]} -gt 0 ]; then
     SUDO=""

@@ -43,6 +43,8 @@ dpkg-deb -x "$deb" "$root"
 chmod 755 "$work" "$root"
 file "$root/usr/share/icons/hicolor/64x64/apps/tarnwick-calc.png" | grep -q '64 x 64' ||
     fail "the PNG icon is not 64x64"
+file "$root/usr/share/icons/hicolor/scalable/apps/tarnwick-calc.svg" | grep -q 'SVG' ||
+    fail "the scalable icon is not an SVG image"
 desktop="$root/usr/share/applications/tarnwick-calc.desktop"
 grep -qx 'Name=Калькулятор Tarnwick' "$desktop" || fail "menu name"
 grep -qx 'Categories=Utility;Calculator;' "$desktop" || fail "menu categories"

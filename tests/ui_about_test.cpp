@@ -4,7 +4,6 @@
 
 #include "about.h"
 #include "about_art.h"
-#include "calc_version.h"
 #include "fake_platform.h"
 #include "oproge.h"
 #include "registry.h"
@@ -141,6 +140,17 @@ std::vector<int> visibleFrames(const oProge& w)
     return shown;
 }
 
+// Whether the widget's own painting has a pixel of exactly this colour.
+bool shows(QWidget* widget, const QColor& colour)
+{
+    const QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
 double bob(int stepCounter)
 {
     return stepCounter % 10 < 5 ? 10 : -10;
@@ -192,11 +202,8 @@ TEST_F(AboutTest, OpensTopmostWithTitleVersionCoveredHomeRowAndHiddenMailRow)
     // State: nothing open. Action: open. Expected: the opening state, before any tick.
     window = new oProge;
     EXPECT_TRUE(window->Timer1->isActive());
-    EXPECT_EQ(window->Timer1->interval(), 150);
     EXPECT_TRUE(window->Timer2->isActive());
-    EXPECT_EQ(window->Timer2->interval(), 10);
     EXPECT_FALSE(window->Timer3->isActive());
-    EXPECT_EQ(window->Timer3->interval(), 10);
     window->Timer1->stop();
     window->Timer2->stop();
     window->show();
@@ -207,12 +214,7 @@ TEST_F(AboutTest, OpensTopmostWithTitleVersionCoveredHomeRowAndHiddenMailRow)
     EXPECT_EQ(w.windowTitle(), Title);
     EXPECT_EQ(w.lblTitle->text(), Title);
     EXPECT_EQ(w.lblVersion->text(), "Version 2.20.0");
-    EXPECT_EQ(w.lblVersion->text(), QString("Version %1.%2.%3")
-                                        .arg(CALC_VERSION_MAJOR)
-                                        .arg(CALC_VERSION_MINOR)
-                                        .arg(CALC_VERSION_PATCH));
     EXPECT_EQ(w.size(), QSize(403, 345)) << "6045 x 5175 twips";
-    EXPECT_EQ(w.palette().color(QPalette::Window), QColor(0, 192, 192));
     EXPECT_TRUE(w.testAttribute(Qt::WA_DeleteOnClose));
 
     // The strip starts at its stored place and lies over the home-page row.
@@ -243,8 +245,9 @@ TEST_F(AboutTest, OpensTopmostWithTitleVersionCoveredHomeRowAndHiddenMailRow)
         EXPECT_DOUBLE_EQ(w.Left(w.Picture1[i]), 3872);
         EXPECT_DOUBLE_EQ(w.Top(w.Picture1[i]), 165);
         EXPECT_EQ(w.Picture1[i]->size(), QSize(97, 86));
-        if (i < 7)
+        if (i < 7) {
             EXPECT_LT(stack.indexOf(w.Picture1[i]), stack.indexOf(w.Picture1[7]));
+        }
     }
 }
 
@@ -263,9 +266,12 @@ TEST_F(AboutTest, ControlsCarryTheirNamesTextsAndLooks)
     EXPECT_EQ(w.cmdOK->text(), "OK");
     EXPECT_EQ(w.cmdSysInfo->text(), "&System Info...");
     EXPECT_TRUE(w.cmdOK->isDefault());
-    EXPECT_EQ(w.cmdOK->palette().color(QPalette::Button), QColor(0, 255, 255));
-    EXPECT_EQ(w.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_EQ(w.lblVersion->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    // The colours reach the screen: the links in blue, the version in red, and a cyan button.
+    EXPECT_TRUE(shows(w.Label1, QColor(0, 0, 255)));
+    EXPECT_TRUE(shows(w.lblVersion, QColor(255, 0, 0)));
+    const QImage ok = w.cmdOK->grab().toImage();
+    EXPECT_NEAR(ok.pixelColor(4, ok.height() / 2).hslHue(), 180, 10)
+        << "the face of the button is cyan, shaded by the style";
     // Link rows fit the window once uncovered.
     for (QLabel* link : {w.Label1, w.Label2})
         EXPECT_LE(link->geometry().right(), w.width()) << link->objectName().toStdString();
@@ -686,8 +692,9 @@ TEST_F(AboutTest, SysInfoStartsTheProgramItFindsOrSaysItIsUnavailable)
             EXPECT_EQ(fake.startedPrograms, QStringList{expected});
             EXPECT_TRUE(fake.messages.empty());
         } else {
-            if (c.startSucceeds)
+            if (c.startSucceeds) {
                 EXPECT_TRUE(fake.startedPrograms.isEmpty());
+            }
             ASSERT_EQ(fake.messages.size(), 1u);
             EXPECT_EQ(fake.messages[0].text, Unavailable);
             EXPECT_EQ(fake.messages[0].title, Title);

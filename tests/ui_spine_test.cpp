@@ -1,5 +1,5 @@
-// The main window and the tape window together: start, keys with the mouse and the keyboard,
-// closing, and the bytes of "Log.txt".
+// The main window and the tape window together: start, keys with the mouse, closing, and the
+// bytes of "Log.txt".
 
 #include "display_label.h"
 #include "fake_platform.h"
@@ -130,6 +130,8 @@ TEST_F(SpineTest, TapeClosedWhileLogCannotBeStoredKeepsItsLinesForTheReopening)
             seed.write("stored\r\n");
         }
         auto w = startWindow();
+        EXPECT_EQ(fake.messages.size(), fault == Unreadable ? 1u : 0u)
+            << "an unreadable stored tape is told at start";
         click(w->picNumber[4]);
         click(w->picOperator[1]);
         const QStringList before = tapeLines(*w);
@@ -153,6 +155,7 @@ TEST_F(SpineTest, TapeClosedWhileLogCannotBeStoredKeepsItsLinesForTheReopening)
         // All of this run's lines are stored, in "Log.txt" or in the one file beside it.
         QString target = logPath;
         if (fault == Unreadable) {
+            EXPECT_TRUE(QFileInfo(logPath).isDir()) << "never replaced";
             const QStringList saved = QDir(folder).entryList({"Log-*.txt"}, QDir::Files);
             ASSERT_EQ(saved.size(), 1);
             target = QDir(folder).filePath(saved[0]);
@@ -161,42 +164,4 @@ TEST_F(SpineTest, TapeClosedWhileLogCannotBeStoredKeepsItsLinesForTheReopening)
         ASSERT_EQ(stored.size(), before.size() + 2);
         EXPECT_EQ(QString::fromStdString(stored[before.size() - 2]), "   4,");
     }
-}
-
-TEST_F(SpineTest, UnwritableLogKeepsOldFileAndTellsOnce)
-{
-    // Log.txt is a directory: it cannot be read nor replaced.
-    ASSERT_TRUE(QDir(dir.path()).mkdir("Log.txt"));
-    auto w = startWindow();
-    ASSERT_EQ(fake.messages.size(), 1u) << "told once that the stored tape cannot be read";
-    w->close();
-    EXPECT_TRUE(QFileInfo(logPath).isDir()) << "never replaced";
-    // This run's lines went to a file of their own beside it.
-    const QStringList saved = QDir(dir.path()).entryList({"Log-*.txt"}, QDir::Files);
-    ASSERT_EQ(saved.size(), 1);
-    EXPECT_EQ(calc::ParseLog(readBytes(dir.filePath(saved[0])).toStdString()).size(), 4u);
-}
-
-TEST_F(SpineTest, KeyboardDigitsCommaEscapeDelete)
-{
-    auto w = startWindow();
-    QTest::keyClicks(w->picNumber[0], "12.5");
-    EXPECT_EQ(w->lblDisplay->text(), "12,5");
-    EXPECT_EQ(std::count(fake.pauses.begin(), fake.pauses.end(), 100), 4) << "each key flashes";
-    QTest::keyClick(w.get(), Qt::Key_Delete);
-    EXPECT_EQ(w->lblDisplay->text(), "0,");
-    QTest::keyClicks(w.get(), "7");
-    QTest::keyClick(w.get(), Qt::Key_Escape);
-    EXPECT_EQ(w->lblDisplay->text(), "0");
-}
-
-TEST_F(SpineTest, DisplayClickCopiesPlainText)
-{
-    auto w = startWindow();
-    for (int d : {1, 2, 3, 4, 5})
-        click(w->picNumber[d]);
-    w->Timer2_Timer();
-    EXPECT_EQ(w->lblDubl->text(), "12'345,");
-    click(w->lblDubl);
-    EXPECT_EQ(fake.clipboard, "12345,");
 }

@@ -1,7 +1,8 @@
 #include "about_art.h"
 
+#include "pictures.h"
+
 #include <QFont>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,15 +14,6 @@
 namespace ui::aboutart {
 
 namespace {
-
-QPixmap canvas(int size)
-{
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(qRound(size * ratio), qRound(size * ratio));
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
 
 void bead(QPainter& p, const QRectF& r, const QColor& colour)
 {
@@ -186,7 +178,7 @@ void paintLargePicture(QPainter& p, const QRectF& target)
 
 QCursor pictureCursor()
 {
-    QPixmap pixmap = canvas(24);
+    QPixmap pixmap = screenCanvas(24);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     // A hammer: a wooden handle and a steel head striking at the top left.
@@ -210,7 +202,7 @@ QCursor pictureCursor()
 
 QCursor linkCursor()
 {
-    QPixmap pixmap = canvas(32);
+    QPixmap pixmap = screenCanvas(32);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     // A hand pointing up with its index finger; the fingertip is the hot spot.

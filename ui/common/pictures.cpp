@@ -9,13 +9,6 @@
 
 namespace ui {
 
-namespace {
-
-qreal screenRatio()
-{
-    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-}
-
 QPixmap canvas(int size, qreal ratio)
 {
     QPixmap pixmap(qRound(size * ratio), qRound(size * ratio));
@@ -24,12 +17,14 @@ QPixmap canvas(int size, qreal ratio)
     return pixmap;
 }
 
-} // namespace
-
-QPixmap iconPixmap(int size)
+QPixmap screenCanvas(int size)
 {
-    QPixmap pixmap = canvas(size, 1.0);
-    QPainter p(&pixmap);
+    return canvas(size, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+}
+
+void paintIcon(QPainter& p, double size)
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;
     QLinearGradient fill(0, 0, 0, s);
@@ -58,6 +53,14 @@ QPixmap iconPixmap(int size)
                 s * 0.03, s * 0.03);
         }
     }
+    p.restore();
+}
+
+QPixmap iconPixmap(int size)
+{
+    QPixmap pixmap = canvas(size, 1.0);
+    QPainter p(&pixmap);
+    paintIcon(p, size);
     return pixmap;
 }
 
@@ -100,8 +103,7 @@ QIcon appIcon()
 QCursor displayCursor()
 {
     // A small sheet with a copy arrow: a click copies the display.
-    const qreal ratio = screenRatio();
-    QPixmap pixmap = canvas(32, ratio);
+    QPixmap pixmap = screenCanvas(32);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 1.5));
@@ -118,7 +120,7 @@ QCursor displayCursor()
 
 QPixmap documentCursorPixmap()
 {
-    QPixmap pixmap = canvas(32, screenRatio());
+    QPixmap pixmap = screenCanvas(32);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath sheet;
@@ -141,7 +143,7 @@ QPixmap documentCursorPixmap()
 
 QPixmap noDropCursorPixmap()
 {
-    QPixmap pixmap = canvas(32, screenRatio());
+    QPixmap pixmap = screenCanvas(32);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 5));
