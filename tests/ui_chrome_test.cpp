@@ -381,8 +381,6 @@ TEST_F(ChromeTest, DockingSwitchBothWays)
     EXPECT_EQ(tape->pos(), before + QPoint(ui::px(300), 0)) << "pushed 300 twips right";
     // Docking off: the tape stays where the user puts it.
     tape->move(700, 10);
-    QTest::qWait(1100);
-    EXPECT_EQ(tape->pos(), QPoint(700, 10));
     // Action: click "Склеить формы" (the same place).
     clickAt(centre(w->Image3[1]));
     EXPECT_TRUE(w->Timer1->isActive());

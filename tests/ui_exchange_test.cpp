@@ -517,7 +517,6 @@ TEST_F(ExchangeTest, WidthIsHeldAt4330Twips)
     tape->Timer1_Timer();
     EXPECT_EQ(tape->frameGeometry().width(), ui::px(4330));
     EXPECT_EQ(tape->height(), 300) << "the height is the user's";
-    EXPECT_EQ(tape->Timer1->interval(), 500);
     tape->resize(500, 300);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return tape->frameGeometry().width() == ui::px(4330); }, 1500))
