@@ -17,9 +17,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <algorithm>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 namespace ui {

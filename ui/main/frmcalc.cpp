@@ -129,6 +129,8 @@ void paintFrame(QFrame* frame, const QColor& border, const QColor& fill)
 // The smallest pixel sizes a long display or memory text shrinks to before it is shortened.
 constexpr int DisplayMinPixels = 13;
 constexpr int MemoryMinPixels = 10;
+// Time for a window manager to frame the windows just shown.
+constexpr int FramesSettleMs = 300;
 
 QFont arial(double points, bool bold = true)
 {
@@ -390,6 +392,12 @@ void frmCalc::start()
     // The tape stands at the right edge, at its held width, from the start, not only from the
     // first docking and width ticks.
     placePair(screen);
+    // A window manager adds its frames only after the windows are shown: once they are known,
+    // a pair pushed past the screen's edge by them is placed again.
+    QTimer::singleShot(FramesSettleMs, this, [this, screen] {
+        if (!screen.contains(Tape->frameGeometry()) || !screen.contains(frameGeometry()))
+            placePair(screen);
+    });
     Timer1->start();
     Timer2->start();
 }
