@@ -6,6 +6,7 @@
 #include "frmcalc.h"
 #include "messages.h"
 #include "pair_place.h"
+#include "picture_button.h"
 #include "qt_platform.h"
 #include "spisok.h"
 #include "twips.h"
@@ -146,6 +147,44 @@ TEST(MessageBoxTitle, EveryBoxIsAtLeastAsWideAsItsTitleBarNeeds)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
         EXPECT_GE(box.width(), platform::titleBarWidth(t.title, box.font()))
             << t.title.toStdString();
+    }
+}
+
+struct WordsCase {
+    const char* caption;
+    int widthTwips, heightTwips;
+};
+
+TEST(ButtonWords, KeepAMarginFromThePlatesEdges)
+{
+    const WordsCase cases[] = {
+        {"Вычислить", 1200, 450},
+        {"Запомнить", 1200, 450},
+        {"Вставить\nтекст", 1200, 570},
+        {"Определить в %\nотношение X к Y", 1485, 525},
+    };
+    QWidget host;
+    for (const WordsCase& c : cases) {
+        ui::Artwork art;
+        art.caption = QString::fromUtf8(c.caption);
+        ui::PictureButton b(&host, "b", art, false);
+        b.resize(ui::px(c.widthTwips), ui::px(c.heightTwips));
+        const QImage shot = b.grab().toImage();
+        // The words are the plate's yellow ink; find the columns they cover.
+        int first = shot.width(), last = -1;
+        for (int x = 0; x < shot.width(); ++x)
+            for (int y = 0; y < shot.height(); ++y) {
+                const QColor p = shot.pixelColor(x, y);
+                if (p.red() > 200 && p.green() > 150 && p.blue() < 120) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        SCOPED_TRACE(c.caption);
+        ASSERT_GE(last, first) << "the words are drawn";
+        const int margin = shot.height() / 6;
+        EXPECT_GE(first, margin);
+        EXPECT_LE(last, shot.width() - 1 - margin);
     }
 }
 
