@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -40,6 +43,27 @@ void QtPlatform::pause(int milliseconds)
     loop.exec();
 }
 
+int titleBarWidth(const QString& title, const QFont& font)
+{
+    QFont bold(font);
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    // The icon on the left and up to three buttons on the right, each about a line and a half.
+    return metrics.horizontalAdvance(title) + 6 * metrics.height();
+}
+
+void widenForTitle(QMessageBox& box)
+{
+    // QMessageBox fixes its size from its layout when shown: a spacer across the bottom row
+    // is the way to widen it.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle(), box.font()), 0,
+                                  QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString& title, Icon icon)
 {
     QMessageBox box(parent);
@@ -60,6 +84,7 @@ void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString&
         break;
     }
     box.setStandardButtons(QMessageBox::Ok);
+    widenForTitle(box);
     box.exec();
 }
 

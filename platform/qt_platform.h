@@ -2,14 +2,22 @@
 
 #include "platform.h"
 
+class QFont;
+class QMessageBox;
+
 namespace platform {
+
+// The width a window's title bar needs to show `title` whole: the title in a bold title font,
+// and room for the window's icon and buttons.
+int titleBarWidth(const QString& title, const QFont& font);
+// Widens a message box, which sizes itself to its text, to at least its title bar's width.
+void widenForTitle(QMessageBox& box);
 
 // The desktop implementation over Qt.
 class QtPlatform : public Platform {
 public:
     void pause(int milliseconds) override;
-    void messageBox(QWidget* parent, const QString& text, const QString& title,
-                    Icon icon) override;
+    void messageBox(QWidget* parent, const QString& text, const QString& title, Icon icon) override;
     QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
                          const QString& fileName, const QString& filter,
                          const QString& defaultSuffix) override;

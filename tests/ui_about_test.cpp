@@ -580,6 +580,27 @@ TEST_F(AboutTest, PicturesAreDrawnAndEveryFrameDiffers)
     EXPECT_NE(large.pixelColor(large.width() / 2, large.height() * 3 / 4), teal);
 }
 
+TEST_F(AboutTest, FinalStripPictureIsWhole)
+{
+    oProge& w = *open();
+    tickToFinale();
+    w.Timer3_Timer();
+    ASSERT_FALSE(w.Timer3->isActive());
+    // The strip ends narrower than its picture; the picture keeps its edge inside the strip.
+    const QImage strip = w.Picture2->grab().toImage();
+    const QColor teal(0, 192, 192);
+    int drawn = 0;
+    for (int x = 0; x < strip.width(); ++x)
+        for (int y = 0; y < strip.height(); ++y) {
+            const bool border = x == strip.width() - 1 || y == strip.height() - 1;
+            if (border) {
+                ASSERT_EQ(strip.pixelColor(x, y), teal) << x << "," << y << " cut at the edge";
+            }
+            drawn += strip.pixelColor(x, y) != teal;
+        }
+    EXPECT_GT(drawn, strip.width() * strip.height() / 3) << "the picture is there";
+}
+
 // GetKeyValue over a registry with one value, each case starting with KeyVal "held".
 struct KeyCase {
     const char* name;

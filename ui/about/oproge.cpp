@@ -16,8 +16,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 namespace ui {
@@ -229,6 +231,10 @@ void oProge::buildControls()
 
     Picture2 = new Painted(this, "Picture2", [](QPainter& p, const QRect& r) {
         p.fillRect(r, Teal);
+        // The strip ends narrower than its picture: the picture then shrinks to stay whole.
+        const double fit = std::min({1.0, double(r.width()) / aboutart::StripPictureSize,
+                                     double(r.height()) / aboutart::StripPictureSize});
+        p.scale(fit, fit);
         aboutart::paintStripPicture(p);
     });
     setPlace(Picture2, fromTwips(120, 3540, 5865, 435));

@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QRectF>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -140,9 +142,12 @@ void paintArtwork(QPainter& p, const QRectF& plate, const Artwork& art)
     case Glyph::Pi:
     case Glyph::Text: {
         const QString text = art.glyph == Glyph::Pi ? QString(QChar(0x03C0)) : art.caption;
+        // Words keep clear of the rounded edge: a margin that grows with the plate's height.
+        const double side = std::max(3.0, plate.height() * 0.2);
+        const QRectF words = plate.adjusted(side, 2, -side, -2);
         p.setPen(Ink);
-        p.setFont(fittedFont(art.fitAs.isEmpty() ? text : art.fitAs, inner, art.pointSize));
-        p.drawText(inner, Qt::AlignCenter, text);
+        p.setFont(fittedFont(art.fitAs.isEmpty() ? text : art.fitAs, words, art.pointSize));
+        p.drawText(words, Qt::AlignCenter, text);
         break;
     }
     }

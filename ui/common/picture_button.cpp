@@ -207,7 +207,8 @@ void PictureButton::paintEvent(QPaintEvent*)
     if (OutlineVisible) {
         // The outline shape covers the button's inside, two pixels wide.
         const QRect inside = BorderStyle == 1 ? all.adjusted(2, 2, -2, -2) : all;
-        p.setRenderHint(QPainter::Antialiasing, false);
+        // Antialiased, so that at fractional scales its sides keep one width.
+        p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(255, 0, 0), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(inside).adjusted(1, 1, -1, -1));

@@ -1,14 +1,13 @@
 #include "display_label.h"
 
 #include <QDragEnterEvent>
-#include <QFontMetrics>
 #include <QMouseEvent>
 
 #include <algorithm>
 
 namespace ui {
 
-DisplayLabel::DisplayLabel(QWidget* parent, const QString& name) : QLabel(parent)
+DisplayLabel::DisplayLabel(QWidget* parent, const QString& name) : FitLabel(parent)
 {
     setObjectName(name);
     setAcceptDrops(true);
@@ -26,13 +25,13 @@ void DisplayLabel::setDisplayText(const QString& text)
     });
     const qsizetype lineEnd = breakAt == text.cend() ? -1 : breakAt - text.cbegin();
     if (lineEnd < 0 && text.size() <= ShownAsIs) {
-        setText(text);
+        setFittedText(text);
         return;
     }
-    // Only the start of the first line, ended by an ellipsis and cut to the label's width.
+    // Only the start of the first line, ended by an ellipsis.
     QString shown = text.left(std::min<qsizetype>(lineEnd < 0 ? text.size() : lineEnd, ShownAsIs));
     shown += QChar(0x2026);
-    setText(QFontMetrics(font()).elidedText(shown, Qt::ElideRight, std::max(width(), 1)));
+    setFittedText(shown);
 }
 
 void DisplayLabel::mousePressEvent(QMouseEvent* event)

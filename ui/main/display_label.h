@@ -6,16 +6,17 @@
 //
 // The label shows its text as one line. A text dropped from another program may be several
 // megabytes long or hold line breaks; laying that out would freeze the window, so the label
-// then shows only the start of its first line, cut to its width. The engine keeps the text
+// then shows only the start of its first line. A long line shrinks its font to fit, and is
+// shortened in the middle only below a readable size (see FitLabel). The engine keeps the text
 // whole (the clipboard copy gives all of it).
 
-#include <QLabel>
+#include "fit_label.h"
 
 #include <functional>
 
 namespace ui {
 
-class DisplayLabel : public QLabel {
+class DisplayLabel : public FitLabel {
     Q_OBJECT
 public:
     DisplayLabel(QWidget* parent, const QString& name);

@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "numtext.h"
 #include "painted.h"
+#include "pair_place.h"
 #include "pick_dialog.h"
 #include "pictures.h"
 #include "platform.h"
@@ -125,6 +126,12 @@ void paintFrame(QFrame* frame, const QColor& border, const QColor& fill)
     setColours(frame, border, fill);
 }
 
+// The smallest pixel sizes a long display or memory text shrinks to before it is shortened.
+constexpr int DisplayMinPixels = 13;
+constexpr int MemoryMinPixels = 10;
+// Time for a window manager to frame the windows just shown.
+constexpr int FramesSettleMs = 300;
+
 QFont arial(double points, bool bold = true)
 {
     QFont font("Arial");
@@ -186,10 +193,10 @@ void frmCalc::buildControls()
         DisplayLabel* l = *label;
         l->setGeometry(dubl ? twipRect(120, 240, 4035, 435) : twipRect(120, 270, 4035, 435));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setFont(arial(18));
+        l->setFitFonts(arial(18), DisplayMinPixels);
         setColours(l, QColor(0, 255, 0), Qt::black);
         l->setCursor(displayCursor());
-        l->setToolTip(QString::fromUtf8(DisplayTip));
+        l->setPlainTip(QString::fromUtf8(DisplayTip));
         l->setTextFormat(Qt::PlainText);
         l->onClick = [this] { lblDisplay_Click(); };
         l->onDragMove = [this, dubl](QDragMoveEvent* e) { labelDragMove(e, dubl); };
@@ -204,6 +211,10 @@ void frmCalc::buildControls()
                         [](QPainter& p, const QRect& r) { p.fillRect(r, QColor(255, 0, 0)); });
     Line2->setGeometry(px(150), px(660) - 1, px(1305 - 150), 3);
     Line2->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The red line lies across the lower edge of the display: a text long enough to reach it
+    // is set small enough to pass above it.
+    for (DisplayLabel* l : {lblDisplay, lblDubl})
+        l->setKeepClear(Line2->geometry().translated(-l->pos()).adjusted(0, -1, 0, 0));
 
     buildKeypad();
 
@@ -216,10 +227,10 @@ void frmCalc::buildControls()
     Shape3->setObjectName("Shape3");
     Shape3->setGeometry(0, 0, Frame1->width(), Frame1->height());
     paintFrame(Shape3, QColor(0, 128, 128), QColor());
-    Label1 = new QLabel(Frame1);
+    Label1 = new FitLabel(Frame1);
     Label1->setObjectName("Label1");
     Label1->setGeometry(2, 2, Frame1->width() - 4, Frame1->height() - 4);
-    Label1->setFont(arial(11.25));
+    Label1->setFitFonts(arial(11.25), MemoryMinPixels);
     Label1->setAlignment(Qt::AlignCenter);
     setColours(Label1, QColor(0, 255, 0), QColor());
     Label1->setTextFormat(Qt::PlainText);
@@ -380,9 +391,23 @@ void frmCalc::start()
     setFocus();
     // The tape stands at the right edge, at its held width, from the start, not only from the
     // first docking and width ticks.
-    dockTape();
+    placePair(screen);
+    // A window manager adds its frames only after the windows are shown: once they are known,
+    // a pair pushed past the screen's edge by them is placed again.
+    QTimer::singleShot(FramesSettleMs, this, [this, screen] {
+        if (!screen.contains(Tape->frameGeometry()) || !screen.contains(frameGeometry()))
+            placePair(screen);
+    });
     Timer1->start();
     Timer2->start();
+}
+
+void frmCalc::placePair(const QRect& available)
+{
+    // Docked first, so that the tape has its docked width to place by.
+    dockTape();
+    move(pairOrigin(available, frameGeometry().size(), Tape->frameGeometry().size()));
+    dockTape();
 }
 
 void frmCalc::Form_Load()
@@ -422,7 +447,7 @@ void frmCalc::displayChanged(const std::string& text)
 
 void frmCalc::memoryChanged(const std::string& text)
 {
-    Label1->setText(QString::fromStdString(text));
+    Label1->setFittedText(QString::fromStdString(text));
 }
 
 void frmCalc::appendTapeLine(const std::string& line)

@@ -9,6 +9,7 @@
 // when this window closes, which ends the program.
 
 #include "engine.h"
+#include "fit_label.h"
 #include "picture_button.h"
 
 #include <QPointer>
@@ -43,8 +44,11 @@ public:
     explicit frmCalc(const QString& logPath);
     ~frmCalc() override;
 
-    // Form_Load, then the window shown centred on the screen.
+    // Form_Load, then the window shown centred on the screen, the tape docked at its right.
     void start();
+    // Moves the window so that it and the docked tape stand on a screen with this available
+    // area (see pairOrigin), and docks the tape.
+    void placePair(const QRect& available);
 
     calc::Engine engine;
     spisok* tapeWindow() const { return Tape.get(); }
@@ -75,7 +79,7 @@ public:
     PictureButton* Picture4 = nullptr;
     std::array<PictureButton*, 2> Picture3{};
     QFrame* Frame1 = nullptr;
-    QLabel* Label1 = nullptr;
+    FitLabel* Label1 = nullptr;
     QLineEdit* Text1 = nullptr;
     PictureButton* Picture5 = nullptr;
     QWidget* Line1_0 = nullptr;
