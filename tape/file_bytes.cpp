@@ -192,6 +192,10 @@ FileResult ReplaceFile(const std::string& path, std::string_view bytes)
             target = resolved;
             std::free(resolved);
         }
+        // A link swapped in while it was resolved is not the one that was looked at.
+        struct stat again {};
+        if (::lstat(path.c_str(), &again) != 0 || !SameEntry(st, again))
+            return Failure(ForeignLink);
     }
 
     bool exists = false;
