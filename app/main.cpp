@@ -22,7 +22,15 @@ int main(int argc, char* argv[])
 
     ui::frmCalc window(ui::defaultLogPath());
     // A signal, a logout or a quit closes the main window, whose unload is the shut-down.
-    app::SessionEnd sessionEnd([&window] { window.close(); });
+    bool ended = false;
+    app::SessionEnd sessionEnd([&window, &ended] {
+        ended = true;
+        window.close();
+    });
     window.start();
+    // A stop request during the start (a message about the tape may hold it) has run the
+    // shut-down, which wrote the tape: the run is over.
+    if (ended)
+        return 0;
     return app.exec();
 }

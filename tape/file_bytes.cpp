@@ -57,12 +57,49 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& name)
         name = target + ".";
         for (int i = 0; i < 6; ++i)
             name += Letters[pick(random)];
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+bool SameEntry(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_uid == b.st_uid;
+}
+
+// Opens for reading without following a link of another user. A link of the user's own is
+// followed, and looked at again after the open: one swapped in meanwhile is refused.
+int OpenForReading(const std::string& path)
+{
+    constexpr int Flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    const int fd = ::open(path.c_str(), Flags | O_NOFOLLOW);
+    if (fd >= 0 || errno != ELOOP)
+        return fd;
+    struct stat before {};
+    if (::lstat(path.c_str(), &before) != 0)
+        return -1;
+    if (!S_ISLNK(before.st_mode)) {
+        errno = ELOOP;
+        return -1;
+    }
+    if (before.st_uid != ::geteuid()) {
+        errno = ForeignLink;
+        return -1;
+    }
+    const int followed = ::open(path.c_str(), Flags);
+    if (followed < 0)
+        return -1;
+    struct stat after {};
+    if (::lstat(path.c_str(), &after) != 0 || !SameEntry(before, after)) {
+        ::close(followed);
+        errno = ForeignLink;
+        return -1;
+    }
+    return followed;
 }
 
 } // namespace
@@ -71,7 +108,7 @@ FileResult Failure(int err)
 {
     FileResult r;
     r.ok = false;
-    r.error = std::strerror(err);
+    r.error = err == ForeignLink ? "символическая ссылка другого пользователя" : std::strerror(err);
     return r;
 }
 
@@ -95,7 +132,7 @@ FileBytes ReadFileBytes(const std::string& path)
 {
     FileBytes out;
     // O_NONBLOCK keeps a FIFO at the path from hanging the open; it is rejected below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = OpenForReading(path);
     if (fd < 0) {
         out.err = errno;
         return out;
@@ -144,14 +181,21 @@ FileBytes ReadFileBytes(const std::string& path)
 
 FileResult ReplaceFile(const std::string& path, std::string_view bytes)
 {
-    // Through a symbolic link, replace the file it points to and keep the link.
+    // Through a symbolic link of the user's own, replace the file it points to and keep the
+    // link. A link of someone else is not followed: it could point at any file of ours.
     std::string target = path;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (st.st_uid != ::geteuid())
+            return Failure(ForeignLink);
         if (char* resolved = ::realpath(path.c_str(), nullptr)) {
             target = resolved;
             std::free(resolved);
         }
+        // A link swapped in while it was resolved is not the one that was looked at.
+        struct stat again {};
+        if (::lstat(path.c_str(), &again) != 0 || !SameEntry(st, again))
+            return Failure(ForeignLink);
     }
 
     bool exists = false;

@@ -15,6 +15,10 @@ struct FileResult {
     std::string error; // a short description of the system's complaint, when !ok
 };
 
+// Why a symbolic link was not followed: it belongs to another user, who could point it at any
+// file of ours (the rule the kernel applies to links in sticky folders).
+constexpr int ForeignLink = -1;
+
 FileResult Failure(int err);
 
 // The quick "nothing changed" test.
@@ -40,13 +44,13 @@ struct FileBytes {
 };
 
 // Reads a whole regular file of at most MaxLogBytes. A folder, a FIFO or a device is an error,
-// and never hangs the read.
+// and never hangs the read; so is a symbolic link of another user (ForeignLink).
 FileBytes ReadFileBytes(const std::string& path);
 
 // Replaces the file whole, so that a failure never damages the old file: writes a temporary
 // file in the same folder, flushes it to disk, then renames it over the old one. Through a
-// symbolic link, the file it points to is replaced and the link kept; the old file's mode and
-// owner carry over.
+// symbolic link of the user's own, the file it points to is replaced and the link kept; a link of
+// another user is never followed (ForeignLink). The old file's mode and owner carry over.
 FileResult ReplaceFile(const std::string& path, std::string_view bytes);
 
 std::string FolderOf(const std::string& path);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -78,6 +79,45 @@ BaseReadResult ReadLogWithBase(const std::string& path)
     result.base.stamp = read.stamp;
     result.base.tapeFrom = result.lines.size();
     return result;
+}
+
+namespace {
+
+bool IsTemporaryOf(std::string_view name, std::string_view file)
+{
+    // ReplaceFile's temporaries: the file's name, a dot and six letters or digits.
+    if (name.size() != file.size() + 7 || !name.starts_with(file) || name[file.size()] != '.')
+        return false;
+    return std::all_of(
+        name.begin() + static_cast<std::ptrdiff_t>(file.size()) + 1, name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        });
+}
+
+} // namespace
+
+void RemoveStaleTemporaries(const std::string& path, std::chrono::seconds olderThan)
+{
+    FolderLock lock(path);
+    const auto slash = path.rfind('/');
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* folder = ::opendir(FolderOf(path).c_str());
+    if (!folder)
+        return;
+    const auto now = std::chrono::system_clock::now();
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!IsTemporaryOf(entry->d_name, file))
+            continue;
+        struct stat st {};
+        // Never through a link, and only the user's own files.
+        if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        const auto touched = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
+        if (now - touched >= olderThan)
+            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
 }
 
 void TapeCleared(LogBase& base)

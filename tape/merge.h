@@ -18,6 +18,7 @@
 
 #include "logfile.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -59,6 +60,12 @@ std::vector<std::string> MergeLines(const LogBase& base, std::string_view now, b
 // (it would be lost).
 FileResult WriteLogMerged(const std::string& path, LogBase& base,
                           const std::vector<std::string>& tape);
+
+// A write killed halfway leaves its temporary file "<name>.XXXXXX" beside the file, as large as
+// the tape. Removes those of this user untouched for olderThan, under the folder lock, so none
+// that an instance is writing goes.
+void RemoveStaleTemporaries(const std::string& path,
+                            std::chrono::seconds olderThan = std::chrono::minutes(1));
 
 // The content hash used above. It tells "same bytes" apart and is only ever compared within
 // one run, so the standard library's hash serves.

@@ -2,7 +2,35 @@
 
 #include "logfile.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace calc {
+
+namespace {
+
+// A recovery file of this run alone: created here, exclusively and never through a link, so
+// that a run started in the same second, or a link planted under the name, takes the next one.
+std::string CreateRecoveryFile(const std::string& folder, const std::string& stamp)
+{
+    const std::string first = folder + "Log-" + stamp + ".txt";
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name =
+            n == 1 ? first : folder + "Log-" + stamp + "-" + std::to_string(n) + ".txt";
+        const int fd =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            break; // the write will fail there too, and say why
+    }
+    return first;
+}
+
+} // namespace
 
 TapeFile::Loaded TapeFile::load(const std::string& stamp)
 {
@@ -13,15 +41,26 @@ TapeFile::Loaded TapeFile::load(const std::string& stamp)
         unwritten.reset();
         return loaded;
     }
+    const std::string folder = FolderOf(path);
+    if (!failureTold && ::access(folder.c_str(), W_OK | X_OK) != 0) {
+        // Said now rather than at the close, when the run's lines could no longer be saved
+        // elsewhere; the failed writes later are not told again.
+        loaded.unwritable = Unwritable{folder, Failure(errno).error};
+        failureTold = true;
+    }
+    RemoveStaleTemporaries(path);
     CreateEmptyIfMissing(path);
     BaseReadResult read = ReadLogWithBase(path);
     base = read.base;
     if (!read.ok) {
         // Beside "Log.txt", in the same folder.
         const auto slash = path.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-        recoveryPath = folder + "Log-" + stamp + ".txt";
+        recoveryPath =
+            CreateRecoveryFile(slash == std::string::npos ? "" : path.substr(0, slash + 1), stamp);
         loaded.unreadable = Unreadable{read.error, *recoveryPath};
+        // Written with the merge like "Log.txt": the lines are this run's only.
+        BaseReadResult recovery = ReadLogWithBase(*recoveryPath);
+        base = recovery.ok ? recovery.base : LogBase{};
     }
     loaded.lines = std::move(read.lines);
     return loaded;
@@ -32,8 +71,7 @@ TapeFile::Write TapeFile::write(const std::vector<std::string>& lines)
     Write result;
     result.target = recoveryPath ? *recoveryPath : path;
     // Another calculator may have written "Log.txt" since it was read: its lines are kept.
-    const FileResult written =
-        recoveryPath ? WriteLogFile(result.target, lines) : WriteLogMerged(path, base, lines);
+    const FileResult written = WriteLogMerged(result.target, base, lines);
     if (!written.ok) {
         result.error = written.error;
         result.outcome = failureTold ? Outcome::FailedAlreadyTold : Outcome::FailedTellNow;

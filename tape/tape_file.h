@@ -5,7 +5,11 @@
 //
 // - A missing "Log.txt" is created empty when the tape is first loaded.
 // - A stored tape that cannot be read is never written over: this run's tape goes to a file of
-//   its own beside it, "Log-<date-time>.txt", and the user hears of it once.
+//   its own beside it, "Log-<date-time>.txt" (or "Log-<date-time>-<n>.txt" when another run
+//   took that name), and the user hears of it once. A "Log.txt" that is a symbolic link of
+//   another user counts as unreadable.
+// - A folder where the tape cannot be written is told at the first load, once, naming it.
+// - Temporary files that killed writes left beside "Log.txt" are removed at load.
 // - Writing keeps the lines another calculator wrote meanwhile (merge.h).
 // - A tape that did not reach "Log.txt" when its window unloads (the write failed, or the
 //   stored file is unreadable) is kept here, and the next load takes it up instead of reading
@@ -28,9 +32,14 @@ public:
         std::string error;        // why "Log.txt" could not be read
         std::string recoveryPath; // where this run's tape goes instead
     };
+    struct Unwritable {
+        std::string folder; // where the tape cannot be written
+        std::string error;
+    };
     struct Loaded {
         std::vector<std::string> lines;
         std::optional<Unreadable> unreadable; // to tell the user, once
+        std::optional<Unwritable> unwritable; // to tell the user, once
     };
     // stamp names the recovery file should the stored tape prove unreadable: the date and time
     // now as "yyyyMMdd-HHmmss".

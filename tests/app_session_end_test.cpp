@@ -78,8 +78,13 @@ public:
     // The tape window creates "Log.txt" while the program starts.
     bool waitUntilUp()
     {
+        return waitFor([this] { return fs::exists(folder / "Log.txt"); });
+    }
+
+    template <class Ready> static bool waitFor(Ready ready)
+    {
         for (auto waited = 0ms; waited < 20s; waited += 50ms) {
-            if (fs::exists(folder / "Log.txt"))
+            if (ready())
                 return true;
             std::this_thread::sleep_for(50ms);
         }
@@ -171,6 +176,41 @@ TEST_F(SessionEnd, SignalDuringStartUpStillEndsCleanly)
     const calc::ReadResult log = calc::ReadLogFile((dir / "Log.txt").string());
     ASSERT_EQ(log.lines.size(), 4u);
     EXPECT_TRUE(endsWith(log.lines[2], "  Завершение работы")) << log.lines[2];
+}
+
+TEST_F(SessionEnd, StopRequestWhileTheStartUpMessageIsOpen)
+{
+    // State: "Log.txt" cannot be read (a folder), so the start shows its message and waits.
+    // Action: a stop request while that message is open. Expected: the run ends at once
+    // through the normal shut-down; its recovery file holds the start and the end lines.
+    const std::string separator = calc::Tape::Separator;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const fs::path folder = dir / std::to_string(signal);
+        fs::create_directories(folder / "Log.txt");
+        RunningProgram calc(folder);
+        calc.start();
+        // The recovery file is made as "Log.txt" proves unreadable, just before the message.
+        fs::path recovery;
+        ASSERT_TRUE(RunningProgram::waitFor([&] {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                if (entry.path().filename().string().starts_with("Log-"))
+                    recovery = entry.path();
+            }
+            return !recovery.empty();
+        })) << calc.errors();
+        std::this_thread::sleep_for(300ms);
+        ASSERT_EQ(::kill(calc.pid, signal), 0);
+        ASSERT_EQ(calc.waitForExit(), 0) << "the run did not end: " << calc.errors();
+
+        const calc::ReadResult log = calc::ReadLogFile(recovery.string());
+        ASSERT_TRUE(log.ok) << log.error;
+        ASSERT_EQ(log.lines.size(), 4u);
+        EXPECT_TRUE(endsWith(log.lines[0], "  Начало работы")) << log.lines[0];
+        EXPECT_EQ(log.lines[1], separator);
+        EXPECT_TRUE(endsWith(log.lines[2], "  Завершение работы")) << log.lines[2];
+        EXPECT_EQ(log.lines[3], separator);
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QFile>
@@ -201,6 +202,35 @@ TEST_F(ExchangeTest, APressOnTheListSelectsTheLineUnderThePointer)
     EXPECT_EQ(list->toolTip(),
               QString::fromUtf8("Перетащи строку на дисплей и пересчитай с нужного места"));
     EXPECT_FALSE(tape->Meny->isVisible()) << "the left button opens no menu";
+}
+
+TEST_F(ExchangeTest, AHugeLineIsDraggedWithoutItsTextButDropsWholeOnTheDisplay)
+{
+    // State: a small line and a line past what a drag hands to other programs. Action: each
+    // is pressed (the drag starts; offscreen it ends at once) and dropped on the display.
+    // Expected: the small line travels in the drag's data; the huge one does not (the X
+    // server would refuse it and end the program), yet the display still takes it whole.
+    // A number followed by blanks: the display takes the blanks too.
+    const std::string huge = "   7,25" + std::string(ui::MaxDragLineBytes, ' ');
+    start({"   12,5", huge});
+    ui::TapeView* list = tape->List1;
+    for (const std::string& line : {std::string("   12,5"), huge}) {
+        SCOPED_TRACE(line.size());
+        const QRect r = list->visualRect(list->model()->index(rowOf(line), 0));
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, r.center());
+        auto* drag = list->findChild<QDrag*>(); // the finished drag is deleted later
+        ASSERT_NE(drag, nullptr);
+        const QByteArray carried =
+            drag->mimeData()->data(QStringLiteral("application/x-tarnwick-tape-line"));
+        EXPECT_LE(static_cast<std::size_t>(carried.size()), ui::MaxDragLineBytes);
+        if (line.size() <= ui::MaxDragLineBytes) {
+            EXPECT_EQ(carried.toStdString(), line);
+        }
+        delete drag;
+        ASSERT_EQ(tape->currentLine(), line);
+        w->lblDubl_DragDrop(list);
+        EXPECT_TRUE(display() == line.substr(3)) << "the display takes the line whole";
+    }
 }
 
 TEST_F(ExchangeTest, DragCursorsOverTheWindows)

@@ -41,4 +41,27 @@ TEST(LogLocation, WritableFolderAsksTheSystem)
     EXPECT_FALSE(ui::isWritableFolder("/proc/self"));
 }
 
+TEST(LogLocation, UserDataFolderFollowsTheDesktopRules)
+{
+    struct Case {
+        const char* name;
+        QByteArray xdgDataHome, home;
+        const char* folder;
+    };
+    const QString fromDatabase = "/home/anna";
+    const Case cases[] = {
+        {"both set", "/data/anna", "/home/other", "/data/anna"},
+        {"only HOME", "", "/home/other", "/home/other/.local/share"},
+        {"relative XDG_DATA_HOME is ignored", "data", "/home/other", "/home/other/.local/share"},
+        {"HOME unset", "", "", "/home/anna/.local/share"},
+        {"HOME relative", "", "anna", "/home/anna/.local/share"},
+        {"nothing but the database", "share", "", "/home/anna/.local/share"},
+        {"trailing slash", "/data/anna/", "", "/data/anna"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ui::userDataHome(c.xdgDataHome, c.home, fromDatabase), c.folder);
+    }
+}
+
 } // namespace

@@ -165,3 +165,20 @@ TEST_F(SpineTest, TapeClosedWhileLogCannotBeStoredKeepsItsLinesForTheReopening)
         EXPECT_EQ(QString::fromStdString(stored[before.size() - 2]), "   4,");
     }
 }
+
+TEST_F(SpineTest, AFolderWhereTheTapeCannotBeWrittenIsToldAtStartOnce)
+{
+    // State: the tape's folder could not be made. Action: start, calculate, close the tape
+    // window, reopen it, close the program. Expected: one message, at start, naming the folder.
+    const QString folder = dir.filePath("missing/Calculator");
+    logPath = QDir(folder).filePath("Log.txt");
+    auto w = startWindow();
+    ASSERT_EQ(fake.messages.size(), 1u) << "told at start";
+    EXPECT_TRUE(fake.messages[0].text.contains(folder)) << fake.messages[0].text.toStdString();
+    click(w->picNumber[4]);
+    click(w->picOperator[1]);
+    w->tapeWindow()->close();
+    w->Image5_Click();
+    w->close();
+    EXPECT_EQ(fake.messages.size(), 1u) << "the failed writes are not told again";
+}

@@ -383,6 +383,9 @@ bool frmCalc::isAbove(const QWidget* a, const QWidget* b)
 void frmCalc::start()
 {
     Form_Load();
+    // A stop request while the load's message was open has run the shut-down already.
+    if (unloading)
+        return;
     // Keys typed right after start drive the calculator, not the description box.
     setFocusPolicy(Qt::StrongFocus);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

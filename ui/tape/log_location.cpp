@@ -3,8 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
-
+#include <pwd.h>
 #include <unistd.h>
 
 namespace ui {
@@ -39,12 +38,27 @@ bool isWritableFolder(const QString& dir)
     return ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0;
 }
 
+QString userDataHome(const QByteArray& xdgDataHome, const QByteArray& home,
+                     const QString& homeOfUser)
+{
+    const QString xdg = QFile::decodeName(xdgDataHome);
+    if (xdg.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(xdg);
+    const QString homeDir = home.startsWith('/') ? QFile::decodeName(home) : homeOfUser;
+    return QDir::cleanPath(homeDir + QLatin1String("/.local/share"));
+}
+
 QString defaultLogPath()
 {
     const QString programDir = QCoreApplication::applicationDirPath();
     if (tapeFitsProgramFolder(programDir, isWritableFolder(programDir)))
         return QDir(programDir).filePath(QLatin1String(LogName));
-    const QString userDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const passwd* user = ::getpwuid(::getuid());
+    const QString dataHome =
+        userDataHome(qgetenv("XDG_DATA_HOME"), qgetenv("HOME"),
+                     user && user->pw_dir ? QFile::decodeName(user->pw_dir) : QString());
+    const QString userDataDir = dataHome + QLatin1Char('/') + QCoreApplication::organizationName() +
+                                QLatin1Char('/') + QCoreApplication::applicationName();
     QDir().mkpath(userDataDir);
     return QDir(userDataDir).filePath(QLatin1String(LogName));
 }

@@ -28,6 +28,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <optional>
+
 namespace ui {
 
 namespace {
@@ -70,18 +72,56 @@ void paintBottom(QPainter& p, const QRect& r)
 
 } // namespace
 
-std::pair<std::string, std::string> headerDateTime()
+namespace {
+
+// The text as "Log.txt" can hold it: decimal digits of any script as 0-9, invisible direction
+// marks left out; none when another sign (a word of the locale's script) has no byte there.
+std::optional<QString> headerText(const QString& text)
 {
-    const QLocale locale = QLocale::system();
-    const QDateTime now = QDateTime::currentDateTime();
+    QString out;
+    for (const QChar c : text) {
+        if (c.isDigit() && c.digitValue() >= 0)
+            out += QChar(u'0' + c.digitValue());
+        else if (c.category() == QChar::Other_Format)
+            continue;
+        else if (c != u'?' && calc::Utf8ToCp1251(QString(c).toStdString()) == "?")
+            return std::nullopt;
+        else
+            out += c;
+    }
+    return out.simplified();
+}
+
+} // namespace
+
+std::pair<std::string, std::string> headerDateTime(const QLocale& locale, const QDateTime& now)
+{
+    // The C locale's short date names the month in English ("12 Dec 2026"); the tape writes
+    // the day, month and year as numbers.
+    const bool plain = locale.language() == QLocale::C;
+    const QString dateFormat =
+        plain ? QStringLiteral("dd.MM.yyyy") : locale.dateFormat(QLocale::ShortFormat);
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     // The long format may carry the time zone; the tape shows hours, minutes and seconds.
+    timeFormat.remove(QLatin1String("(t)"));
     timeFormat.remove(QLatin1Char('t'));
     timeFormat = timeFormat.trimmed();
     if (!timeFormat.contains(QLatin1Char('s')))
         timeFormat = "H:mm:ss";
-    return {locale.toString(now.date(), QLocale::ShortFormat).toStdString(),
-            locale.toString(now.time(), timeFormat).toStdString()};
+    // The user's formats, written the C locale's way: digits 0-9 and "AM"/"PM". A format
+    // with words the file cannot hold (the hour and minute words of Korean) gives way to
+    // numbers alone.
+    const QLocale digits = QLocale::c();
+    const QString date = headerText(digits.toString(now.date(), dateFormat))
+                             .value_or(digits.toString(now.date(), QStringLiteral("dd.MM.yyyy")));
+    const QString time = headerText(digits.toString(now.time(), timeFormat))
+                             .value_or(digits.toString(now.time(), QStringLiteral("H:mm:ss")));
+    return {date.toStdString(), time.toStdString()};
+}
+
+std::pair<std::string, std::string> headerDateTime()
+{
+    return headerDateTime(QLocale::system(), QDateTime::currentDateTime());
 }
 
 spisok::spisok(const QString& logPath)
@@ -181,14 +221,22 @@ void spisok::Form_Load()
     loaded = true;
     calc::TapeFile::Loaded read =
         logFile.load(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString());
+    // The lines and the header are in before any message: a stop request while it is open
+    // runs the shut-down, which writes them.
+    lines.replace(std::move(read.lines));
+    loadTail();
+    if (read.unwritable) {
+        tell(QString("Журнал расчетов не может быть сохранен в папке\n%1\n(%2).\n\n"
+                     "Расчеты этого сеанса не будут записаны в файл \"Log.txt\".")
+                 .arg(QFile::decodeName(read.unwritable->folder.c_str()),
+                      QString::fromStdString(read.unwritable->error)));
+    }
     if (read.unreadable) {
         tell(QString("Не удалось прочитать файл журнала расчетов\n%1\n(%2).\n\n"
                      "Этот файл не будет изменен; расчеты этого сеанса будут сохранены в файл\n%3")
                  .arg(LogPath, QString::fromStdString(read.unreadable->error),
                       QFile::decodeName(read.unreadable->recoveryPath.c_str())));
     }
-    lines.replace(std::move(read.lines));
-    loadTail();
 }
 
 void spisok::loadTail()
@@ -291,7 +339,9 @@ void spisok::setTapeVisible(bool visible)
 void spisok::showTape()
 {
     ensureLoaded();
-    show();
+    // The load's message may have seen the run end meanwhile.
+    if (!ending)
+        show();
 }
 
 void spisok::Form_Resize()
@@ -367,10 +417,14 @@ void spisok::List1_MouseDown(int Button, int, int X, int Y)
         Meny->popup(List1->viewport()->mapToGlobal(QPoint(X, Y)));
         return;
     }
-    // The drag carries no text: a drop target reads the current line of the tape.
+    // The drag carries no text: a drop target reads the current line of the tape. The line
+    // is offered to other programs only while it is small: the display server refuses a
+    // request of megabytes, and that refusal would end the program.
     auto* drag = new QDrag(List1);
     auto* data = new QMimeData;
-    data->setData(TapeLineMime, QByteArray::fromStdString(lines.currentLine()));
+    const std::string line = lines.currentLine();
+    data->setData(TapeLineMime,
+                  line.size() <= MaxDragLineBytes ? QByteArray::fromStdString(line) : QByteArray());
     drag->setMimeData(data);
     drag->setDragCursor(documentCursorPixmap(), Qt::CopyAction);
     drag->setDragCursor(noDropCursorPixmap(), Qt::MoveAction);

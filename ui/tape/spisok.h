@@ -19,6 +19,8 @@ class QMenu;
 class QAction;
 class QLabel;
 class QTimer;
+class QLocale;
+class QDateTime;
 
 namespace ui {
 
@@ -109,7 +111,12 @@ private:
 };
 
 // Date and time texts for the header lines, in the user's locale (short date, time with
-// seconds).
+// seconds), written with the digits 0-9 and only signs "Log.txt" can hold.
 std::pair<std::string, std::string> headerDateTime();
+std::pair<std::string, std::string> headerDateTime(const QLocale& locale, const QDateTime& now);
+
+// The largest tape line a drag hands to other programs; a longer one goes without its text
+// (the program's own display reads the tape's current line, whole).
+constexpr std::size_t MaxDragLineBytes = 64 * 1024;
 
 } // namespace ui
