@@ -7,6 +7,7 @@ namespace calc {
 TapeFile::Loaded TapeFile::load(const std::string& stamp)
 {
     Loaded loaded;
+    ++baseGeneration;
     if (unwritten) {
         loaded.lines = std::move(unwritten->lines);
         base = unwritten->base;
@@ -34,6 +35,8 @@ TapeFile::Write TapeFile::write(const std::vector<std::string>& lines)
     // Another calculator may have written "Log.txt" since it was read: its lines are kept.
     const FileResult written =
         recoveryPath ? WriteLogFile(result.target, lines) : WriteLogMerged(path, base, lines);
+    if (written.ok && !recoveryPath)
+        ++baseGeneration;
     if (!written.ok) {
         result.error = written.error;
         result.outcome = failureTold ? Outcome::FailedAlreadyTold : Outcome::FailedTellNow;
@@ -48,6 +51,30 @@ TapeFile::Write TapeFile::unload(const std::vector<std::string>& lines)
     if (!result.ok() || recoveryPath)
         unwritten = Unwritten{lines, base};
     return result;
+}
+
+void TapeFile::cleared()
+{
+    clearings.push_back({base, baseGeneration});
+    TapeCleared(base);
+}
+
+void TapeFile::clearUndone()
+{
+    if (clearings.empty())
+        return;
+    const Clearing undone = clearings.back();
+    clearings.pop_back();
+    if (undone.baseGeneration == baseGeneration) {
+        base = undone.before;
+    } else if (base.tapeIsFile) {
+        TapeCleared(base);
+    } else {
+        // The file holds lines the tape never had: all of it stays and the whole tape follows;
+        // lines may then stand twice, none is lost.
+        base.tapeFrom = 0;
+        base.cleared = false;
+    }
 }
 
 } // namespace calc
