@@ -73,6 +73,19 @@ public: // the rows of the table below drive the fixture
         EXPECT_FALSE(box->isVisible()) << "Enter closed the box";
         ++boxesClosed;
     }
+    // The root or power dialog opened on a typed number: Enter's press goes to it, its compute
+    // button closes it and the main window comes back.
+    void enterInADialog(const char* number, QWidget* opener)
+    {
+        type(number);
+        QTest::mouseClick(opener, Qt::LeftButton, {}, QPoint(5, 5));
+        PickDialog* d = PickDialog::openDialog();
+        ASSERT_NE(d, nullptr);
+        QTest::keyPress(d->Combo1, Qt::Key_Return);
+        QTest::mouseClick(d->Picture1, Qt::LeftButton, {}, QPoint(5, 5));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(PickDialog::openDialog(), nullptr);
+    }
     void messageBoxesCloseOnEnter()
     {
         fake.onMessage = [this](const RecordedMessage& m) {
@@ -122,30 +135,8 @@ TEST_F(KeyUpTest, EnterThatClosedABoxOrChoseATapeLineDoesNotPressEquals)
              };
              t.w->tapeWindow()->sawe_Click();
          }},
-        {"root dialog", false,
-         [](KeyUpTest& t) {
-             t.type("16");
-             QTest::mouseClick(t.w->Picture1, Qt::LeftButton, {}, QPoint(5, 5));
-             PickDialog* d = PickDialog::openDialog();
-             ASSERT_NE(d, nullptr);
-             QTest::keyPress(d->Combo1, Qt::Key_Return);
-             QTest::mouseClick(d->Picture1, Qt::LeftButton, {}, QPoint(5, 5));
-             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-             ASSERT_EQ(PickDialog::openDialog(), nullptr);
-         },
-         0},
-        {"power dialog", false,
-         [](KeyUpTest& t) {
-             t.type("3");
-             QTest::mouseClick(t.w->Picture2, Qt::LeftButton, {}, QPoint(5, 5));
-             PickDialog* d = PickDialog::openDialog();
-             ASSERT_NE(d, nullptr);
-             QTest::keyPress(d->Combo1, Qt::Key_Return);
-             QTest::mouseClick(d->Picture1, Qt::LeftButton, {}, QPoint(5, 5));
-             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-             ASSERT_EQ(PickDialog::openDialog(), nullptr);
-         },
-         0},
+        {"root dialog", false, [](KeyUpTest& t) { t.enterInADialog("16", t.w->Picture1); }, 0},
+        {"power dialog", false, [](KeyUpTest& t) { t.enterInADialog("3", t.w->Picture2); }, 0},
         {"a line of the tape window", false,
          [](KeyUpTest& t) {
              t.type("7");
