@@ -293,6 +293,9 @@ void Engine::picOperator_MouseDown(int Index)
     const std::string s = OperatorSymbol(Index);
 
     try {
+        // Nothing goes onto the tape before the display proves to be a number: a text dropped
+        // from another program, an empty display or a lone sign is refused as a whole.
+        readOrFail(Display);
         if (s == "=" && S.EntryMode == AfterOperator) {
             S.Operand2 = readOrFail(Display);
             S.EntryMode = Typing;

@@ -2,13 +2,18 @@
 // keypad: arbitrary text dropped onto the display, tape lines dropped (which also set
 // OperandCount), memory recall, and keys that arrive while the engine waits in Pause (the
 // program delivers events there, so a key can run inside another key).
-// Whatever comes, nothing crashes, the state stays within its values and the numbers finite.
+// Whatever comes, nothing crashes, the state stays within its values and the numbers finite,
+// and every number line written to the tape reads back as a number.
 
 #include "engine.h"
+#include "numtext.h"
+#include "tape_lines.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -19,7 +24,18 @@ public:
     explicit Host(Driver& driver) : driver(driver) {}
     void displayChanged(const std::string&) override {}
     void memoryChanged(const std::string&) override {}
-    void appendTapeLine(const std::string& line) override { tapeBytes += line.size(); }
+    void appendTapeLine(const std::string& line) override
+    {
+        tapeBytes += line.size();
+        if (line.starts_with(calc::NumberIndent)) {
+            std::string_view number(line);
+            number.remove_prefix(3);
+            if (number.ends_with(" %")) // a share's result
+                number.remove_suffix(2);
+            if (!calc::ReadNumber(number))
+                std::abort();
+        }
+    }
     void scrollToNewest() override {}
     void showMessage(calc::Message) override {}
     void setKeyLook(calc::Key, bool) override {}

@@ -35,6 +35,7 @@ std::string CreateRecoveryFile(const std::string& folder, const std::string& sta
 TapeFile::Loaded TapeFile::load(const std::string& stamp)
 {
     Loaded loaded;
+    ++baseGeneration;
     if (unwritten) {
         loaded.lines = std::move(unwritten->lines);
         base = unwritten->base;
@@ -72,6 +73,8 @@ TapeFile::Write TapeFile::write(const std::vector<std::string>& lines)
     result.target = recoveryPath ? *recoveryPath : path;
     // Another calculator may have written "Log.txt" since it was read: its lines are kept.
     const FileResult written = WriteLogMerged(result.target, base, lines);
+    if (written.ok)
+        ++baseGeneration;
     if (!written.ok) {
         result.error = written.error;
         result.outcome = failureTold ? Outcome::FailedAlreadyTold : Outcome::FailedTellNow;
@@ -86,6 +89,30 @@ TapeFile::Write TapeFile::unload(const std::vector<std::string>& lines)
     if (!result.ok() || recoveryPath)
         unwritten = Unwritten{lines, base};
     return result;
+}
+
+void TapeFile::cleared()
+{
+    clearings.push_back({base, baseGeneration});
+    TapeCleared(base);
+}
+
+void TapeFile::clearUndone()
+{
+    if (clearings.empty())
+        return;
+    const Clearing undone = clearings.back();
+    clearings.pop_back();
+    if (undone.baseGeneration == baseGeneration) {
+        base = undone.before;
+    } else if (base.tapeIsFile) {
+        TapeCleared(base);
+    } else {
+        // The file holds lines the tape never had: all of it stays and the whole tape follows;
+        // lines may then stand twice, none is lost.
+        base.tapeFrom = 0;
+        base.cleared = false;
+    }
 }
 
 } // namespace calc

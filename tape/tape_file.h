@@ -63,7 +63,12 @@ public:
     Write unload(const std::vector<std::string>& lines);
 
     // The tape was cleared as a whole: the lines read from the file are to go from it.
-    void cleared() { TapeCleared(base); }
+    void cleared();
+    // The latest clearing not yet undone was undone: the tape holds its lines again, before
+    // whatever followed the clearing. Without a read or write since that clearing the file is
+    // taken as it was before it; after one, the file's lines as last read or written give way
+    // to the whole tape, which holds them again, and what others added since still stays.
+    void clearUndone();
 
     const std::string& logPath() const { return path; }
 
@@ -77,6 +82,15 @@ private:
         LogBase base;
     };
     std::optional<Unwritten> unwritten;
+    // What the file was known as at each clearing, and how many times base had been described
+    // anew (load, write) by then: an undo restores it only when nothing was read or written
+    // since.
+    struct Clearing {
+        LogBase before;
+        unsigned long long baseGeneration = 0;
+    };
+    std::vector<Clearing> clearings;
+    unsigned long long baseGeneration = 0;
 };
 
 } // namespace calc

@@ -1,3 +1,4 @@
+#include "numtext.h"
 #include "support/fake_host.h"
 
 #include <gtest/gtest.h>
@@ -145,55 +146,74 @@ TEST(Failure, DroppedHugeNumbersOverflow)
     EXPECT_EQ(calc.host.messages, std::vector<Message>{Message::Centillion});
 }
 
-TEST(Failure, EveryOperatorFailsOnTextThatIsNoNumber)
+TEST(Failure, NoOperatorWritesADisplayThatIsNoNumber)
 {
-    // "-5" then backspace leaves "-,", which no key can read.
+    // Keys that leave the display unreadable, then an operator key: it reads the display before
+    // it writes anything, so the tape gets no line and the failure path clears.
+    struct Row {
+        const char* keys;    // from a fresh start
+        std::string dropped; // then put on the display, when not empty
+        std::vector<std::string> tapeBefore;
+    };
+    const std::string tenMegabytes(10'000'000, 'x');
+    const Row rows[] = {
+        {"", "abc", {}},               // no operand collected yet
+        {"", "-", {}},                 // a lone sign
+        {"", " ", {}},                 // blank
+        {"", tenMegabytes, {}},        // a huge text never reaches the tape
+        {"-5<", "", {"   0"}},         // "-," left by backspace
+        {"5+", "abc", {"   5,", "+"}}, // an operand pending
+        {"5+1", "1'000", {"   5,", "+"}},
+        {"5=", "E", {"   5,", "=", "   5,", Stars}},
+        {"5%", "abc", {"Расчет  5% от числа..."}},
+    };
     const std::pair<char, std::string> keys[] = {
         {'+', "+"}, {'-', "-"}, {'*', "*"}, {'/', "/"}, {'=', "="},
     };
-    for (const auto& [key, name] : keys) {
-        SCOPED_TRACE(name);
-        Calc calc;
-        calc.keys("-5<");
-        ASSERT_EQ(calc.engine.display(), "-,");
-        calc.host.clear();
-        Press(calc.engine, key);
-        ExpectClearedState(calc.engine);
-        EXPECT_EQ(calc.host.tape, std::vector<std::string>{"   -,"});
-        auto expected = std::vector<std::string>{"look " + name + " down", "tape    -,"};
-        for (const auto& e : FailureTail(name))
-            expected.push_back(e);
-        expected.push_back("look " + name + " up");
-        EXPECT_EQ(calc.host.events, expected);
+    for (const Row& r : rows) {
+        for (const auto& [key, name] : keys) {
+            SCOPED_TRACE(std::string(r.keys) + " [" + r.dropped.substr(0, 8) + "] " + name);
+            Calc calc;
+            calc.keys(r.keys);
+            if (!r.dropped.empty())
+                calc.engine.setDisplay(r.dropped);
+            ASSERT_FALSE(ReadNumber(calc.engine.display()).has_value());
+            ASSERT_EQ(calc.host.tape, r.tapeBefore);
+            calc.host.clear();
+            Press(calc.engine, key);
+            ExpectClearedState(calc.engine);
+            EXPECT_TRUE(calc.host.tape.empty()) << calc.host.tape.front().substr(0, 20);
+            auto expected = std::vector<std::string>{"look " + name + " down"};
+            for (const auto& e : FailureTail(name))
+                expected.push_back(e);
+            expected.push_back("look " + name + " up");
+            EXPECT_EQ(calc.host.events, expected);
+        }
     }
 }
 
-TEST(Failure, DroppedTextIsReadOnlyWhenAnOperandIsNeeded)
+TEST(Failure, DigitsAfterDroppedTextAppendAndTheNextOperatorFails)
 {
-    // With no operand collected the text is only written to the tape.
+    // State: typing "1", a text dropped over it. Action: "2", then "+". Expected: the digit is
+    // appended to the text as to any number being typed; the operator then refuses the text.
     Calc calc;
+    calc.keys("1");
     calc.engine.setDisplay("abc");
-    calc.keys("=");
-    EXPECT_EQ(calc.engine.display(), "abc");
-    EXPECT_EQ(calc.host.tape, (std::vector<std::string>{"   abc", "=", "   abc", Stars}));
-    EXPECT_TRUE(calc.host.messages.empty());
+    calc.keys("2");
+    EXPECT_EQ(calc.engine.display(), "abc2,");
+    calc.host.clear();
+    calc.keys("+");
+    ExpectClearedState(calc.engine);
+    EXPECT_TRUE(calc.host.tape.empty());
+    EXPECT_EQ(calc.host.messages, std::vector<Message>{Message::Centillion});
 
-    // After an operator, equals reads the display at once.
-    Calc second;
-    second.keys("5+");
-    second.engine.setDisplay("abc");
-    second.keys("=");
-    ExpectClearedState(second.engine);
-    EXPECT_EQ(second.host.tape, (std::vector<std::string>{"   5,", "+"}));
-    EXPECT_EQ(second.host.messages, std::vector<Message>{Message::Centillion});
-
-    // A typed-over text that is no number fails where LastEntryText is read.
-    Calc third;
-    third.keys("5+1");
-    third.engine.setDisplay("1'000");
-    third.keys("-");
-    ExpectClearedState(third.engine);
-    EXPECT_EQ(third.host.tape, (std::vector<std::string>{"   5,", "+", "   1'000"}));
+    // Where a new number starts, the digit replaces the text and the calculation goes on.
+    Calc fresh;
+    fresh.engine.setDisplay("abc");
+    fresh.keys("2+3=");
+    EXPECT_EQ(fresh.engine.display(), "5");
+    EXPECT_EQ(fresh.host.tape,
+              (std::vector<std::string>{"   2,", "+", "   3,", "=", "   5", Stars}));
 }
 
 TEST(Failure, OverflowOnOtherOperatorsTakesTheSamePath)

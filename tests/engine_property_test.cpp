@@ -1,5 +1,6 @@
 #include "numtext.h"
 #include "support/fake_host.h"
+#include "tape_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,31 @@ bool isEngineText(const std::string& text)
     if (text.find_first_not_of("0123456789,-+E") != std::string::npos)
         return false;
     return ReadNumber(text).has_value() || text == "-," || text.find('E') != std::string::npos;
+}
+
+// Whether a tape line holds a number wherever the engine puts one: a number line (a share's
+// result ends in " %"), and the rate or the number of a percentage or share line.
+bool numbersReadBack(const std::string& line)
+{
+    auto between = [&](const std::string& head, const std::string& tail) {
+        return line.substr(head.size(), line.size() - head.size() - tail.size());
+    };
+    auto is = [&](const std::string& head, const std::string& tail) {
+        return line.size() >= head.size() + tail.size() && line.starts_with(head) &&
+               line.ends_with(tail);
+    };
+    if (is("Расчет  ", "% от числа..."))
+        return ReadNumber(between("Расчет  ", "% от числа...")).has_value();
+    if (is("Число  ", " от числа..."))
+        return ReadNumber(between("Число  ", " от числа...")).has_value();
+    if (line.starts_with(NumberIndent)) {
+        std::string number = line.substr(3);
+        if (number.ends_with(" %"))
+            number.resize(number.size() - 2);
+        return ReadNumber(number).has_value();
+    }
+    return line == "+" || line == "-" || line == "x" || line == "/" || line == "=" ||
+           line == "составляет" || line == Stars;
 }
 
 class RandomSession {
@@ -67,7 +93,11 @@ public:
             return false;
         }
         if (k < 7 && allowGarbage) {
-            engine.setDisplay(garbage());
+            // Mostly mixed symbols; sometimes a text a drop or a recall really leaves.
+            static const char* const plain[] = {"", "-", ",", "-,", "abc", " ", "E+5"};
+            std::uniform_int_distribution<int> which(0, 9);
+            const int w = which(rng);
+            engine.setDisplay(w < 7 ? std::string(plain[w]) : garbage());
             return true;
         }
         std::uniform_int_distribution<std::size_t> pick(0, KeyChars.size() - 1);
@@ -80,9 +110,13 @@ public:
     char lastKey = ' ';
 };
 
-void CheckInvariants(const Calc& calc, bool tainted)
+void CheckInvariants(const Calc& calc, bool tainted, std::size_t& tapeChecked)
 {
     const Engine& engine = calc.engine;
+    for (; tapeChecked < calc.host.tape.size(); ++tapeChecked) {
+        const std::string& line = calc.host.tape[tapeChecked];
+        ASSERT_TRUE(numbersReadBack(line)) << '"' << line.substr(0, 40) << '"';
+    }
     if (!calc.host.displays.empty()) {
         ASSERT_EQ(calc.host.displays.back(), engine.display());
     }
@@ -123,9 +157,10 @@ TEST(Property, RandomKeysFromNumbersAlwaysLeaveReadableText)
         SCOPED_TRACE("seed " + std::to_string(seed));
         RandomSession session(seed);
         Calc calc;
+        std::size_t tapeChecked = 0;
         for (int step = 0; step < 400; ++step) {
             session.act(calc.engine, false);
-            CheckInvariants(calc, false);
+            CheckInvariants(calc, false, tapeChecked);
             if (HasFatalFailure())
                 return;
         }
@@ -136,7 +171,7 @@ TEST(Property, RandomKeysFromNumbersAlwaysLeaveReadableText)
     }
 }
 
-TEST(Property, RandomKeysAndGarbageNeverCrashNorShowInfOrNan)
+TEST(Property, RandomKeysAndDroppedTextsNeverCrashNorPutTextOnTheTape)
 {
     const auto start = std::chrono::steady_clock::now();
     for (unsigned seed = 1; seed <= 150; ++seed) {
@@ -144,6 +179,7 @@ TEST(Property, RandomKeysAndGarbageNeverCrashNorShowInfOrNan)
         RandomSession session(seed * 7919);
         Calc calc;
         bool tainted = false;
+        std::size_t tapeChecked = 0;
         for (int step = 0; step < 400; ++step) {
             if (session.act(calc.engine, true))
                 tainted = true;
@@ -151,7 +187,7 @@ TEST(Property, RandomKeysAndGarbageNeverCrashNorShowInfOrNan)
             if (calc.engine.display() == "0" && calc.engine.state().EntryMode == Cleared &&
                 (calc.engine.memory().empty() || isEngineText(calc.engine.memory())))
                 tainted = false;
-            CheckInvariants(calc, tainted);
+            CheckInvariants(calc, tainted, tapeChecked);
             if (HasFatalFailure())
                 return;
         }

@@ -181,3 +181,48 @@ TEST_F(TapeKeeper, TwoCalculatorsOnOneFileKeepBothTapes)
     ASSERT_TRUE(c.write({"c1"}).ok());
     EXPECT_EQ(calc::ParseLog(get(log)), (Lines{"a2", "c1"}));
 }
+
+TEST_F(TapeKeeper, UndoneClearBeforeAnyWriteTakesTheFileAsItWas)
+{
+    // State: A and B load the stored tape; A clears twice and undoes both. Action: B adds a
+    // line and writes, then A. Expected: the stored lines where they were, B's line, then A's;
+    // nothing of the clearings.
+    const std::string log = path("Log.txt");
+    put(log, "old1\r\nold2\r\n");
+    TapeFile a(log);
+    TapeFile b(log);
+    Lines tapeA = a.load(Stamp).lines;
+    Lines tapeB = b.load(Stamp).lines;
+    a.cleared();
+    a.cleared();
+    a.clearUndone();
+    a.clearUndone();
+    a.clearUndone(); // nothing left to undo
+    tapeA.push_back("a1");
+    tapeB.push_back("b1");
+    ASSERT_TRUE(b.write(tapeB).ok());
+    ASSERT_TRUE(a.write(tapeA).ok());
+    EXPECT_EQ(calc::ParseLog(get(log)), (Lines{"old1", "old2", "b1", "a1"}));
+}
+
+TEST_F(TapeKeeper, UndoneClearAfterTheTapeWasStoredKeepsEveryLine)
+{
+    // State: A loads "old" and clears; its window unloads (the cleared tape reaches the file)
+    // and loads again. B, still on "old", adds a line and writes. Action: A undoes the clearing
+    // and writes. Expected: B's line stays, A's cleared line is back, the clearing's header
+    // is gone.
+    const std::string log = path("Log.txt");
+    put(log, "old\r\n");
+    TapeFile a(log);
+    TapeFile b(log);
+    a.load(Stamp);
+    Lines tapeB = b.load(Stamp).lines;
+    a.cleared();
+    ASSERT_TRUE(a.unload({"start", "===", "a1"}).ok());
+    EXPECT_EQ(a.load(Stamp).lines, (Lines{"start", "===", "a1"}));
+    tapeB.push_back("b1");
+    ASSERT_TRUE(b.write(tapeB).ok());
+    a.clearUndone();
+    ASSERT_TRUE(a.write({"old", "a1"}).ok());
+    EXPECT_EQ(calc::ParseLog(get(log)), (Lines{"b1", "old", "a1"}));
+}

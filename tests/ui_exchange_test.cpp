@@ -432,11 +432,15 @@ TEST_F(ExchangeTest, TapeMenuOnTheRightButton)
     const QRect r = list->visualRect(list->model()->index(0, 0));
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, r.center());
     EXPECT_TRUE(tape->Meny->isVisible());
-    ASSERT_EQ(tape->Meny->actions().size(), 3);
-    EXPECT_EQ(tape->Meny->actions()[0]->text(), QString::fromUtf8("Очистить историю расчетов"));
-    EXPECT_EQ(tape->Meny->actions()[1]->text(),
-              QString::fromUtf8("Сохранить расчет в тектовом файле"));
-    EXPECT_EQ(tape->Meny->actions()[2]->text(), QString::fromUtf8("Справка"));
+    // Nothing cleared yet: the undo item stays hidden.
+    QList<QAction*> shown;
+    for (QAction* a : tape->Meny->actions())
+        if (a->isVisible())
+            shown << a;
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0]->text(), QString::fromUtf8("Очистить историю расчетов"));
+    EXPECT_EQ(shown[1]->text(), QString::fromUtf8("Сохранить расчет в тектовом файле"));
+    EXPECT_EQ(shown[2]->text(), QString::fromUtf8("Справка"));
     tape->Meny->close();
     QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, r.center());
     EXPECT_EQ(tape->currentLine(), "   12,5") << "the press selected the line";

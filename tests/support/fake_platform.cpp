@@ -32,6 +32,8 @@ QString FakePlatform::saveFileName(QWidget*, const QString& title, const QString
                                    const QString& defaultSuffix)
 {
     saveRequests.push_back({title, folder, fileName, filter, defaultSuffix});
+    if (onSaveDialog)
+        onSaveDialog();
     return saveAnswer;
 }
 

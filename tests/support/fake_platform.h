@@ -66,4 +66,6 @@ public:
 
     // Called inside messageBox, e.g. to check what the windows show while a box is up.
     std::function<void(const RecordedMessage&)> onMessage;
+    // Called inside saveFileName, while the save dialog would be up.
+    std::function<void()> onSaveDialog;
 };

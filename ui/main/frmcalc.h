@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -188,6 +189,15 @@ private:
     };
     std::array<KeySeen, 8> recentKeys{};
     std::size_t nextKeySlot = 0;
+    // The key-up table acts only on a key whose press this window took while it was active
+    // and no box or dialog was open.
+    void notePressForKeyUp(int code, quint32 scanCode);
+    bool takePressForKeyUp(int code, quint32 scanCode);
+    struct KeyUpPress {
+        int code = 0;
+        quint32 scanCode = 0;
+    };
+    std::vector<KeyUpPress> keyUpPresses;
 };
 
 } // namespace ui

@@ -4,11 +4,14 @@
 #include "frmcalc.h"
 
 #include "numtext.h"
+#include "pick_dialog.h"
 #include "platform.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -74,6 +77,31 @@ void frmCalc::Form_KeyUp(int KeyCode, int)
     }
 }
 
+namespace {
+
+// The key-up table's code of a key (Enter, the keypad's operators), or 0.
+int keyUpCode(const QKeyEvent* key)
+{
+    const bool keypad = key->modifiers() & Qt::KeypadModifier;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Asterisk:
+        return keypad ? 106 : 0;
+    case Qt::Key_Plus:
+        return keypad ? 107 : 0;
+    case Qt::Key_Minus:
+        return keypad ? 109 : 0;
+    case Qt::Key_Slash:
+        return keypad ? 111 : 0;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 bool frmCalc::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Text1 &&
@@ -91,8 +119,9 @@ bool frmCalc::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     if (alreadySeen(key, widget))
         return false;
-    const bool keypad = key->modifiers() & Qt::KeypadModifier;
     if (type == QEvent::KeyPress) {
+        if (const int code = keyUpCode(key))
+            notePressForKeyUp(code, key->nativeScanCode());
         if (key->key() == Qt::Key_Escape)
             Form_KeyDown(27, 0);
         else if (key->key() == Qt::Key_Delete)
@@ -102,32 +131,36 @@ bool frmCalc::eventFilter(QObject* watched, QEvent* event)
         else if (key->text().size() == 1)
             Form_KeyPress(key->text().at(0).unicode());
     } else if (!key->isAutoRepeat()) {
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            Form_KeyUp(13, 0);
-            break;
-        case Qt::Key_Asterisk:
-            if (keypad)
-                Form_KeyUp(106, 0);
-            break;
-        case Qt::Key_Plus:
-            if (keypad)
-                Form_KeyUp(107, 0);
-            break;
-        case Qt::Key_Minus:
-            if (keypad)
-                Form_KeyUp(109, 0);
-            break;
-        case Qt::Key_Slash:
-            if (keypad)
-                Form_KeyUp(111, 0);
-            break;
-        default:
-            break;
-        }
+        const int code = keyUpCode(key);
+        if (code && takePressForKeyUp(code, key->nativeScanCode()))
+            Form_KeyUp(code, 0);
     }
     return false;
+}
+
+void frmCalc::notePressForKeyUp(int code, quint32 scanCode)
+{
+    // A key that closed a message box or a dialog, or chose a line in the tape window, had its
+    // press there; its release alone must not press "=" or an operator here.
+    const bool ours = isActiveWindow() && QApplication::activeModalWidget() == nullptr &&
+                      PickDialog::openDialog() == nullptr;
+    takePressForKeyUp(code, scanCode);
+    if (ours)
+        keyUpPresses.push_back({code, scanCode});
+}
+
+bool frmCalc::takePressForKeyUp(int code, quint32 scanCode)
+{
+    // A press and its release share the physical key's scan code; the key code may differ
+    // (NumLock changed meanwhile). Synthetic keys carry no scan code: then the code pairs them.
+    const auto same = [&](const KeyUpPress& p) {
+        return p.scanCode != 0 && scanCode != 0 ? p.scanCode == scanCode : p.code == code;
+    };
+    const auto found = std::find_if(keyUpPresses.begin(), keyUpPresses.end(), same);
+    if (found == keyUpPresses.end())
+        return false;
+    keyUpPresses.erase(found);
+    return true;
 }
 
 bool frmCalc::alreadySeen(const QKeyEvent* key, QWidget* receiver)

@@ -39,6 +39,7 @@ const char* const DragHint = "Перетащи строку на дисплей 
 const char* const ClearText = "Очистить историю расчетов";
 const char* const SaveText = "Сохранить расчет в тектовом файле";
 const char* const HelpText = "Справка";
+const char* const RestoreText = "Вернуть очищенные строки";
 const char* const HelpMessage = "Вы можете возвратиться на любую строчку\r\n"
                                 "просто перетащив ее, на дисплей.\r\n"
                                 "прижав левой кнопкой мыши.\r\n";
@@ -194,6 +195,9 @@ spisok::spisok(const QString& logPath)
     sawe->setObjectName("sawe");
     help = Meny->addAction(QString::fromUtf8(HelpText), this, &spisok::help_Click);
     help->setObjectName("help");
+    Restore = Meny->addAction(QString::fromUtf8(RestoreText), this, &spisok::Restore_Click);
+    Restore->setObjectName("Restore");
+    Restore->setVisible(false);
 }
 
 spisok::~spisok() = default;
@@ -370,11 +374,55 @@ void spisok::Timer1_Timer()
 
 void spisok::Clear_Click()
 {
+    ensureLoaded();
+    const auto [date, time] = headerDateTime();
+    clearings.push_back({lines.all(), calc::StartOfWorkLine(date, time)});
     lines.clear();
     logFile.cleared();
-    const auto [date, time] = headerDateTime();
-    lines.append(calc::StartOfWorkLine(date, time));
+    lines.append(clearings.back().startLine);
     lines.append(calc::Tape::Separator);
+    Restore->setVisible(true);
+}
+
+void spisok::Restore_Click()
+{
+    if (clearings.empty()) {
+        platform::current().beep();
+        return;
+    }
+    ensureLoaded();
+    Clearing undone = std::move(clearings.back());
+    clearings.pop_back();
+    // The clearing's header goes and its lines take its place; a header no longer found (the
+    // file was changed elsewhere) leaves every line, the returned ones first.
+    std::vector<std::string> now = lines.all();
+    std::size_t at = 0;
+    std::size_t headerLines = 0;
+    for (std::size_t i = 0; i + 1 < now.size(); ++i) {
+        if (now[i] == undone.startLine && now[i + 1] == calc::Tape::Separator) {
+            at = i;
+            headerLines = 2;
+            break;
+        }
+    }
+    std::vector<std::string> restored(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(at));
+    restored.insert(restored.end(), std::make_move_iterator(undone.lines.begin()),
+                    std::make_move_iterator(undone.lines.end()));
+    restored.insert(restored.end(), now.begin() + static_cast<std::ptrdiff_t>(at + headerLines),
+                    now.end());
+    lines.replace(std::move(restored));
+    logFile.clearUndone();
+    Restore->setVisible(!clearings.empty());
+    ScrollToNewest();
+}
+
+void spisok::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Undo)) {
+        Restore_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void spisok::sawe_Click()
@@ -471,6 +519,10 @@ bool spisok::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == List1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo)) {
+            Restore_Click();
+            return true;
+        }
         const QString text = key->text();
         if (!text.isEmpty()) {
             // The character code as the ANSI code page has it (a Cyrillic letter is 192..255).

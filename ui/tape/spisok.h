@@ -59,6 +59,8 @@ public:
     void Form_Resize();
     void Timer1_Timer();
     void Clear_Click();
+    // Ctrl+Z and the popup menu's "Вернуть очищенные строки": the latest clearing undone.
+    void Restore_Click();
     void sawe_Click();
     void help_Click();
     void List1_KeyPress(int KeyAscii);
@@ -73,6 +75,7 @@ public:
     QAction* Clear = nullptr;
     QAction* sawe = nullptr;
     QAction* help = nullptr;
+    QAction* Restore = nullptr; // shown while a clearing can be undone
 
     QString InitDir;
     QString SaveFileName;
@@ -87,6 +90,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -108,6 +112,13 @@ private:
     bool loaded = false;
     bool ending = false;
     calc::TapeFile logFile; // decides what happens to "Log.txt"
+    // Every clearing of this run, latest last: the lines it removed and the start-of-work line
+    // it wrote. They outlive an unload of the window, so an undo is possible until the run ends.
+    struct Clearing {
+        std::vector<std::string> lines;
+        std::string startLine;
+    };
+    std::vector<Clearing> clearings;
 };
 
 // Date and time texts for the header lines, in the user's locale (short date, time with

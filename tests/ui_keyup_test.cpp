@@ -1,0 +1,212 @@
+// The main window's key-up keys (Enter and the keypad's operators) act only on a key whose press
+// the main window itself took. The Enter that closes a message box or a dialog, or that is
+// pressed on a line of the tape window, has its press there; its release then reaches the main
+// window and must not press "=".
+
+#include "fake_platform.h"
+#include "frmcalc.h"
+#include "pick_dialog.h"
+#include "spisok.h"
+#include "tape_view.h"
+#include "window_helpers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using ui::frmCalc;
+using ui::PickDialog;
+
+namespace {
+
+class KeyUpTest : public ::testing::Test {
+public: // the rows of the table below drive the fixture
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override
+    {
+        if (w)
+            w->close();
+        w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void open()
+    {
+        w = std::make_unique<frmCalc>(dir.filePath("Log.txt"));
+        w->start();
+        activate();
+    }
+    void activate()
+    {
+        // Windows shown just before (the tape after a dialog) take their activation first.
+        QCoreApplication::processEvents();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        fake.active = w.get();
+    }
+
+    // Where the main window's keys go: its focused control, or the window itself.
+    QWidget* mainFocus() const
+    {
+        QWidget* f = QApplication::focusWidget();
+        return f && f->window() == w.get() ? f : w.get();
+    }
+    void type(const char* keys) { QTest::keyClicks(mainFocus(), keys); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(mainFocus(), k, m); }
+
+    // A box as the desktop shows it: modal and active. Enter's press goes to it and closes it;
+    // the release comes later, to whatever window is active then.
+    void enterClosesABox(QWidget* box)
+    {
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+        ASSERT_EQ(QApplication::activeModalWidget(), box);
+        QTest::keyPress(box, Qt::Key_Return);
+        EXPECT_FALSE(box->isVisible()) << "Enter closed the box";
+        ++boxesClosed;
+    }
+    // The root or power dialog opened on a typed number: Enter's press goes to it, its compute
+    // button closes it and the main window comes back.
+    void enterInADialog(const char* number, QWidget* opener)
+    {
+        type(number);
+        QTest::mouseClick(opener, Qt::LeftButton, {}, QPoint(5, 5));
+        PickDialog* d = PickDialog::openDialog();
+        ASSERT_NE(d, nullptr);
+        QTest::keyPress(d->Combo1, Qt::Key_Return);
+        QTest::mouseClick(d->Picture1, Qt::LeftButton, {}, QPoint(5, 5));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(PickDialog::openDialog(), nullptr);
+    }
+    void messageBoxesCloseOnEnter()
+    {
+        fake.onMessage = [this](const RecordedMessage& m) {
+            QMessageBox box(QMessageBox::Information, m.title, m.text, QMessageBox::Ok, w.get());
+            enterClosesABox(&box);
+        };
+    }
+
+    FakePlatform fake;
+    QTemporaryDir dir;
+    std::unique_ptr<frmCalc> w;
+    int boxesClosed = 0;
+};
+
+// State: a box is brought up and closed by Enter's press. Action: Enter's release reaches the
+// main window. Expected: no "=", no line, the display as it was.
+TEST_F(KeyUpTest, EnterThatClosedABoxOrChoseATapeLineDoesNotPressEquals)
+{
+    struct Row {
+        const char* name;
+        bool unreadableLog; // the start-up box about "Log.txt"
+        std::function<void(KeyUpTest&)> bringUpAndClose;
+        int boxes = 1;
+    };
+    const Row rows[] = {
+        {"division by zero", false,
+         [](KeyUpTest& t) {
+             t.type("5");
+             t.key(Qt::Key_Slash, Qt::KeypadModifier);
+             t.type("0");
+             t.key(Qt::Key_Return);
+         }},
+        {"15 characters", false, [](KeyUpTest& t) { t.type("1234567890123456"); }},
+        {"centillion", false,
+         [](KeyUpTest& t) {
+             t.w->engine.setDisplay("abc");
+             t.key(Qt::Key_Plus, Qt::KeypadModifier);
+         }},
+        {"help of the popup menu", false, [](KeyUpTest& t) { t.w->help_Click(); }},
+        {"unreadable Log.txt at start", true, [](KeyUpTest&) {}},
+        {"save dialog", false,
+         [](KeyUpTest& t) {
+             t.fake.onSaveDialog = [&t] {
+                 QMessageBox dialog(QMessageBox::NoIcon, "", "", QMessageBox::Save,
+                                    t.w->tapeWindow());
+                 t.enterClosesABox(&dialog);
+             };
+             t.w->tapeWindow()->sawe_Click();
+         }},
+        {"root dialog", false, [](KeyUpTest& t) { t.enterInADialog("16", t.w->Picture1); }, 0},
+        {"power dialog", false, [](KeyUpTest& t) { t.enterInADialog("3", t.w->Picture2); }, 0},
+        {"a line of the tape window", false,
+         [](KeyUpTest& t) {
+             t.type("7");
+             t.key(Qt::Key_Plus, Qt::KeypadModifier);
+             ui::spisok* tape = t.w->tapeWindow();
+             tape->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+             tape->List1->setCurrentIndex(tape->List1->model()->index(0, 0));
+             tape->List1->setFocus();
+             // The press chooses the line; the tape window hands the keyboard to the main
+             // window, which is active when the release comes.
+             QTest::keyPress(tape->List1, Qt::Key_Return);
+             ASSERT_TRUE(QTest::qWaitForWindowActive(t.w.get()));
+         },
+         0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        boxesClosed = 0;
+        if (r.unreadableLog) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir("Log.txt"));
+        }
+        messageBoxesCloseOnEnter();
+        open();
+        r.bringUpAndClose(*this);
+        EXPECT_EQ(boxesClosed, r.boxes);
+        activate();
+        const QStringList tapeBefore = tapeLines(*w);
+        const std::string displayBefore = w->engine.display();
+        int equalsPressed = 0;
+        QObject::connect(w->picOperator[4], &ui::PictureButton::borderStyleChanged, w.get(),
+                         [&](int style) { equalsPressed += style == 1; });
+
+        QTest::keyRelease(mainFocus(), Qt::Key_Return);
+
+        EXPECT_EQ(equalsPressed, 0);
+        EXPECT_EQ(tapeLines(*w), tapeBefore);
+        EXPECT_EQ(w->engine.display(), displayBefore);
+
+        // The window's own Enter still works after it.
+        activate();
+        key(Qt::Key_Return);
+        EXPECT_EQ(equalsPressed, 1) << "Enter pressed in the main window presses equals";
+        fake.onMessage = nullptr;
+        fake.onSaveDialog = nullptr;
+        TearDown();
+        if (r.unreadableLog) {
+            ASSERT_TRUE(QDir(dir.path()).rmdir("Log.txt"));
+        }
+        QFile::remove(dir.filePath("Log.txt"));
+    }
+}
+
+TEST_F(KeyUpTest, KeypadOperatorsPairTheirReleaseWithTheirOwnPress)
+{
+    // State: "2" typed. Action: a keypad "+" whose press went to a box, then a whole keypad "+"
+    // in the main window. Expected: only the second one adds, once.
+    open();
+    type("2");
+    QTest::keyRelease(mainFocus(), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_TRUE(tapeLines(*w).filter("+").isEmpty()) << "a release alone does nothing";
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(tapeLines(*w).filter(QRegularExpression("^\\+$")).size(), 1);
+    // A press of Enter in the main window, and a keypad "+" released in between: Enter's own
+    // release still presses equals.
+    type("3");
+    QTest::keyPress(mainFocus(), Qt::Key_Return);
+    QTest::keyRelease(mainFocus(), Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyRelease(mainFocus(), Qt::Key_Return);
+    EXPECT_EQ(w->engine.display(), "5");
+}
+
+} // namespace
