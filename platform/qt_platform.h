@@ -8,8 +8,7 @@ namespace platform {
 class QtPlatform : public Platform {
 public:
     void pause(int milliseconds) override;
-    void messageBox(QWidget* parent, const QString& text, const QString& title,
-                    Icon icon) override;
+    void messageBox(QWidget* parent, const QString& text, const QString& title, Icon icon) override;
     QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
                          const QString& fileName, const QString& filter,
                          const QString& defaultSuffix) override;
@@ -20,6 +19,7 @@ public:
     void beep() override;
     void setTopmost(QWidget* window, bool topmost) override;
     QWidget* activeWindow() override;
+    bool placesWindows() override;
 };
 
 } // namespace platform

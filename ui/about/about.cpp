@@ -1,6 +1,7 @@
 #include "about.h"
 
 #include "oproge.h"
+#include "platform.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -34,7 +35,10 @@ void showAbout(QWidget* main)
     }
     // A window of its own, not owned by the main window: it lives until it is closed.
     window = new oProge(nullptr);
-    centreOnScreen(window, main);
+    if (platform::current().placesWindows())
+        centreOnScreen(window, main);
+    else
+        platform::makeTransientFor(window, main); // the compositor centres it on the main window
     window->show();
 }
 

@@ -146,6 +146,14 @@ void PickDialog::Form_Load()
     SetComboHeight(Combo1, ComboDropDownPixels);
     if (!Main)
         return;
+    if (!platform::current().placesWindows()) {
+        // Windows hidden here would come back wherever the compositor puts them, and the
+        // dialog could not stand where the keypad was: it opens over the main window instead,
+        // as its child, and keeps it from taking keys meanwhile.
+        setWindowModality(Qt::WindowModal);
+        platform::makeTransientFor(this, Main);
+        return;
+    }
     const QRect mainFrame = Main->frameGeometry();
     // The button that opened the dialog may still hold the pointer for its hover outline; a
     // hidden window must not keep it.
@@ -157,6 +165,7 @@ void PickDialog::Form_Load()
     Main->hide();
     if (showTape)
         showTape(false);
+    hidWindows = true;
     move(mainFrame.left(), mainFrame.top() + px(BelowMainTopTwips));
 }
 
@@ -167,7 +176,7 @@ void PickDialog::Form_Unload()
     unloaded = true;
     if (QWidget::mouseGrabber() == Picture1)
         Picture1->releaseMouse();
-    if (!Main)
+    if (!Main || !hidWindows)
         return;
     showWindows();
     Main->activateWindow();

@@ -80,6 +80,7 @@ protected:
 
 private:
     bool unloaded = false;
+    bool hidWindows = false; // the main and tape windows were hidden at opening
 };
 
 } // namespace ui
