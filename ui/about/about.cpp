@@ -40,6 +40,12 @@ void showAbout(QWidget* main)
     else
         platform::makeTransientFor(window, main); // the compositor centres it on the main window
     window->show();
+    // Over windows that stay on top, a new window that the window manager does not focus may
+    // be stacked under the active one: it is raised and activated as the user asked for it.
+    if (platform::current().placesWindows()) {
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 } // namespace ui

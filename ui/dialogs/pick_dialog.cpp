@@ -166,6 +166,7 @@ void PickDialog::Form_Load()
     if (showTape)
         showTape(false);
     hidWindows = true;
+    mainAt = mainFrame.topLeft();
     move(mainFrame.left(), mainFrame.top() + px(BelowMainTopTwips));
 }
 
@@ -187,6 +188,10 @@ void PickDialog::showWindows()
     if (!Main)
         return;
     Main->show();
+    // A window manager may map a re-shown stay-on-top window a title bar higher: it is put
+    // back where it stood, however often the dialog opens.
+    if (hidWindows)
+        Main->move(mainAt);
     if (showTape)
         showTape(true);
 }

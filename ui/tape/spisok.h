@@ -10,8 +10,10 @@
 #include "tape_file.h"
 
 #include "tape_view.h"
+#include <QPoint>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,7 +107,8 @@ private:
     QWidget* Image5 = nullptr;
     bool loaded = false;
     bool ending = false;
-    calc::TapeFile logFile; // decides what happens to "Log.txt"
+    std::optional<QPoint> placeWhileHidden; // the frame's place when setTapeVisible hid it
+    calc::TapeFile logFile;                 // decides what happens to "Log.txt"
 };
 
 // Date and time texts for the header lines, in the user's locale (short date, time with
