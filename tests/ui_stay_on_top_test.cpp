@@ -1,6 +1,6 @@
-// Stay-on-top under a real X window manager (its ctest entry runs it under xvfb-run with
-// openbox; elsewhere it skips itself): opening and closing the root dialog leaves the main and
-// tape windows where they were, however often, and the about window opens above both.
+// Stay-on-top under a real X window manager (its ctest entries run it under xvfb-run with
+// openbox and with metacity; elsewhere it skips itself): opening and closing the root dialog leaves
+// the main and tape windows where they were, however often, and the about window opens above both.
 
 #include "fake_platform.h"
 #include "frmcalc.h"
@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "needs X with a window manager (ctest runs it under openbox)";
+            GTEST_SKIP() << "needs X with a window manager (ctest runs it under one)";
         ASSERT_TRUE(dir.isValid());
         fake.realPauses = true;
         // Watchdog: a window that never comes fails the test instead of hanging it.
