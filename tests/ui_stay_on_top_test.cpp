@@ -7,6 +7,7 @@
 #include "oproge.h"
 #include "pick_dialog.h"
 #include "spisok.h"
+#include "window_helpers.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -64,9 +65,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (qobject_cast<ui::oProge*>(top))
-                top->close();
+        closeAboutWindows();
         w.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -102,10 +101,7 @@ TEST_F(StayOnTopX11, AboutWindowOpensAboveBothWindows)
     w->tapeWindow()->activateWindow(); // the tape last used, as after a drag from it
     QTest::qWait(300);
     w->proga_Click();
-    ui::oProge* about = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* a = qobject_cast<ui::oProge*>(top); a && a->isVisible())
-            about = a;
+    ui::oProge* about = shownAboutWindow();
     ASSERT_NE(about, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
     QTest::qWait(600);

@@ -8,6 +8,7 @@
 #include "oproge.h"
 #include "pick_dialog.h"
 #include "spisok.h"
+#include "window_helpers.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -34,9 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (qobject_cast<ui::oProge*>(top))
-                top->close();
+        closeAboutWindows();
         w.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -81,10 +80,7 @@ TEST_F(WaylandSessionTest, RootDialogOpensAsAModalChildOverTheShownMainWindow)
 TEST_F(WaylandSessionTest, AboutWindowIsAChildOfTheMainWindow)
 {
     w->proga_Click();
-    ui::oProge* about = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* a = qobject_cast<ui::oProge*>(top); a && a->isVisible())
-            about = a;
+    ui::oProge* about = shownAboutWindow();
     ASSERT_NE(about, nullptr);
     ASSERT_NE(about->windowHandle(), nullptr);
     EXPECT_EQ(about->windowHandle()->transientParent(), w->windowHandle());
