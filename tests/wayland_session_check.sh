@@ -2,7 +2,8 @@
 # A Wayland session with XWayland and Qt's Wayland plugin installed: weston's headless
 # compositor. Started as a user starts it (no QT_QPA_PLATFORM), the program must go through X,
 # so both its windows are X windows with the desktop entry's window class, the tape window at
-# its docked width. Skips (exit 77) only where the compositor cannot start; bounded by a
+# its docked width (weston's own X window manager decides where windows stand, so their
+# places are not checked here). Without an X display it runs natively and quietly. Skips (exit 77) only where the compositor cannot start; bounded by a
 # watchdog in every wait and by ctest's timeout.
 # Usage: tests/wayland_session_check.sh PROGRAM DESKTOP_ENTRY
 set -euo pipefail
@@ -102,4 +103,25 @@ wait_for 50 docked || fail "the tape is $(outer_width "$tape") pixels wide, not 
 if grep -qi 'wayland' "$work/program.log"; then
     fail "the program reports on Wayland although it runs through X"
 fi
-echo "wayland session: passed (windows on X display $display, class $class, tape docked)"
+
+# Without an X display the same session runs the program natively: it starts, warns of
+# nothing (no pointer grab, no stay-on-top), and a stop request ends it cleanly.
+kill -KILL "$calc"
+{ wait "$calc"; } 2>/dev/null || true
+(cd "$work/run" && exec env -u QT_QPA_PLATFORM -u DISPLAY HOME="$work" \
+    XDG_RUNTIME_DIR="$work/runtime" XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$socket" \
+    ./"$(basename "$program")") >"$work/program.log" 2>&1 &
+calc=$!
+sleep 3
+kill -0 "$calc" 2>/dev/null || fail "the program did not keep running natively on Wayland"
+kill -TERM "$calc"
+status=0
+wait_for 100 bash -c "! kill -0 $calc 2>/dev/null" || fail "the program did not stop on request"
+wait "$calc" || status=$?
+calc=""
+[ "$status" -eq 0 ] || fail "the native run ended with $status"
+if [ -s "$work/program.log" ]; then
+    fail "the native run printed warnings"
+fi
+echo "wayland session: passed (windows on X display $display, class $class, tape docked;" \
+    "native run without X quiet)"
