@@ -4,12 +4,14 @@
 #include "frmcalc.h"
 #include "log_location.h"
 #include "pictures.h"
+#include "platform_choice.h"
 #include "session_end.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    app::choosePlatformForRun(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(CALC_TITLE));
     QApplication::setApplicationVersion(QStringLiteral(CALC_VERSION_STRING));

@@ -41,6 +41,10 @@ public:
     // Keeps a top-level window above all others, or stops doing so.
     virtual void setTopmost(QWidget* window, bool topmost) = 0;
     virtual QWidget* activeWindow() = 0;
+
+    // Whether a window may place itself and keep itself above others. An X window may; a
+    // native Wayland window is placed and stacked by the compositor alone.
+    virtual bool placesWindows() = 0;
 };
 
 Platform& current();
@@ -48,6 +52,9 @@ Platform& current();
 // Sets or clears a window's stay-on-top flag. The flag recreates the native window, which
 // hides it: a shown window is shown again where it was.
 void applyTopmostFlag(QWidget* window, bool topmost);
+// Makes a window a transient child of its owner, for a compositor that places windows itself:
+// it centres the child on the owner and keeps it above.
+void makeTransientFor(QWidget* window, QWidget* owner);
 // Installs another platform (tests); nullptr goes back to the desktop one.
 void install(Platform* platform);
 

@@ -149,7 +149,24 @@ void applyTopmostFlag(QWidget* window, bool topmost)
 
 void QtPlatform::setTopmost(QWidget* window, bool topmost)
 {
-    applyTopmostFlag(window, topmost);
+    // Where the flag has no effect, it would only recreate the window, which the compositor
+    // then places afresh.
+    if (placesWindows())
+        applyTopmostFlag(window, topmost);
+}
+
+bool QtPlatform::placesWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void makeTransientFor(QWidget* window, QWidget* owner)
+{
+    if (!window || !owner)
+        return;
+    window->winId();
+    owner->winId();
+    window->windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 QWidget* QtPlatform::activeWindow()

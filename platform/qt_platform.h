@@ -28,6 +28,7 @@ public:
     void beep() override;
     void setTopmost(QWidget* window, bool topmost) override;
     QWidget* activeWindow() override;
+    bool placesWindows() override;
 };
 
 } // namespace platform

@@ -33,6 +33,7 @@ field Depends | grep -q 'libqt6widgets6' || fail "no Qt dependency in: $(field D
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
 for f in ./usr/bin/tarnwick-calc \
          ./usr/share/applications/tarnwick-calc.desktop \
+         ./usr/share/metainfo/com.example.tarnwick.calculator.metainfo.xml \
          ./usr/share/icons/hicolor/64x64/apps/tarnwick-calc.png \
          ./usr/share/icons/hicolor/scalable/apps/tarnwick-calc.svg; do
     grep -qxF "$f" "$work/contents" || fail "missing $f"
@@ -50,9 +51,20 @@ grep -qx 'Name=Калькулятор Tarnwick' "$desktop" || fail "menu name"
 grep -qx 'Categories=Utility;Calculator;' "$desktop" || fail "menu categories"
 grep -qx 'Exec=tarnwick-calc' "$desktop" || fail "Exec line"
 grep -qx 'Icon=tarnwick-calc' "$desktop" || fail "Icon line"
+# Panels link the program's X windows to the entry by this class (WM_CLASS's second part,
+# which Qt takes from the application name).
+grep -qx 'StartupWMClass=Calculator Tarnwick' "$desktop" || fail "window class line"
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 fi
+metainfo="$root/usr/share/metainfo/com.example.tarnwick.calculator.metainfo.xml"
+command -v appstreamcli >/dev/null || fail "appstreamcli is missing (Debian package appstream)"
+# --no-net: the screenshot's address is checked for its form, not fetched.
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log" >&2; fail "the AppStream metainfo does not validate"; }
+grep -q '<launchable type="desktop-id">tarnwick-calc.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo does not launch the desktop entry"
+grep -q '<release version="2.20.0"' "$metainfo" || fail "the metainfo lacks release 2.20.0"
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     # What "apt install ./file.deb" would do, without doing it.
     apt-get install --simulate -qq "$deb" >"$work/apt.log" 2>&1 ||

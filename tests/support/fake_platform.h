@@ -41,6 +41,7 @@ public:
     void beep() override { ++beeps; }
     void setTopmost(QWidget* window, bool topmost) override;
     QWidget* activeWindow() override { return active; }
+    bool placesWindows() override { return places; }
 
     std::vector<RecordedMessage> messages;
     std::vector<int> pauses;
@@ -60,6 +61,7 @@ public:
     int beeps = 0;
     std::vector<std::pair<QWidget*, bool>> topmostCalls;
     QWidget* active = nullptr;
+    bool places = true; // false: windows as on a native Wayland session
 
     // Called inside pause with its milliseconds, e.g. to see a button held down meanwhile.
     std::function<void(int)> onPause;

@@ -3,8 +3,10 @@
 // Small helpers shared by the window tests.
 
 #include "frmcalc.h"
+#include "oproge.h"
 #include "spisok.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -25,4 +27,21 @@ inline QStringList tapeLines(ui::frmCalc& w)
     for (const std::string& line : w.tapeWindow()->tape().all())
         out << QString::fromStdString(line);
     return out;
+}
+
+// The about window that is shown now, if any.
+inline ui::oProge* shownAboutWindow()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* about = qobject_cast<ui::oProge*>(top); about && about->isVisible())
+            return about;
+    return nullptr;
+}
+
+// Closes every about window a test left open, so none outlives its main window.
+inline void closeAboutWindows()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<ui::oProge*>(top))
+            top->close();
 }

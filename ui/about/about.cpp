@@ -1,6 +1,7 @@
 #include "about.h"
 
 #include "oproge.h"
+#include "platform.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -34,8 +35,17 @@ void showAbout(QWidget* main)
     }
     // A window of its own, not owned by the main window: it lives until it is closed.
     window = new oProge(nullptr);
-    centreOnScreen(window, main);
+    if (platform::current().placesWindows())
+        centreOnScreen(window, main);
+    else
+        platform::makeTransientFor(window, main); // the compositor centres it on the main window
     window->show();
+    // Over windows that stay on top, a new window that the window manager does not focus may
+    // be stacked under the active one: it is raised and activated as the user asked for it.
+    if (platform::current().placesWindows()) {
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "picture_button.h"
 
+#include "platform.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
@@ -83,8 +85,8 @@ public:
         QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QCoreApplication::sendEvent(button, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QCoreApplication::sendEvent(button, &release);
     }
 };
@@ -136,7 +138,9 @@ void PictureButton::hoverAt(int x, int y)
     const bool inside = x > 0 && x < width() && y > 0 && y < height();
     setOutlineVisible(inside);
     if (inside) {
-        if (mouseGrabber() != this && isVisible()) {
+        // Where windows may not grab the pointer (Wayland grants it only to popups), the
+        // leave event hides the outline instead.
+        if (mouseGrabber() != this && isVisible() && platform::current().placesWindows()) {
             // Told when a modal box blocks the window, so the capture does not keep the box
             // from being clicked.
             window()->installEventFilter(this);
@@ -159,6 +163,13 @@ void PictureButton::hideEvent(QHideEvent* event)
 {
     dropCapture();
     QWidget::hideEvent(event);
+}
+
+void PictureButton::leaveEvent(QEvent* event)
+{
+    if (mouseGrabber() != this)
+        setOutlineVisible(false);
+    QWidget::leaveEvent(event);
 }
 
 void PictureButton::changeEvent(QEvent* event)
@@ -213,13 +224,14 @@ void PictureButton::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(inside).adjusted(1, 1, -1, -1));
     }
+    if (!isEnabled())
+        p.fillRect(all, QColor(0, 0, 64, 150)); // greyed into the window's dark blue
 }
 
 void PictureButton::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    emit mouseDown(mouseButtonCode(event->button()), shiftCode(event->modifiers()), at.x(),
-                   at.y());
+    emit mouseDown(mouseButtonCode(event->button()), shiftCode(event->modifiers()), at.x(), at.y());
 }
 
 void PictureButton::mouseMoveEvent(QMouseEvent* event)

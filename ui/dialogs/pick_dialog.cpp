@@ -146,6 +146,14 @@ void PickDialog::Form_Load()
     SetComboHeight(Combo1, ComboDropDownPixels);
     if (!Main)
         return;
+    if (!platform::current().placesWindows()) {
+        // Windows hidden here would come back wherever the compositor puts them, and the
+        // dialog could not stand where the keypad was: it opens over the main window instead,
+        // as its child, and keeps it from taking keys meanwhile.
+        setWindowModality(Qt::WindowModal);
+        platform::makeTransientFor(this, Main);
+        return;
+    }
     const QRect mainFrame = Main->frameGeometry();
     // The button that opened the dialog may still hold the pointer for its hover outline; a
     // hidden window must not keep it.
@@ -157,6 +165,8 @@ void PickDialog::Form_Load()
     Main->hide();
     if (showTape)
         showTape(false);
+    hidWindows = true;
+    mainAt = mainFrame.topLeft();
     move(mainFrame.left(), mainFrame.top() + px(BelowMainTopTwips));
 }
 
@@ -167,7 +177,7 @@ void PickDialog::Form_Unload()
     unloaded = true;
     if (QWidget::mouseGrabber() == Picture1)
         Picture1->releaseMouse();
-    if (!Main)
+    if (!Main || !hidWindows)
         return;
     showWindows();
     Main->activateWindow();
@@ -178,6 +188,10 @@ void PickDialog::showWindows()
     if (!Main)
         return;
     Main->show();
+    // A window manager may map a re-shown stay-on-top window a title bar higher: it is put
+    // back where it stood, however often the dialog opens.
+    if (hidWindows)
+        Main->move(mainAt);
     if (showTape)
         showTape(true);
 }

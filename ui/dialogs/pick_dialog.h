@@ -80,6 +80,8 @@ protected:
 
 private:
     bool unloaded = false;
+    bool hidWindows = false; // the main and tape windows were hidden at opening
+    QPoint mainAt;           // where the main window's frame stood then
 };
 
 } // namespace ui

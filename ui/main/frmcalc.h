@@ -170,6 +170,8 @@ private:
     void buildControls();
     void buildKeypad();
     void buildSwitches();
+    // Docking and stay-on-top shown unavailable where windows may not place themselves.
+    void showPlacingUnavailable();
     // A dialog's computation done: the dialog closes, then a refusal is told.
     void finishDialog(PickDialog* dialog, std::optional<calc::Message> refusal);
     void labelDragMove(QDragMoveEvent* event, bool dubl);

@@ -16,10 +16,33 @@ namespace {
 constexpr int DockedWidthTwips = 4330;
 constexpr int UndockGapTwips = 300;
 
+const char* const DockingUnavailableTip =
+    "Склеить окна здесь нельзя: в сеансе Wayland окна расставляет оконная система";
+const char* const OnTopUnavailableTip =
+    "Поверх всех окон здесь недоступно: в сеансе Wayland порядок окон задает оконная система";
+
 } // namespace
+
+void frmCalc::showPlacingUnavailable()
+{
+    // The switches stay in sight, greyed, and say why they do nothing.
+    if (platform::current().placesWindows())
+        return;
+    for (PictureButton* s : Image3) {
+        s->setEnabled(false);
+        s->setToolTip(QString::fromUtf8(DockingUnavailableTip));
+    }
+    for (PictureButton* s : Image6) {
+        s->setEnabled(false);
+        s->setToolTip(QString::fromUtf8(OnTopUnavailableTip));
+    }
+}
 
 void frmCalc::Timer1_Timer()
 {
+    // A window that may not place itself cannot follow another.
+    if (!platform::current().placesWindows())
+        return;
     QWidget* active = platform::current().activeWindow();
     LastActiveWindow = active;
     if (active == this) {

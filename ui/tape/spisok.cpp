@@ -337,7 +337,16 @@ bool spisok::isTapeVisible()
 void spisok::setTapeVisible(bool visible)
 {
     ensureLoaded();
+    // Hidden and shown again (a dialog open meanwhile), the window keeps its place, whatever
+    // the window manager does with a re-shown stay-on-top window.
+    const bool reshown = visible && !isVisible() && placeWhileHidden;
+    if (!visible && isVisible())
+        placeWhileHidden = frameGeometry().topLeft();
     setVisible(visible);
+    if (reshown) {
+        move(*placeWhileHidden);
+        placeWhileHidden.reset();
+    }
 }
 
 void spisok::showTape()

@@ -10,8 +10,10 @@
 #include "tape_file.h"
 
 #include "tape_view.h"
+#include <QPoint>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,7 @@ private:
     QWidget* Image5 = nullptr;
     bool loaded = false;
     bool ending = false;
+    std::optional<QPoint> placeWhileHidden; // the frame's place when setTapeVisible hid it
     calc::TapeFile logFile; // decides what happens to "Log.txt"
     // Every clearing of this run, latest last: the lines it removed and the start-of-work line
     // it wrote. They outlive an unload of the window, so an undo is possible until the run ends.

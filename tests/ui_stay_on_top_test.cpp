@@ -1,0 +1,119 @@
+// Stay-on-top under a real X window manager (its ctest entries run it under xvfb-run with
+// openbox and with metacity; elsewhere it skips itself): opening and closing the root dialog leaves
+// the main and tape windows where they were, however often, and the about window opens above both.
+
+#include "fake_platform.h"
+#include "frmcalc.h"
+#include "oproge.h"
+#include "pick_dialog.h"
+#include "spisok.h"
+#include "window_helpers.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using ui::frmCalc;
+using ui::PickDialog;
+
+namespace {
+
+// The window manager's stacking order, bottom to top, of the client windows it manages.
+QList<WId> stackingOrder()
+{
+    QProcess xprop;
+    xprop.start("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    if (!xprop.waitForFinished(5000))
+        return {};
+    const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
+    QList<WId> ids;
+    for (const QString& part : out.section('#', 1).split(',', Qt::SkipEmptyParts))
+        ids << part.trimmed().toULongLong(nullptr, 16);
+    return ids;
+}
+
+class StayOnTopX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs X with a window manager (ctest runs it under one)";
+        ASSERT_TRUE(dir.isValid());
+        fake.realPauses = true;
+        // Watchdog: a window that never comes fails the test instead of hanging it.
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            ADD_FAILURE() << "watchdog: the test did not finish in time";
+            QCoreApplication::exit(1);
+            std::_Exit(1);
+        });
+        watchdog.start(40000);
+        w = std::make_unique<frmCalc>(dir.filePath("Log.txt"));
+        w->start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->tapeWindow()));
+        QTest::qWait(500);
+        w->Image6_Click(0); // stay on top
+        QTest::qWait(800);  // the recreated windows mapped and docked again
+        ASSERT_EQ(w->OnTopState, 1);
+    }
+    void TearDown() override
+    {
+        closeAboutWindows();
+        w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    FakePlatform fake;
+    QTemporaryDir dir;
+    QTimer watchdog;
+    std::unique_ptr<frmCalc> w;
+};
+
+TEST_F(StayOnTopX11, RootDialogOpeningsLeaveBothWindowsInPlace)
+{
+    const QPoint mainAt = w->frameGeometry().topLeft();
+    const QPoint tapeAt = w->tapeWindow()->frameGeometry().topLeft();
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        w->engine.setDisplay("16");
+        w->Picture1_Click();
+        PickDialog* d = PickDialog::openDialog();
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        QTest::qWait(300);
+        d->close();
+        QTest::qWait(800);
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_EQ(w->frameGeometry().topLeft(), mainAt) << "main window moved";
+        EXPECT_EQ(w->tapeWindow()->frameGeometry().topLeft(), tapeAt) << "tape window moved";
+    }
+}
+
+TEST_F(StayOnTopX11, AboutWindowOpensAboveBothWindows)
+{
+    w->tapeWindow()->activateWindow(); // the tape last used, as after a drag from it
+    QTest::qWait(300);
+    w->proga_Click();
+    ui::oProge* about = shownAboutWindow();
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+    QTest::qWait(600);
+    const QList<WId> order = stackingOrder();
+    const qsizetype aboutAt = order.indexOf(about->windowHandle()->winId());
+    const qsizetype mainAt = order.indexOf(w->windowHandle()->winId());
+    const qsizetype tapeAt = order.indexOf(w->tapeWindow()->windowHandle()->winId());
+    ASSERT_GE(aboutAt, 0) << "the window manager lists the about window";
+    ASSERT_GE(mainAt, 0);
+    ASSERT_GE(tapeAt, 0);
+    EXPECT_GT(aboutAt, mainAt) << "about window above the main window";
+    EXPECT_GT(aboutAt, tapeAt) << "about window above the tape window";
+}
+
+} // namespace
