@@ -7,10 +7,27 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 namespace calc {
 
 namespace {
+
+// The display under a minus typed where a number is expected. A dropped text may carry its own
+// sign or leading blanks ("+66", " -66"): the minus takes the place of a plus, and two minuses
+// cancel as they do for a recalled memory, so the display still reads as a number.
+std::string WithLeadingMinus(std::string_view text)
+{
+    while (text.starts_with(' '))
+        text.remove_prefix(1);
+    if (text.starts_with('-'))
+        return std::string(text.substr(1));
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    std::string negative(1, '-');
+    negative += text;
+    return negative;
+}
 
 // Unwinds a key to its failure path: an overflow, an invalid result or a text that is no number.
 struct Failure {};
@@ -308,7 +325,7 @@ void Engine::picOperator_MouseDown(int Index)
 
         if (S.OperandCount == 0) {
             if (s == "-" && S.EntryMode != MinusPending) {
-                setDisplayText('-' + Display);
+                setDisplayText(WithLeadingMinus(Display));
                 S.EntryMode = MinusPending;
             }
         } else if (S.OperandCount == 1) {

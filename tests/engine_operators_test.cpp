@@ -89,6 +89,34 @@ TEST(Operators, DroppedLineIsTheFirstOperand)
     EXPECT_EQ(calc.host.tape, (std::vector<std::string>{"x", "   2,", "=", "   25", Stars}));
 }
 
+// A text dropped from another program with its own sign or blanks, then "=" and a minus typed
+// where a number is expected: the minus replaces a plus and cancels a minus, so every line the
+// "=" after it writes is still a number.
+TEST(Operators, MinusOverADroppedSignedText)
+{
+    const struct {
+        const char* dropped;
+        const char* display; // after "=-"
+    } cases[] = {
+        {"66", "-66"},
+        {"+66", "-66"},
+        {"-66", "66"},
+        {"  +6,5", "-6,5"},
+        {" -6,5", "6,5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dropped);
+        Calc calc;
+        calc.engine.setDisplay(c.dropped);
+        calc.keys("=-");
+        EXPECT_EQ(calc.engine.display(), c.display);
+        calc.host.clear();
+        calc.keys("-");
+        ASSERT_EQ(calc.host.tape.size(), 3u);
+        EXPECT_EQ(calc.host.tape[1], std::string("   ") + c.display);
+    }
+}
+
 // The centillion path: message, C pressed and released without a pause, the key released.
 const std::vector<std::string> FailureTail(const std::string& key)
 {
