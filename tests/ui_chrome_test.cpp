@@ -625,8 +625,10 @@ TEST_F(KeyboardTest, DescriptionBoxTypedIntoAfterAMousePress)
 
 TEST_F(KeyboardTest, DescriptionBoxReachedWithTabDrivesBoth)
 {
+    // The display first, then every button of the keypad, then the box.
     w->setFocus();
-    QTest::keyClick(w.get(), Qt::Key_Tab);
+    for (int tabs = 0; tabs < 40 && !w->Text1->hasFocus(); ++tabs)
+        QTest::keyClick(focus(), Qt::Key_Tab);
     ASSERT_TRUE(w->Text1->hasFocus());
     EXPECT_EQ(w->TypingDescription, 0);
     QTest::keyClicks(w->Text1, "78");
