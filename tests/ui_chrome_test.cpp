@@ -304,6 +304,7 @@ TEST_F(ChromeTest, TypingDescriptionOnlyFromAMousePressInTheBox)
     QTest::mouseClick(win, Qt::LeftButton, {}, centre(w->Picture5)); // Picture5_MouseDown
     EXPECT_EQ(w->TypingDescription, 0);
     EXPECT_FALSE(w->Text1->hasFocus());
+    EXPECT_TRUE(w->lblDisplay->hasFocus()) << "the display, where Space presses nothing";
 
     QTest::mouseClick(w->Text1, Qt::LeftButton);
     ASSERT_EQ(w->TypingDescription, 1);

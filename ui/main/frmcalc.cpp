@@ -512,8 +512,12 @@ void frmCalc::Timer2_Timer()
 
 void frmCalc::releaseTextFocus()
 {
+    const bool typing = Text1->hasFocus();
     Text1->setEnabled(false);
     Text1->setEnabled(true);
+    // Back on the display, not on the button after the box, which Space would press.
+    if (typing)
+        setFocus();
     TypingDescription = 0;
 }
 
