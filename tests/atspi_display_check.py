@@ -2,7 +2,8 @@
 """The calculator as a screen reader sees it through AT-SPI, on a real X display with the
 accessibility bus: the display is a text object named "Дисплей" whose text is the number shown,
 and pressing 1 + 2 = through the buttons' actions makes that text 3 and tells it as inserted
-text, which is what a screen reader speaks.
+text, which is what a screen reader speaks; the tape window's list "Счет" then holds the
+result among its items.
 
 Usage: atspi_display_check.py PROGRAM. Runs inside a D-Bus session and an X server (see
 atspi_display_check.sh). Exits 77 (skip) only when the accessibility bus cannot start."""
@@ -167,6 +168,16 @@ def check(pyatspi, log):
     pyatspi.Registry.deregisterEventListener(heard, "object:text-changed")
     if "3" not in inserted:
         fail(f"the display told no new text '3' (told: {inserted!r})", log)
+
+    # The tape window's list holds the calculation's lines as list items.
+    tape = find(calculator, named("Счет", pyatspi.ROLE_LIST))
+    if not tape:
+        fail("no list named Счет", log)
+    lines = [tape[i].name for i in range(tape.childCount)]
+    if any(tape[i].getRole() != pyatspi.ROLE_LIST_ITEM for i in range(tape.childCount)):
+        fail("a line of the tape is not a list item")
+    if [line.strip() for line in lines][-6:-1] != ["1,", "+", "2,", "=", "3"]:
+        fail(f"the tape's list does not end with the calculation 1 + 2 = 3: {lines!r}", log)
 
 
 if __name__ == "__main__":
