@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class QAccessibleEvent;
 class QWidget;
 class QUrl;
 
@@ -45,6 +46,12 @@ public:
     // Whether a window may place itself and keep itself above others. An X window may; a
     // native Wayland window is placed and stacked by the compositor alone.
     virtual bool placesWindows() = 0;
+
+    // Whether assistive technology (a screen reader) is listening to the program, as Qt
+    // reports it.
+    virtual bool assistiveTechnologyActive() = 0;
+    // Tells it a change (a new text, a new row, a state), as Qt passes events on to it.
+    virtual void tellAssistiveTechnology(QAccessibleEvent* event) = 0;
 };
 
 Platform& current();

@@ -1,5 +1,6 @@
 #include "qt_platform.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -172,6 +173,16 @@ void makeTransientFor(QWidget* window, QWidget* owner)
 QWidget* QtPlatform::activeWindow()
 {
     return QApplication::activeWindow();
+}
+
+bool QtPlatform::assistiveTechnologyActive()
+{
+    return QAccessible::isActive();
+}
+
+void QtPlatform::tellAssistiveTechnology(QAccessibleEvent* event)
+{
+    QAccessible::updateAccessibility(event);
 }
 
 } // namespace platform

@@ -29,6 +29,8 @@ public:
     void setTopmost(QWidget* window, bool topmost) override;
     QWidget* activeWindow() override;
     bool placesWindows() override;
+    bool assistiveTechnologyActive() override;
+    void tellAssistiveTechnology(QAccessibleEvent* event) override;
 };
 
 } // namespace platform

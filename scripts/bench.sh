@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (build-bench, Release) and prints every figure as plain lines:
 # engine keys and number texts per second, "Log.txt" of 10k/100k/1M lines read, parsed,
-# written and merged, the tape window loading/appending/writing them, drops of odd text on
-# the display, and start-up time, memory and idle CPU against a bare Qt program with two
-# empty windows (offscreen, and under Xvfb without a window manager).
+# written and merged, the tape window loading/appending/writing them and its list read by a
+# screen reader, drops of odd text on the display, and start-up time, memory and idle CPU
+# against a bare Qt program with two empty windows (offscreen, and under Xvfb without a
+# window manager).
 # Takes a few minutes; IDLE_SECONDS (default 30) sets the idle period.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +12,7 @@ bash scripts/deps.sh build bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCALC_BUILD_BENCH=ON \
     -DCALC_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench -j2 --target tarnwick-calc bench_core bench_floor bench_startup \
-    bench_windows calcpaintprobe >/dev/null
+    bench_windows bench_accessible_tape calcpaintprobe >/dev/null
 b=build-bench/bench
 idle=${IDLE_SECONDS:-30}
 
@@ -20,6 +21,9 @@ echo "== engine, number texts and Log.txt, without windows ($(nproc) cores)"
 
 echo "== tape window and drops (offscreen)"
 QT_QPA_PLATFORM=offscreen "$b/bench_windows"
+
+echo "== the tape's list as a screen reader reads it (offscreen)"
+QT_QPA_PLATFORM=offscreen "$b/bench_accessible_tape"
 
 echo "== start-up and memory against the floor (offscreen)"
 QT_QPA_PLATFORM=offscreen "$b/bench_startup" build-bench/app/tarnwick-calc "$b/bench_floor" \

@@ -4,14 +4,15 @@
 #   build       build and run the calculator
 #   test        the tests: GoogleTest, Xvfb with openbox and metacity for real windows, a
 #               headless Wayland compositor with XWayland and Qt's Wayland plugin, the
-#               package and its checks
+#               package and its checks, a D-Bus session with the accessibility bus and pyatspi
 #   robustness  clang and its sanitizer and fuzzer runtime
 #   bench       the benchmark library and Xvfb
 set -euo pipefail
 declare -A group=(
     [build]="cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-liberation2"
     [test]="libgtest-dev libgmock-dev xvfb xauth dpkg-dev file desktop-file-utils appstream
-            openbox metacity weston xwayland qt6-wayland xdotool x11-utils"
+            openbox metacity weston xwayland qt6-wayland xdotool x11-utils
+            dbus-daemon dbus-bin at-spi2-core python3-pyatspi"
     [robustness]="clang libclang-rt-dev"
     [bench]="libbenchmark-dev xvfb xauth"
 )

@@ -1,21 +1,40 @@
-// What a screen reader sees of the main window: every picture button and switch is a push
-// button with a Russian name and a press action, the display and the memory read out their
-// numbers, and a switch lying under its partner is out of sight.
+// What a screen reader sees and can do, through Qt's accessibility interfaces: every picture
+// button is a push button with a Russian name and a press action and takes the focus with Tab;
+// the display and the memory are read-only texts that tell each new text; the tape is a list of
+// its lines; a switch is one checkable object; windows and dialogs say what they are; and while
+// a screen reader listens, the main keyboard's operators stand in for the keypad's.
 
 #include "display_label.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
+#include "oproge.h"
+#include "pick_dialog.h"
+#include "spisok.h"
+#include "tape_view.h"
+#include "window_helpers.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
+#include <vector>
 
 using ui::frmCalc;
 using ui::PictureButton;
+
+// Texts in failures as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -68,6 +87,55 @@ void press(QWidget* button)
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
+QString readOut(QWidget* widget)
+{
+    QAccessibleTextInterface* text = accessible(widget)->textInterface();
+    return text ? text->text(0, text->characterCount()) : QString("(no text interface)");
+}
+
+// The objects a window's accessible tree holds directly, by their control names.
+QStringList childNames(QWidget* window)
+{
+    QStringList names;
+    QAccessibleInterface* iface = accessible(window);
+    for (int i = 0; i < iface->childCount(); ++i)
+        if (QObject* o = iface->child(i)->object())
+            names << o->objectName();
+    return names;
+}
+
+// What the screen reader would be told: every update, as type, object and details.
+struct Told {
+    QAccessible::Event type;
+    QObject* object;
+    int child;
+    QString removed, inserted;       // text updates
+    int firstRow = -1, lastRow = -1; // rows inserted
+    QAccessible::State changed;      // state changes
+};
+std::vector<Told>* listening = nullptr;
+
+void record(QAccessibleEvent* event)
+{
+    if (!listening)
+        return;
+    Told t{event->type(), event->object(), event->child(), {}, {}, -1, -1, {}};
+    if (event->type() == QAccessible::TextUpdated) {
+        auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+        t.removed = update->textRemoved();
+        t.inserted = update->textInserted();
+    } else if (event->type() == QAccessible::TableModelChanged) {
+        auto* change = static_cast<QAccessibleTableModelChangeEvent*>(event);
+        if (change->modelChangeType() == QAccessibleTableModelChangeEvent::RowsInserted) {
+            t.firstRow = change->firstRow();
+            t.lastRow = change->lastRow();
+        }
+    } else if (event->type() == QAccessible::StateChanged) {
+        t.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    }
+    listening->push_back(t);
+}
+
 class AccessibilityTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -75,15 +143,44 @@ protected:
         ASSERT_TRUE(dir.isValid());
         w = std::make_unique<frmCalc>(dir.filePath("Log.txt"));
         w->start();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        fake.active = w.get();
     }
-    void TearDown() override { w->close(); }
+    void TearDown() override
+    {
+        listen(false);
+        closeAboutWindows();
+        if (ui::PickDialog* d = ui::PickDialog::openDialog())
+            d->close();
+        w->close();
+        w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A screen reader listening, as Qt and the platform layer would report it.
+    void listen(bool on)
+    {
+        fake.screenReader = on;
+        listening = on ? &told : nullptr;
+        fake.onAccessibleEvent = record;
+    }
+    std::vector<Told> toldAbout(QObject* object, QAccessible::Event type) const
+    {
+        std::vector<Told> out;
+        for (const Told& t : told)
+            if (t.object == object && t.type == type)
+                out.push_back(t);
+        return out;
+    }
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(focus(), k, m); }
 
     FakePlatform fake;
     QTemporaryDir dir;
     std::unique_ptr<frmCalc> w;
+    std::vector<Told> told;
 };
-
-} // namespace
 
 TEST_F(AccessibilityTest, EveryPictureButtonIsAButtonWithItsRussianName)
 {
@@ -102,41 +199,297 @@ TEST_F(AccessibilityTest, EveryPictureButtonIsAButtonWithItsRussianName)
     EXPECT_EQ(seen, ExpectedNames);
 }
 
-TEST_F(AccessibilityTest, PressActionWorksTheKeysAndTheDisplayReadsOutItsNumber)
+TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
 {
-    // State: display 0. Action: press 1, 2, +, 3, = through the screen reader's action.
-    // Expected: the display reads 15 to the screen reader, and tells it is the display.
-    for (PictureButton* b :
-         {w->picNumber[1], w->picNumber[2], w->picOperator[1], w->picNumber[3], w->picOperator[4]})
-        press(b);
-    EXPECT_EQ(w->lblDisplay->text(), "15");
+    // State: display 0, a screen reader listening. Action: 5 + 3 = through press actions.
+    // Expected: the display, a read-only text named Дисплей, reads 8 and told the change.
+    listen(true);
     QAccessibleInterface* display = accessible(w->lblDisplay);
     ASSERT_NE(display, nullptr);
-    EXPECT_EQ(display->role(), QAccessible::StaticText);
-    EXPECT_EQ(display->text(QAccessible::Name), "15");
-    EXPECT_EQ(display->text(QAccessible::Description), QString::fromUtf8("Дисплей"));
+    EXPECT_EQ(display->role(), QAccessible::EditableText);
+    EXPECT_EQ(display->text(QAccessible::Name), QString::fromUtf8("Дисплей"));
+    EXPECT_TRUE(display->state().readOnly);
+    EXPECT_TRUE(display->state().focusable);
+    EXPECT_EQ(readOut(w->lblDisplay), "0");
+    for (PictureButton* b : {w->picNumber[5], w->picOperator[1], w->picNumber[3]})
+        press(b);
+    told.clear();
+    press(w->picOperator[4]);
+    EXPECT_EQ(readOut(w->lblDisplay), "8");
+    const std::vector<Told> updates = toldAbout(w->lblDisplay, QAccessible::TextUpdated);
+    ASSERT_EQ(updates.size(), 1u) << "one update for the result";
+    EXPECT_EQ(updates[0].removed, "3,");
+    EXPECT_EQ(updates[0].inserted, "8");
 
-    // The memory shows what Запомнить stored.
+    // The grouped copy says the same later: it is no object of its own, only the display is.
+    const QStringList children = childNames(w.get());
+    EXPECT_TRUE(children.contains("lblDisplay"));
+    EXPECT_FALSE(children.contains("lblDubl"));
+    EXPECT_EQ(w->focusProxy(), w->lblDisplay);
+    EXPECT_EQ(focus(), w->lblDisplay) << "the display has the window's focus at start";
+
+    // The memory box reads out and tells what Запомнить stored.
     press(w->Picture3[0]);
-    ASSERT_FALSE(w->Label1->text().isEmpty());
-    EXPECT_EQ(accessible(w->Label1)->text(QAccessible::Name), w->Label1->text());
+    QAccessibleInterface* memory = accessible(w->Label1);
+    EXPECT_EQ(memory->role(), QAccessible::EditableText);
+    EXPECT_EQ(memory->text(QAccessible::Name), QString::fromUtf8("Память"));
+    EXPECT_EQ(readOut(w->Label1), w->Label1->text());
+    const std::vector<Told> stored = toldAbout(w->Label1, QAccessible::TextUpdated);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].inserted, w->Label1->text());
+
+    // Without a screen reader nothing is sent, and the text is still there when one asks.
+    listen(false);
+    told.clear();
+    press(w->picCancel);
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(readOut(w->lblDisplay), "0");
 }
 
-TEST_F(AccessibilityTest, OnlyTheSwitchOnTopIsInSight)
+TEST_F(AccessibilityTest, TabGoesThroughTheKeypadRowsThenTheFunctionsAndSpacePresses)
 {
-    // At start Image3(1) lies over Image3(0), Image6(0) over Image6(1), Image5 is hidden.
-    struct Case {
-        PictureButton* button;
-        bool invisible;
-    };
-    const Case cases[] = {{w->Image3[1], false}, {w->Image3[0], true}, {w->Image6[0], false},
-                          {w->Image6[1], true},  {w->Image5, true},    {w->picNumber[5], false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button->objectName().toStdString());
-        EXPECT_EQ(bool(accessible(c.button)->state().invisible), c.invisible);
+    // From the display: the keypad row by row, the function keys, the memory box, the
+    // description box and its button, the switches, and round to the display again.
+    QStringList order;
+    for (int tabs = 0; tabs < 40; ++tabs) {
+        key(Qt::Key_Tab);
+        if (focus() == w->lblDisplay)
+            break;
+        order << focus()->objectName();
     }
-    // Image3(1) separates the windows and lies under Image3(0) afterwards.
-    press(w->Image3[1]);
-    EXPECT_TRUE(accessible(w->Image3[1])->state().invisible);
-    EXPECT_FALSE(accessible(w->Image3[0])->state().invisible);
+    EXPECT_EQ(order, QStringList({"picNumber(7)",
+                                  "picNumber(8)",
+                                  "picNumber(9)",
+                                  "picCancel",
+                                  "picCancelEntry",
+                                  "picNumber(4)",
+                                  "picNumber(5)",
+                                  "picNumber(6)",
+                                  "picOperator(0)",
+                                  "picOperator(1)",
+                                  "picNumber(1)",
+                                  "picNumber(2)",
+                                  "picNumber(3)",
+                                  "picOperator(2)",
+                                  "picOperator(3)",
+                                  "picNumber(0)",
+                                  "P",
+                                  "picDecimal",
+                                  "picOperator(4)",
+                                  "picPercent",
+                                  "Picture6",
+                                  "Picture2",
+                                  "Picture1",
+                                  "Picture4",
+                                  "Picture3(0)",
+                                  "Picture3(1)",
+                                  "Label1",
+                                  "Text1",
+                                  "Picture5",
+                                  "Image3(0)",
+                                  "Image6(0)"}));
+
+    // A focused button shows a ring.
+    const QImage plain = w->picNumber[7]->grab().toImage();
+    w->picNumber[7]->setFocus();
+    EXPECT_NE(w->picNumber[7]->grab().toImage(), plain);
+
+    // Space presses the focused button; Enter stays "=" wherever the focus is.
+    key(Qt::Key_Space);
+    w->picOperator[2]->setFocus();
+    key(Qt::Key_Space);
+    w->picNumber[6]->setFocus();
+    key(Qt::Key_Space);
+    EXPECT_EQ(w->lblDisplay->text(), "6,");
+    key(Qt::Key_Return);
+    EXPECT_EQ(w->lblDisplay->text(), "42");
+    EXPECT_EQ(focus(), w->picNumber[6]);
 }
+
+TEST_F(AccessibilityTest, EachSwitchIsOneCheckableObjectThatTellsItsFlip)
+{
+    listen(true);
+    // At start the windows are docked (on) and not on top (off); the picture lying under its
+    // partner is no object of its own.
+    const QStringList children = childNames(w.get());
+    for (const char* name : {"Image3(0)", "Image6(0)"})
+        EXPECT_TRUE(children.contains(name)) << name;
+    for (const char* name : {"Image3(1)", "Image6(1)"})
+        EXPECT_FALSE(children.contains(name)) << name;
+    struct Case {
+        PictureButton* holder;
+        bool onAtStart;
+    };
+    for (const Case& c : {Case{w->Image3[0], true}, Case{w->Image6[0], false}}) {
+        SCOPED_TRACE(c.holder->objectName().toStdString());
+        QAccessibleInterface* iface = accessible(c.holder);
+        EXPECT_TRUE(iface->state().checkable);
+        EXPECT_EQ(bool(iface->state().checked), c.onAtStart);
+        EXPECT_FALSE(iface->state().invisible);
+
+        // Pressed through the screen reader: the picture that shows acts, the switch flips
+        // and says so once.
+        told.clear();
+        press(c.holder);
+        EXPECT_EQ(bool(iface->state().checked), !c.onAtStart);
+        const std::vector<Told> flips = toldAbout(c.holder, QAccessible::StateChanged);
+        ASSERT_EQ(flips.size(), 1u);
+        EXPECT_TRUE(flips[0].changed.checked);
+
+        // Space on the focused switch flips it back, and the focus stays on it.
+        c.holder->setFocus();
+        key(Qt::Key_Space);
+        EXPECT_EQ(bool(iface->state().checked), c.onAtStart);
+        // The stay-on-top flag made the window anew: the focus is back on the switch there.
+        EXPECT_EQ(w->focusWidget(), c.holder);
+    }
+    EXPECT_EQ(w->OnTopState, 2) << "on top, then back to normal";
+}
+
+TEST_F(AccessibilityTest, TheTapeIsAListOfItsLinesThatTellsNewLinesAndTheCurrentOne)
+{
+    ui::spisok* tape = w->tapeWindow();
+    ui::TapeView* list = tape->List1;
+    QAccessibleInterface* iface = accessible(list);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::List);
+    EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8("Счет"));
+    EXPECT_EQ(accessible(tape)->role(), QAccessible::Window);
+
+    // State: a screen reader listening. Action: 2 + 3 =. Expected: each new line is told as
+    // rows inserted at the end, and every row reads its line.
+    listen(true);
+    const int before = iface->childCount();
+    for (PictureButton* b :
+         {w->picNumber[2], w->picOperator[1], w->picNumber[3], w->picOperator[4]})
+        press(b);
+    const int after = iface->childCount();
+    ASSERT_EQ(after, list->model()->rowCount());
+    ASSERT_GT(after, before);
+    const std::vector<Told> inserted = toldAbout(list, QAccessible::TableModelChanged);
+    ASSERT_FALSE(inserted.empty());
+    EXPECT_EQ(inserted.front().firstRow, before);
+    EXPECT_EQ(inserted.back().lastRow, after - 1);
+    for (int row = 0; row < after; ++row) {
+        QAccessibleInterface* item = iface->child(row);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->text(QAccessible::Name), list->model()->index(row, 0).data().toString());
+        EXPECT_EQ(item->parent(), iface);
+        EXPECT_EQ(iface->indexOfChild(item), row);
+    }
+    EXPECT_EQ(iface->child(after), nullptr);
+
+    // The user moves to a line: it is current, selected and focused, and the move is told.
+    tape->show();
+    tape->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    list->setFocus();
+    told.clear();
+    const int row = after - 2;
+    list->setCurrentIndex(list->model()->index(row, 0));
+    const QAccessible::State state = iface->child(row)->state();
+    EXPECT_TRUE(state.selected);
+    EXPECT_TRUE(state.focused);
+    EXPECT_FALSE(iface->child(after - 1)->state().selected);
+    const std::vector<Told> moves = toldAbout(list, QAccessible::Focus);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].child, row);
+    EXPECT_EQ(toldAbout(list, QAccessible::SelectionAdd).size(), 1u);
+
+    // A clearing leaves no row standing for a line that is gone.
+    tape->Clear_Click();
+    EXPECT_EQ(iface->childCount(), list->model()->rowCount());
+    if (iface->childCount() > 0) {
+        EXPECT_EQ(iface->child(0)->text(QAccessible::Name),
+                  list->model()->index(0, 0).data().toString());
+    }
+}
+
+TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
+{
+    QAccessibleInterface* main = accessible(w.get());
+    EXPECT_EQ(main->role(), QAccessible::Window);
+
+    // The root dialog: a dialog whose index box is labelled by its prompt and whose compute
+    // button takes the focus with Tab.
+    press(w->picNumber[9]);
+    press(w->Picture1);
+    ui::PickDialog* dialog = ui::PickDialog::openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(accessible(dialog)->role(), QAccessible::Dialog);
+    const auto labels = accessible(dialog->Combo1)->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first->text(QAccessible::Name),
+              QString::fromUtf8("Выберите показатель корня"));
+    EXPECT_TRUE(accessible(dialog->Picture1)->state().focusable);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    dialog->Combo1->setFocus();
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    EXPECT_EQ(focus(), dialog->Picture1);
+    // Space computes the root of 9.
+    QTest::keyClick(dialog->Picture1, Qt::Key_Space);
+    EXPECT_EQ(w->lblDisplay->text(), "3");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The about window has its own name and ends with the focus on OK.
+    w->openAbout();
+    ui::oProge* about = shownAboutWindow();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(accessible(about)->role(), QAccessible::Window);
+    EXPECT_EQ(accessible(about)->text(QAccessible::Name), QString::fromUtf8("О программе"));
+    EXPECT_NE(accessible(about)->text(QAccessible::Name), main->text(QAccessible::Name));
+    for (int waits = 0; waits < 150 && !about->cmdOK->isVisible(); ++waits)
+        QTest::qWait(100);
+    ASSERT_TRUE(about->cmdOK->isVisible());
+    EXPECT_EQ(about->focusWidget(), about->cmdOK);
+}
+
+// The main keyboard's keys for the four operators and "=", with and without a screen reader.
+TEST_F(AccessibilityTest, MainKeyboardOperatorsWorkWhileAScreenReaderListens)
+{
+    struct Case {
+        bool screenReader;
+        Qt::Key op;
+        Qt::KeyboardModifiers mods;
+        Qt::Key equals;
+        const char* display; // after 8, the operator, 2, "="
+    };
+    const Case cases[] = {
+        {true, Qt::Key_Plus, Qt::ShiftModifier, Qt::Key_Equal, "10"},
+        {true, Qt::Key_Minus, {}, Qt::Key_Equal, "6"},
+        {true, Qt::Key_Asterisk, Qt::ShiftModifier, Qt::Key_Return, "16"},
+        {true, Qt::Key_Slash, {}, Qt::Key_Equal, "4"},
+        // Without one the program leaves them unmapped: 8 and 2 make one number.
+        {false, Qt::Key_Plus, Qt::ShiftModifier, Qt::Key_Return, "82,"},
+        {false, Qt::Key_Slash, {}, Qt::Key_Return, "82,"},
+        {false, Qt::Key_Minus, {}, Qt::Key_Equal, "82,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.op).toString().toStdString());
+        SCOPED_TRACE(c.screenReader);
+        fake.screenReader = c.screenReader;
+        key(Qt::Key_Escape);
+        QTest::keyClicks(focus(), "8");
+        key(c.op, c.mods);
+        QTest::keyClicks(focus(), "2");
+        key(c.equals);
+        EXPECT_EQ(w->lblDisplay->text(), c.display);
+    }
+
+    // Shift+"=" let go after Shift comes as "=": the release still ends a "+", not a "=".
+    fake.screenReader = true;
+    key(Qt::Key_Escape);
+    QTest::keyClicks(focus(), "8");
+    constexpr quint32 scanCode = 21;
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::ShiftModifier, scanCode, 0, 0, "+");
+    QApplication::sendEvent(focus(), &plus);
+    QKeyEvent equal(QEvent::KeyRelease, Qt::Key_Equal, Qt::NoModifier, scanCode, 0, 0, "=");
+    QApplication::sendEvent(focus(), &equal);
+    QTest::keyClicks(focus(), "2");
+    key(Qt::Key_Return);
+    EXPECT_EQ(w->lblDisplay->text(), "10");
+}
+
+} // namespace

@@ -304,6 +304,7 @@ TEST_F(ChromeTest, TypingDescriptionOnlyFromAMousePressInTheBox)
     QTest::mouseClick(win, Qt::LeftButton, {}, centre(w->Picture5)); // Picture5_MouseDown
     EXPECT_EQ(w->TypingDescription, 0);
     EXPECT_FALSE(w->Text1->hasFocus());
+    EXPECT_TRUE(w->lblDisplay->hasFocus()) << "the display, where Space presses nothing";
 
     QTest::mouseClick(w->Text1, Qt::LeftButton);
     ASSERT_EQ(w->TypingDescription, 1);
@@ -625,8 +626,10 @@ TEST_F(KeyboardTest, DescriptionBoxTypedIntoAfterAMousePress)
 
 TEST_F(KeyboardTest, DescriptionBoxReachedWithTabDrivesBoth)
 {
+    // The display first, then every button of the keypad, then the box.
     w->setFocus();
-    QTest::keyClick(w.get(), Qt::Key_Tab);
+    for (int tabs = 0; tabs < 40 && !w->Text1->hasFocus(); ++tabs)
+        QTest::keyClick(focus(), Qt::Key_Tab);
     ASSERT_TRUE(w->Text1->hasFocus());
     EXPECT_EQ(w->TypingDescription, 0);
     QTest::keyClicks(w->Text1, "78");

@@ -42,6 +42,12 @@ public:
     void setTopmost(QWidget* window, bool topmost) override;
     QWidget* activeWindow() override { return active; }
     bool placesWindows() override { return places; }
+    bool assistiveTechnologyActive() override { return screenReader; }
+    void tellAssistiveTechnology(QAccessibleEvent* event) override
+    {
+        if (onAccessibleEvent)
+            onAccessibleEvent(event);
+    }
 
     std::vector<RecordedMessage> messages;
     std::vector<int> pauses;
@@ -61,10 +67,14 @@ public:
     int beeps = 0;
     std::vector<std::pair<QWidget*, bool>> topmostCalls;
     QWidget* active = nullptr;
-    bool places = true; // false: windows as on a native Wayland session
+    bool places = true;        // false: windows as on a native Wayland session
+    bool screenReader = false; // true: as while a screen reader listens
 
     // Called inside pause with its milliseconds, e.g. to see a button held down meanwhile.
     std::function<void(int)> onPause;
+
+    // What the windows tell a screen reader (while screenReader is true).
+    std::function<void(QAccessibleEvent*)> onAccessibleEvent;
 
     // Called inside messageBox, e.g. to check what the windows show while a box is up.
     std::function<void(const RecordedMessage&)> onMessage;

@@ -34,6 +34,9 @@ const char* const CreditText = "Tarnwick\nдля всех, кто считает
 const char* const HomePageCaption = "Домашняя страница программы";
 const char* const MailCaption = "Почтовый адрес";
 const char* const OkCaption = "OK";
+// The window's title is the program's, as the main window's: a screen reader tells them apart
+// by this name.
+const char* const AccessibleWindowName = "О программе";
 const char* const SysInfoCaption = "&System Info...";
 const char* const KnockText = "Не стучи по мне....";
 const char* const KnockTitle = "Критическая ошибка";
@@ -311,6 +314,7 @@ void oProge::Form_Load()
 {
     platform::current().setTopmost(this, true);
     setWindowTitle(QStringLiteral(CALC_TITLE));
+    setAccessibleName(text(AccessibleWindowName));
     lblVersion->setText(QString("Version %1.%2.%3")
                             .arg(CALC_VERSION_MAJOR)
                             .arg(CALC_VERSION_MINOR)
@@ -377,6 +381,7 @@ void oProge::Timer3_Timer()
         if (!self || self->Unloaded)
             return;
         cmdOK->show();
+        cmdOK->setFocus(); // Enter, Space and a screen reader start on it
     }
     bobbingStep();
 }

@@ -1,10 +1,12 @@
 #include "picture_button.h"
 
+#include "accessible.h"
 #include "platform.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -36,6 +38,15 @@ int shiftCode(Qt::KeyboardModifiers modifiers)
 
 namespace {
 
+void sendClick(QWidget* button, QEvent::Type type)
+{
+    const QPointF at = QRectF(button->rect()).center();
+    QMouseEvent click(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &click);
+}
+
 // A switch picture that lies under its partner is out of sight, for a screen reader too.
 bool coveredBySibling(const QWidget* widget)
 {
@@ -52,7 +63,8 @@ bool coveredBySibling(const QWidget* widget)
 }
 
 // To a screen reader a picture button is a push button with its name; its press action
-// presses it as the mouse does, so the calculator can be used without a pointer.
+// presses it as the mouse does, so the calculator can be used without a pointer. A switch is
+// a checkable button.
 class PictureButtonAccessible : public QAccessibleWidget {
 public:
     explicit PictureButtonAccessible(QWidget* button)
@@ -63,8 +75,13 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        if (coveredBySibling(widget()))
+        const auto* button = static_cast<const PictureButton*>(widget());
+        if (button->isSwitch()) {
+            state.checkable = true;
+            state.checked = button->switchedOn();
+        } else if (coveredBySibling(widget())) {
             state.invisible = true;
+        }
         return state;
     }
 
@@ -79,15 +96,7 @@ public:
             QAccessibleWidget::doAction(action);
             return;
         }
-        QWidget* button = widget();
-        const QPointF at = QRectF(button->rect()).center();
-        const QPointF global = button->mapToGlobal(at);
-        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(button, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QCoreApplication::sendEvent(button, &release);
+        static_cast<PictureButton*>(widget())->pressAsMouse();
     }
 };
 
@@ -109,9 +118,115 @@ PictureButton::PictureButton(QWidget* parent, const QString& name, const Artwork
     [[maybe_unused]] static const bool accessible =
         (QAccessible::installFactory(accessibleFor), true);
     setObjectName(name);
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAccessibleName(art.caption);
+}
+
+void PictureButton::pairWith(PictureButton* other)
+{
+    partner = other;
+    other->partner = this;
+    // The other picture is part of this switch: it takes no focus of its own, shows the ring
+    // while the switch has the focus, and is no object of its own for a screen reader.
+    other->setFocusPolicy(Qt::NoFocus);
+    other->setFocusProxy(this);
+    accessible::hide(other);
+    wasOn = switchedOn();
+}
+
+bool PictureButton::switchedOn() const
+{
+    return partner && partner->parent() == parent() && partner->parent() &&
+           parent()->children().indexOf(partner) >
+               parent()->children().indexOf(const_cast<PictureButton*>(this));
+}
+
+PictureButton* PictureButton::shownFace()
+{
+    if (partner && partner->focusProxy() == this && switchedOn())
+        return partner;
+    return this;
+}
+
+void PictureButton::pressAsMouse()
+{
+    PictureButton* face = shownFace();
+    sendClick(face, QEvent::MouseButtonPress);
+    sendClick(face, QEvent::MouseButtonRelease);
+}
+
+bool PictureButton::event(QEvent* event)
+{
+    // Raising or lowering either picture of a switch may flip it.
+    if (event->type() == QEvent::ZOrderChange && partner) {
+        PictureButton* holder = partner->focusProxy() == this ? this : partner;
+        const bool on = holder->switchedOn();
+        if (on != holder->wasOn) {
+            holder->wasOn = on;
+            if (accessible::screenReaderActive()) {
+                QAccessible::State changed;
+                changed.checked = true;
+                QAccessibleStateChangeEvent flipped(holder, changed);
+                accessible::tell(flipped);
+            }
+        }
+    }
+    return QWidget::event(event);
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* event)
+{
+    // Space presses on its press and releases on its release, as a held mouse button would.
+    if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || spacePressed)
+        return;
+    PictureButton* face = shownFace();
+    spacePressed = face;
+    sendClick(face, QEvent::MouseButtonPress);
+}
+
+void PictureButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || !spacePressed)
+        return;
+    QWidget* face = spacePressed;
+    spacePressed = nullptr;
+    sendClick(face, QEvent::MouseButtonRelease);
+}
+
+void PictureButton::focusInEvent(QFocusEvent* event)
+{
+    update();
+    if (partner)
+        partner->update();
+    QWidget::focusInEvent(event);
+}
+
+void PictureButton::focusOutEvent(QFocusEvent* event)
+{
+    // A Space held while the focus went elsewhere lets go, as a mouse button let go outside.
+    if (spacePressed) {
+        QWidget* face = spacePressed;
+        spacePressed = nullptr;
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), QPointF(-1, -1),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(face, &release);
+    }
+    update();
+    if (partner)
+        partner->update();
+    QWidget::focusOutEvent(event);
 }
 
 void PictureButton::setBorderStyle(int style)
@@ -223,6 +338,13 @@ void PictureButton::paintEvent(QPaintEvent*)
         p.setPen(QPen(QColor(255, 0, 0), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(inside).adjusted(1, 1, -1, -1));
+    }
+    if (hasFocus()) {
+        // The focus ring, dotted inside the edge, light on the dark window.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor(255, 255, 0), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(all.adjusted(3, 3, -4, -4));
     }
     if (!isEnabled())
         p.fillRect(all, QColor(0, 0, 64, 150)); // greyed into the window's dark blue

@@ -5,6 +5,13 @@
 // strictly inside it. While the outline shows, the button grabs the mouse so that it sees the
 // pointer leave and can hide the outline again. Mouse events are passed on as the program's
 // handlers take them: button (1 left, 2 right, 4 middle), shift state, X and Y in pixels.
+// It takes the keyboard focus with Tab (not with a click), shows a dotted focus ring, and
+// Space presses it as the left mouse button does.
+//
+// Two pictures at one place, the upper one showing, make a switch (pairWith): the first one
+// holds the focus and stands for the switch to a screen reader, which reads it as checked
+// while the other picture lies above it; Space and the screen reader's press act on the
+// picture that shows.
 
 #include "artwork.h"
 
@@ -28,6 +35,16 @@ public:
     // else hides it and releases the capture.
     void hoverAt(int x, int y);
 
+    // Makes this picture and `other` one switch (see above).
+    void pairWith(PictureButton* other);
+    bool isSwitch() const { return partner != nullptr; }
+    // A switch is on while its other picture lies above this one.
+    bool switchedOn() const;
+    // The picture that shows: this one, or the other picture of a switch lying above it.
+    PictureButton* shownFace();
+    // A left-button press and release at the centre of the picture that shows.
+    void pressAsMouse();
+
 signals:
     void mouseDown(int button, int shift, int x, int y);
     void mouseMove(int button, int shift, int x, int y);
@@ -45,6 +62,11 @@ protected:
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // The capture must never outlive the button's chance to see the pointer leave: a hidden
@@ -56,6 +78,9 @@ private:
     bool hasOutline;
     int BorderStyle = 0;
     bool OutlineVisible = false;
+    PictureButton* partner = nullptr; // the other picture of a switch
+    bool wasOn = false;               // the switch's state last told
+    QWidget* spacePressed = nullptr;  // the picture a held Space pressed
 };
 
 int mouseButtonCode(Qt::MouseButtons buttons);

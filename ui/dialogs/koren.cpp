@@ -41,6 +41,7 @@ koren::koren(QWidget& main, TapeVisibility tape)
     Label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label3->setWordWrap(true);
     addCombo(510, 690, 735);
+    Label3->setBuddy(Combo1); // the index box is read out with its prompt
     Label2 = addLabel("Label2", QString(), Green, RadicandPoints, true, 1500, 1170, 540, 360);
     addButton(QString::fromUtf8(ButtonCaption), 2670, 1530, 1200, 450);
 }

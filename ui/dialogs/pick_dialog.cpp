@@ -236,7 +236,9 @@ bool PickDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == Combo1 || watched == Combo1->lineEdit()) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty()) {
+        // Tab moves the focus on, as it does everywhere.
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (!key->text().isEmpty() && !tab) {
             int KeyAscii = key->text().at(0).unicode();
             Combo1_KeyPress(KeyAscii);
             if (KeyAscii == 0)

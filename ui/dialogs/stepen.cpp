@@ -38,6 +38,7 @@ stepen::stepen(QWidget& main, TapeVisibility tape)
         addLabel("Label1", QString::fromUtf8(ChoiceText), Yellow, 9, true, 270, 390, 1335, 225);
     // The words stay whole where this font runs a little wider than the window's design.
     Label1->resize(std::max(Label1->width(), Label1->sizeHint().width()), Label1->height());
+    Label1->setBuddy(Combo1); // the index box is read out with its prompt
     Label4 =
         addLabel("Label4", QString::fromUtf8(BaseGlyph), Yellow, 24, true, 1830, 780, 270, 555);
     Label3 = addLabel("Label3", QString::fromUtf8(ExponentGlyph), Red, ExponentPoints, true, 2130,

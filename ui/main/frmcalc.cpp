@@ -1,6 +1,8 @@
 #include "frmcalc.h"
 
 #include "about.h"
+#include "accessible.h"
+#include "accessible_tape_list.h"
 #include "calc_version.h"
 #include "dialogs.h"
 #include "display_label.h"
@@ -157,6 +159,7 @@ frmCalc::frmCalc(const QString& logPath)
     setAcceptDrops(true);
     buildControls();
     Tape->setMainWindow(this, Image5);
+    exposeTapeList(Tape->List1);
     openAbout = [this] { showAbout(this); };
     const TapeVisibility tape = [this](bool visible) { Tape->setTapeVisible(visible); };
     openRoot = [this, tape](const QString& text) {
@@ -191,6 +194,8 @@ void frmCalc::buildControls()
         const bool dubl = label == &lblDubl;
         *label = new DisplayLabel(this, dubl ? "lblDubl" : "lblDisplay");
         DisplayLabel* l = *label;
+        if (!dubl)
+            accessible::makeReadOut(l, QString::fromUtf8("Дисплей"));
         l->setGeometry(dubl ? twipRect(120, 240, 4035, 435) : twipRect(120, 270, 4035, 435));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setFitFonts(arial(18), DisplayMinPixels);
@@ -203,9 +208,11 @@ void frmCalc::buildControls()
         l->onDrop = [this, dubl](QDropEvent* e) { labelDrop(e, dubl); };
     }
     lblDisplay->setDisplayText("0");
-    // A label with no accessible name reads out its text, and announces each change of it.
-    lblDisplay->setAccessibleDescription(QString::fromUtf8("Дисплей"));
-    lblDubl->setAccessibleDescription(QString::fromUtf8("Дисплей"));
+    // One display for a screen reader, which takes the keyboard focus for the window (a label
+    // takes no keys, so the key preview still gets them all); the grouped copy is left out.
+    accessible::setReadOutText(lblDisplay, "0");
+    setFocusProxy(lblDisplay);
+    accessible::hide(lblDubl);
 
     Line2 = new Painted(this, "Line2",
                         [](QPainter& p, const QRect& r) { p.fillRect(r, QColor(255, 0, 0)); });
@@ -229,12 +236,12 @@ void frmCalc::buildControls()
     paintFrame(Shape3, QColor(0, 128, 128), QColor());
     Label1 = new FitLabel(Frame1);
     Label1->setObjectName("Label1");
+    accessible::makeReadOut(Label1, QString::fromUtf8("Память"));
     Label1->setGeometry(2, 2, Frame1->width() - 4, Frame1->height() - 4);
     Label1->setFitFonts(arial(11.25), MemoryMinPixels);
     Label1->setAlignment(Qt::AlignCenter);
     setColours(Label1, QColor(0, 255, 0), QColor());
     Label1->setTextFormat(Qt::PlainText);
-    Label1->setAccessibleDescription(QString::fromUtf8("Память"));
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");
@@ -346,6 +353,9 @@ void frmCalc::buildSwitches()
                            twipRect(150, 5550, 4080, 345), topFit);
     Image6[0] = makeSwitch("Image6(0)", "Сделать калькулятор поверх всех окон",
                            twipRect(150, 5550, 4080, 345), topFit);
+    // Each pair is one switch: on while docked, on while on top.
+    Image3[0]->pairWith(Image3[1]);
+    Image6[0]->pairWith(Image6[1]);
     for (int i = 0; i < 2; ++i) {
         connect(Image3[i], &PictureButton::clicked, this, [this, i] { Image3_Click(i); });
         connect(Image6[i], &PictureButton::clicked, this, [this, i] { Image6_Click(i); });
@@ -447,11 +457,13 @@ void frmCalc::Form_Unload()
 void frmCalc::displayChanged(const std::string& text)
 {
     lblDisplay->setDisplayText(QString::fromStdString(text));
+    accessible::setReadOutText(lblDisplay, lblDisplay->displayText());
 }
 
 void frmCalc::memoryChanged(const std::string& text)
 {
     Label1->setFittedText(QString::fromStdString(text));
+    accessible::setReadOutText(Label1, QString::fromStdString(text));
 }
 
 void frmCalc::appendTapeLine(const std::string& line)
@@ -500,8 +512,12 @@ void frmCalc::Timer2_Timer()
 
 void frmCalc::releaseTextFocus()
 {
+    const bool typing = Text1->hasFocus();
     Text1->setEnabled(false);
     Text1->setEnabled(true);
+    // Back on the display, not on the button after the box, which Space would press.
+    if (typing)
+        setFocus();
     TypingDescription = 0;
 }
 

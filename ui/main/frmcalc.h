@@ -194,7 +194,8 @@ private:
     // The key-up table acts only on a key whose press this window took while it was active
     // and no box or dialog was open.
     void notePressForKeyUp(int code, quint32 scanCode);
-    bool takePressForKeyUp(int code, quint32 scanCode);
+    // The code of the press this release ends, or 0.
+    int takePressForKeyUp(int code, quint32 scanCode);
     struct KeyUpPress {
         int code = 0;
         quint32 scanCode = 0;

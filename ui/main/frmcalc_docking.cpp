@@ -91,6 +91,9 @@ void frmCalc::Image5_Click()
 
 void frmCalc::Image6_Click(int Index)
 {
+    // The flag recreates the native window, which loses the keyboard focus: it goes back.
+    const QPointer<QWidget> focused = focusWidget();
+    const bool wasActive = isActiveWindow();
     if (Index == 0) {
         platform::current().setTopmost(this, true);
         Tape->ensureLoaded();
@@ -102,6 +105,10 @@ void frmCalc::Image6_Click(int Index)
         Image6[1]->lower();
         OnTopState = 2;
     }
+    if (wasActive)
+        activateWindow();
+    if (focused)
+        focused->setFocus();
 }
 
 } // namespace ui

@@ -3,6 +3,7 @@
 
 #include "frmcalc.h"
 
+#include "accessible.h"
 #include "numtext.h"
 #include "pick_dialog.h"
 #include "platform.h"
@@ -79,14 +80,19 @@ void frmCalc::Form_KeyUp(int KeyCode, int)
 
 namespace {
 
-// The key-up table's code of a key (Enter, the keypad's operators), or 0.
+// The key-up table's code of a key (Enter, the keypad's operators), or 0. A screen reader
+// takes the keypad for its own commands: while one listens, the main keyboard's operators
+// and "=" do what the keypad's do.
 int keyUpCode(const QKeyEvent* key)
 {
-    const bool keypad = key->modifiers() & Qt::KeypadModifier;
+    const bool screenReader = accessible::screenReaderActive();
+    const bool keypad = key->modifiers() & Qt::KeypadModifier || screenReader;
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return 13;
+    case Qt::Key_Equal:
+        return screenReader ? 13 : 0;
     case Qt::Key_Asterisk:
         return keypad ? 106 : 0;
     case Qt::Key_Plus:
@@ -131,8 +137,8 @@ bool frmCalc::eventFilter(QObject* watched, QEvent* event)
         else if (key->text().size() == 1)
             Form_KeyPress(key->text().at(0).unicode());
     } else if (!key->isAutoRepeat()) {
-        const int code = keyUpCode(key);
-        if (code && takePressForKeyUp(code, key->nativeScanCode()))
+        // The press's code: a release of Shift+"=" may come as "=" once Shift is up.
+        if (const int code = takePressForKeyUp(keyUpCode(key), key->nativeScanCode()))
             Form_KeyUp(code, 0);
     }
     return false;
@@ -149,7 +155,7 @@ void frmCalc::notePressForKeyUp(int code, quint32 scanCode)
         keyUpPresses.push_back({code, scanCode});
 }
 
-bool frmCalc::takePressForKeyUp(int code, quint32 scanCode)
+int frmCalc::takePressForKeyUp(int code, quint32 scanCode)
 {
     // A press and its release share the physical key's scan code; the key code may differ
     // (NumLock changed meanwhile). Synthetic keys carry no scan code: then the code pairs them.
@@ -158,9 +164,10 @@ bool frmCalc::takePressForKeyUp(int code, quint32 scanCode)
     };
     const auto found = std::find_if(keyUpPresses.begin(), keyUpPresses.end(), same);
     if (found == keyUpPresses.end())
-        return false;
+        return 0;
+    const int pressed = found->code;
     keyUpPresses.erase(found);
-    return true;
+    return pressed;
 }
 
 bool frmCalc::alreadySeen(const QKeyEvent* key, QWidget* receiver)

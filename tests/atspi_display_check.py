@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""The calculator as a screen reader sees it through AT-SPI, on a real X display with the
+accessibility bus: the display is a text object named "Дисплей" whose text is the number shown,
+and pressing 1 + 2 = through the buttons' actions makes that text 3 and tells it as inserted
+text, which is what a screen reader speaks; the tape window's list "Счет" then holds the
+result among its items.
+
+Usage: atspi_display_check.py PROGRAM. Runs inside a D-Bus session and an X server (see
+atspi_display_check.sh). Exits 77 (skip) only when the accessibility bus cannot start."""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+APP_NAME = "Calculator Tarnwick"
+
+
+def fail(message, log=None):
+    print(f"atspi display: FAILED: {message}", file=sys.stderr)
+    if log and os.path.exists(log):
+        with open(log, encoding="utf-8", errors="replace") as f:
+            for line in f.read().splitlines()[-20:]:
+                print(f"program: {line}", file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(what, seconds, step=0.2):
+    """Polls what() until it gives something true, at most `seconds`."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        found = what()
+        if found:
+            return found
+        time.sleep(step)
+    return None
+
+
+def accessibility_bus_address():
+    """The accessibility bus's address, started on demand by the session bus."""
+    try:
+        out = subprocess.run(
+            ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+             "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+            capture_output=True, text=True, timeout=20, check=False)
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    address = out.stdout.strip()
+    return address if out.returncode == 0 and address else None
+
+
+def main():
+    program = sys.argv[1]
+    if not accessibility_bus_address():
+        print("atspi display: SKIPPED: the accessibility bus did not start")
+        sys.exit(SKIP)
+    try:
+        import pyatspi  # python3-pyatspi (scripts/deps.sh test)
+    except ImportError as error:
+        fail(f"pyatspi is missing ({error}); scripts/deps.sh test installs python3-pyatspi")
+
+    work = tempfile.mkdtemp()
+    log = os.path.join(work, "program.log")
+    # A copy of the program, so that its tape lands in the temporary folder.
+    run = os.path.join(work, "run")
+    os.mkdir(run)
+    copy = shutil.copy(program, run)
+    env = dict(os.environ, HOME=work, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    with open(log, "w", encoding="utf-8") as out:
+        calc = subprocess.Popen([copy], cwd=run, env=env, stdout=out, stderr=subprocess.STDOUT)
+    try:
+        check(pyatspi, log)
+    finally:
+        calc.send_signal(signal.SIGTERM)
+        try:
+            calc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            calc.kill()
+            calc.wait()
+        shutil.rmtree(work, ignore_errors=True)
+    print("atspi display: 1 passed, 0 failed")
+
+
+def find(root, test, limit=2000):
+    """The first object under root (breadth first) for which test() holds."""
+    queue, seen = [root], 0
+    while queue and seen < limit:
+        node = queue.pop(0)
+        seen += 1
+        try:
+            if test(node):
+                return node
+            queue.extend(node[i] for i in range(node.childCount))
+        except Exception:  # an object gone while walking: walk on
+            continue
+    return None
+
+
+def check(pyatspi, log):
+    def app():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            candidate = desktop[i]
+            if candidate is not None and candidate.name == APP_NAME:
+                return candidate
+        return None
+
+    calculator = wait_for(app, 30)
+    if not calculator:
+        fail(f"no application named {APP_NAME!r} on the accessibility bus", log)
+
+    def named(name, role):
+        return lambda node: node.name == name and node.getRole() == role
+
+    display = wait_for(lambda: find(calculator, named("Дисплей", pyatspi.ROLE_TEXT)), 20)
+    if not display:
+        fail("no text object named Дисплей", log)
+    states = display.getState()
+    if not states.contains(pyatspi.STATE_FOCUSABLE):
+        fail("the display is not focusable")
+    if states.contains(pyatspi.STATE_EDITABLE):
+        fail("the display says it can be edited")
+
+    def shown():
+        text = display.queryText()
+        return text.getText(0, text.characterCount)
+
+    if shown() != "0":
+        fail(f"the display reads {shown()!r} at start, not '0'")
+    if find(calculator, lambda node: node.name == "Дисплей" and node is not display and
+            node.getRole() == pyatspi.ROLE_TEXT):
+        fail("a second display object (the grouped copy) is exposed")
+
+    # The screen reader speaks a result when the display tells it its new text.
+    inserted = []
+
+    def heard(event):
+        if event.source == display and event.type.startswith("object:text-changed:insert"):
+            inserted.append(event.any_data)
+
+    pyatspi.Registry.registerEventListener(heard, "object:text-changed")
+
+    for name in ("1", "плюс", "2", "равно"):
+        button = find(calculator, named(name, pyatspi.ROLE_PUSH_BUTTON))
+        if not button:
+            fail(f"no button named {name!r}")
+        action = button.queryAction()
+        press = next((i for i in range(action.nActions)
+                      if action.getName(i).lower() == "press"), None)
+        if press is None:
+            fail(f"the button {name!r} has no press action")
+        action.doAction(press)
+        time.sleep(0.2)
+
+    if not wait_for(lambda: shown() == "3", 10):
+        fail(f"after 1 + 2 = the display reads {shown()!r}, not '3'", log)
+
+    from gi.repository import GLib  # comes with pyatspi
+
+    loop = GLib.MainLoop()
+    GLib.timeout_add(200, lambda: (loop.quit() if "3" in inserted else True))
+    GLib.timeout_add_seconds(10, loop.quit)
+    loop.run()
+    pyatspi.Registry.deregisterEventListener(heard, "object:text-changed")
+    if "3" not in inserted:
+        fail(f"the display told no new text '3' (told: {inserted!r})", log)
+
+    # The tape window's list holds the calculation's lines as list items.
+    tape = find(calculator, named("Счет", pyatspi.ROLE_LIST))
+    if not tape:
+        fail("no list named Счет", log)
+    lines = [tape[i].name for i in range(tape.childCount)]
+    if any(tape[i].getRole() != pyatspi.ROLE_LIST_ITEM for i in range(tape.childCount)):
+        fail("a line of the tape is not a list item")
+    if [line.strip() for line in lines][-6:-1] != ["1,", "+", "2,", "=", "3"]:
+        fail(f"the tape's list does not end with the calculation 1 + 2 = 3: {lines!r}", log)
+
+
+if __name__ == "__main__":
+    main()

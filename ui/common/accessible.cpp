@@ -1,0 +1,208 @@
+#include "accessible.h"
+
+#include "platform.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace ui::accessible {
+
+namespace {
+
+const char* const ReadOutName = "calcReadOutName";
+const char* const ReadOutText = "calcReadOutText";
+const char* const HiddenMark = "calcAccessibleHidden";
+
+// A read-only one-line text: the screen reader reads it as it reads a text box, and speaks
+// the new text when a text update comes.
+class ReadOutAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ReadOutAccessible(QWidget* label) : QAccessibleWidget(label, QAccessible::EditableText)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.editable = false;
+        s.multiLine = false;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return widget()->property(ReadOutName).toString();
+        if (t == QAccessible::Value)
+            return shown();
+        return QAccessibleWidget::text(t);
+    }
+
+    // The text interface, read-only: no selection, the caret at the end.
+    void selection(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return characterCount(); }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString all = shown();
+        startOffset = std::clamp(startOffset, 0, int(all.size()));
+        if (endOffset < 0 || endOffset > all.size())
+            endOffset = int(all.size());
+        return all.mid(startOffset, std::max(0, endOffset - startOffset));
+    }
+    int characterCount() const override { return int(shown().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+
+private:
+    QString shown() const { return widget()->property(ReadOutText).toString(); }
+};
+
+QList<QWidget*> shownChildren(const QWidget* parent)
+{
+    // As Qt lists a widget's accessible children, less those left out on purpose.
+    QList<QWidget*> kids;
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isWindow() && !qobject_cast<QMenu*>(w) && !isHidden(w))
+            kids.append(w);
+    }
+    return kids;
+}
+
+// A window of the program: its role, and its children without the hidden ones.
+class WindowAccessible : public QAccessibleWidget {
+public:
+    WindowAccessible(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
+
+    int childCount() const override { return int(shownChildren(widget()).size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> kids = shownChildren(widget());
+        if (index < 0 || index >= kids.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(kids.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child || !child->object() || !child->object()->isWidgetType())
+            return -1;
+        return int(shownChildren(widget()).indexOf(static_cast<QWidget*>(child->object())));
+    }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    if (w->property(ReadOutName).isValid())
+        return new ReadOutAccessible(w);
+    // The program's windows, by class; a dialog's own class inherits PickDialog.
+    struct Window {
+        const char* className;
+        QAccessible::Role role;
+    };
+    static const Window windows[] = {{"ui::frmCalc", QAccessible::Window},
+                                     {"ui::spisok", QAccessible::Window},
+                                     {"ui::oProge", QAccessible::Window},
+                                     {"ui::PickDialog", QAccessible::Dialog}};
+    for (const Window& window : windows)
+        if (className == QLatin1String(window.className))
+            return new WindowAccessible(w, window.role);
+    return nullptr;
+}
+
+} // namespace
+
+void makeReadOut(QWidget* label, const QString& name)
+{
+    label->setProperty(ReadOutName, name);
+    label->setFocusPolicy(Qt::TabFocus);
+}
+
+void setReadOutText(QWidget* label, const QString& text)
+{
+    const QString before = label->property(ReadOutText).toString();
+    if (before == text && label->property(ReadOutText).isValid())
+        return;
+    label->setProperty(ReadOutText, text);
+    if (!screenReaderActive())
+        return;
+    QAccessibleTextUpdateEvent event(label, 0, before, text);
+    tell(event);
+}
+
+QString readOutText(const QWidget* label)
+{
+    return label->property(ReadOutText).toString();
+}
+
+void hide(QWidget* widget)
+{
+    widget->setProperty(HiddenMark, true);
+}
+
+bool isHidden(const QWidget* widget)
+{
+    return widget->property(HiddenMark).toBool();
+}
+
+bool screenReaderActive()
+{
+    return platform::current().assistiveTechnologyActive();
+}
+
+void tell(QAccessibleEvent& event)
+{
+    if (screenReaderActive())
+        platform::current().tellAssistiveTechnology(&event);
+}
+
+void installFactories()
+{
+    static const bool installed = (QAccessible::installFactory(factory), true);
+    (void)installed;
+}
+
+namespace {
+
+// Before any window exists: a widget's first accessible name or title already asks for its
+// interface, which Qt then keeps.
+void installAtStart()
+{
+    installFactories();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installAtStart)
+
+} // namespace ui::accessible

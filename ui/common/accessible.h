@@ -1,0 +1,35 @@
+#pragma once
+
+// What a screen reader is told beyond what Qt's own widgets tell it. Qt reads a label out only
+// by its name, and ignores a name that changes, so the display and the memory are read-only
+// texts instead, each with a fixed name, that tell every change of their text. A copy of what
+// another object reads out is left out of the tree. Windows say they are windows and dialogs.
+// The interfaces come from factories that are installed when the application object starts,
+// before any window asks for its interface.
+
+#include <QString>
+
+class QAccessibleEvent;
+class QWidget;
+
+namespace ui::accessible {
+
+// Makes `label` a read-only text named `name` for assistive technology, focusable.
+void makeReadOut(QWidget* label, const QString& name);
+// The text it reads out; a change is told with the old and the new text.
+void setReadOutText(QWidget* label, const QString& text);
+QString readOutText(const QWidget* label);
+
+// Leaves a widget out of its window's accessible children.
+void hide(QWidget* widget);
+bool isHidden(const QWidget* widget);
+
+// Whether a screen reader listens now (the platform layer answers, so tests can say).
+bool screenReaderActive();
+// Tells a listening screen reader a change, through the platform layer.
+void tell(QAccessibleEvent& event);
+
+// Installs the factories (once; the application object's start does it already).
+void installFactories();
+
+} // namespace ui::accessible

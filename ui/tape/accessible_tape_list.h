@@ -1,0 +1,16 @@
+#pragma once
+
+// The tape's list as a screen reader sees it: a list named as its window ("Счет") whose rows
+// are list items named by their line's text. The rows are made from the model only when asked
+// for (row count from the model, text from its data), so a tape of a million lines costs
+// nothing until it is read. The current row and the selection are told as they change, and
+// every new line as rows inserted.
+
+class QAbstractItemView;
+
+namespace ui {
+
+// Tells a screen reader the list's changes; call once, after the view has its model.
+void exposeTapeList(QAbstractItemView* view);
+
+} // namespace ui
