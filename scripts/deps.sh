@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the named groups, when any is missing.
 # Usage: scripts/deps.sh GROUP...
-#   build       build and run the calculator
+#   build       build and run the calculator (with Qt's Russian texts for its own dialogs)
 #   test        the tests: GoogleTest, Xvfb with openbox and metacity for real windows, a
 #               headless Wayland compositor with XWayland and Qt's Wayland plugin, the
 #               package and its checks
@@ -9,7 +9,7 @@
 #   bench       the benchmark library and Xvfb
 set -euo pipefail
 declare -A group=(
-    [build]="cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-liberation2"
+    [build]="cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-liberation2"
     [test]="libgtest-dev libgmock-dev xvfb xauth dpkg-dev file desktop-file-utils appstream
             openbox metacity weston xwayland qt6-wayland xdotool x11-utils"
     [robustness]="clang libclang-rt-dev"
