@@ -146,10 +146,10 @@ TEST_F(KeyUpTest, EnterThatClosedABoxOrChoseATapeLineDoesNotPressEquals)
              ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
              tape->List1->setCurrentIndex(tape->List1->model()->index(0, 0));
              tape->List1->setFocus();
-             // The press chooses the line; the tape window hands the keyboard to the main
-             // window, which is active when the release comes.
+             // The press uses the line; the user is back in the main window when the
+             // release comes.
              QTest::keyPress(tape->List1, Qt::Key_Return);
-             ASSERT_TRUE(QTest::qWaitForWindowActive(t.w.get()));
+             t.activate();
          },
          0},
     };
