@@ -7,6 +7,7 @@
 #               package and its checks
 #   robustness  clang and its sanitizer and fuzzer runtime
 #   bench       the benchmark library and Xvfb
+#   docs        the README's screenshot: Xvfb, xdotool and ImageMagick
 set -euo pipefail
 declare -A group=(
     [build]="cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-liberation2"
@@ -14,8 +15,9 @@ declare -A group=(
             openbox metacity weston xwayland qt6-wayland xdotool x11-utils"
     [robustness]="clang libclang-rt-dev"
     [bench]="libbenchmark-dev xvfb xauth"
+    [docs]="xvfb xauth xdotool imagemagick"
 )
-[ $# -gt 0 ] || { echo "usage: $0 build|test|robustness|bench..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 build|test|robustness|bench|docs..." >&2; exit 2; }
 missing=()
 for name in "$@"; do
     [ -n "${group[$name]:-}" ] || { echo "$0: no group $name" >&2; exit 2; }
