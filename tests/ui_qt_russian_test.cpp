@@ -31,25 +31,25 @@ QStringList shownTexts(const QWidget* window)
     return texts;
 }
 
-// Reads the texts of the modal window of type T that the desktop platform brings up, then
-// closes it; fails instead of hanging when none comes.
-template <typename T> class ModalReader {
+// Reads the texts of the file dialog that the desktop platform brings up, then closes it;
+// fails instead of hanging when none comes.
+class FileDialogReader {
 public:
-    ModalReader()
+    FileDialogReader()
     {
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [this] {
-            auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-            // The window may still be on its way to the screen: it is read once it shows.
+            auto* window = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            // The dialog may still be on its way to the screen: it is read once it shows.
             if (window && window->isVisible() && !shownTexts(window).isEmpty()) {
                 texts = shownTexts(window);
                 window->close();
             } else if (++tries < 250) {
                 return;
             } else {
-                ADD_FAILURE() << "no such window came up";
+                ADD_FAILURE() << "no file dialog came up";
                 for (QWidget* top : QApplication::topLevelWidgets())
-                    if (qobject_cast<T*>(top))
+                    if (qobject_cast<QFileDialog*>(top))
                         top->close();
             }
             poll.stop();
@@ -70,7 +70,7 @@ TEST(QtInRussian, SaveDialogButtonsAndLabels)
     platform::QtPlatform desktop;
     QTemporaryDir dir;
     {
-        ModalReader<QFileDialog> reader;
+        FileDialogReader reader;
         // Inside the application's own loop: once an earlier test's main window has ended its
         // run, a dialog's nested loop would return at once outside it.
         QString chosen = "not asked";
