@@ -4,6 +4,7 @@
 #include "frmcalc.h"
 #include "log_location.h"
 #include "pictures.h"
+#include "platform.h"
 #include "platform_choice.h"
 #include "session_end.h"
 
@@ -19,6 +20,8 @@ int main(int argc, char* argv[])
     // The desktop entry's name, so the window is matched to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick-calc"));
     QApplication::setWindowIcon(ui::appIcon());
+    // Every text of the program is Russian, so Qt's own dialogs and menus speak it too.
+    platform::loadQtRussian();
     // The program ends only through the main window's shut-down, which writes the tape.
     QApplication::setQuitOnLastWindowClosed(false);
 

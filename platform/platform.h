@@ -7,7 +7,10 @@
 
 #include <QString>
 
+#include <optional>
+
 class QAccessibleEvent;
+class QMimeData;
 class QWidget;
 class QUrl;
 
@@ -35,6 +38,8 @@ public:
     virtual QString desktopFolder() = 0;
 
     virtual void setClipboardText(const QString& text) = 0;
+    // The clipboard's text when it offers plain text (see offersPlainText), otherwise nothing.
+    virtual std::optional<QString> clipboardPlainText() = 0;
     virtual void openUrl(const QUrl& url) = 0;
     virtual bool startProgram(const QString& program) = 0;
     virtual void beep() = 0;
@@ -55,6 +60,15 @@ public:
 };
 
 Platform& current();
+
+// Whether data from another program offers plain text. A file's uri list alone does not,
+// though QMimeData::hasText counts it as text.
+bool offersPlainText(const QMimeData* data);
+
+// Loads Qt's own Russian texts (the file dialog, the edit menus, the message boxes' buttons)
+// whatever the locale: every text of the program is Russian. Call it before the first window;
+// returns false, after a warning, when Qt's translations are not installed.
+bool loadQtRussian();
 
 // Sets or clears a window's stay-on-top flag. The flag recreates the native window, which
 // hides it: a shown window is shown again where it was.

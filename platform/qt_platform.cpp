@@ -9,12 +9,15 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
@@ -118,6 +121,37 @@ void QtPlatform::setClipboardText(const QString& text)
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(text);
+}
+
+std::optional<QString> QtPlatform::clipboardPlainText()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!offersPlainText(data))
+        return std::nullopt;
+    return data->text();
+}
+
+bool offersPlainText(const QMimeData* data)
+{
+    return data && (data->hasFormat("text/plain") || data->hasFormat("text/plain;charset=utf-8"));
+}
+
+bool loadQtRussian()
+{
+    static QTranslator* loaded = nullptr;
+    if (loaded)
+        return true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_ru"), folder) ||
+        !QCoreApplication::installTranslator(translator)) {
+        qWarning("Qt's Russian texts (qtbase_ru.qm) are not in %s: its dialogs speak English",
+                 qUtf8Printable(folder));
+        delete translator;
+        return false;
+    }
+    loaded = translator;
+    return true;
 }
 
 void QtPlatform::openUrl(const QUrl& url)

@@ -23,6 +23,7 @@ public:
                          const QString& defaultSuffix) override;
     QString desktopFolder() override;
     void setClipboardText(const QString& text) override;
+    std::optional<QString> clipboardPlainText() override;
     void openUrl(const QUrl& url) override;
     bool startProgram(const QString& program) override;
     void beep() override;

@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the named groups, when any is missing.
 # Usage: scripts/deps.sh GROUP...
-#   build       build and run the calculator
+#   build       build and run the calculator (with Qt's Russian texts for its own dialogs)
 #   test        the tests: GoogleTest, Xvfb with openbox and metacity for real windows, a
 #               headless Wayland compositor with XWayland and Qt's Wayland plugin, the
 #               package and its checks, a D-Bus session with the accessibility bus and pyatspi
 #   robustness  clang and its sanitizer and fuzzer runtime
 #   bench       the benchmark library and Xvfb
+#   docs        the README's screenshot: Xvfb, xdotool and ImageMagick
 set -euo pipefail
 declare -A group=(
-    [build]="cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-liberation2"
+    [build]="cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-liberation2"
     [test]="libgtest-dev libgmock-dev xvfb xauth dpkg-dev file desktop-file-utils appstream
             openbox metacity weston xwayland qt6-wayland xdotool x11-utils
             dbus-daemon dbus-bin at-spi2-core python3-pyatspi"
     [robustness]="clang libclang-rt-dev"
     [bench]="libbenchmark-dev xvfb xauth"
+    [docs]="xvfb xauth xdotool imagemagick"
 )
-[ $# -gt 0 ] || { echo "usage: $0 build|test|robustness|bench..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 build|test|robustness|bench|docs..." >&2; exit 2; }
 missing=()
 for name in "$@"; do
     [ -n "${group[$name]:-}" ] || { echo "$0: no group $name" >&2; exit 2; }

@@ -29,6 +29,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Maintainer)" = Tarnwick ] || fail "maintainer $(field Maintainer)"
 [ "$(field Section)" = utils ] || fail "section $(field Section)"
 field Depends | grep -q 'libqt6widgets6' || fail "no Qt dependency in: $(field Depends)"
+field Depends | grep -q 'qt6-translations-l10n' ||
+    fail "no dependency on Qt's translations in: $(field Depends)"
 
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
 for f in ./usr/bin/tarnwick-calc \

@@ -73,8 +73,8 @@ public: // the rows of the table below drive the fixture
         EXPECT_FALSE(box->isVisible()) << "Enter closed the box";
         ++boxesClosed;
     }
-    // The root or power dialog opened on a typed number: Enter's press goes to it, its compute
-    // button closes it and the main window comes back.
+    // The root or power dialog opened on a typed number: Enter's press goes to it and computes,
+    // which closes it, and the main window comes back.
     void enterInADialog(const char* number, QWidget* opener)
     {
         type(number);
@@ -82,7 +82,7 @@ public: // the rows of the table below drive the fixture
         PickDialog* d = PickDialog::openDialog();
         ASSERT_NE(d, nullptr);
         QTest::keyPress(d->Combo1, Qt::Key_Return);
-        QTest::mouseClick(d->Picture1, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_FALSE(d->isVisible()) << "Enter computed and closed the dialog";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(PickDialog::openDialog(), nullptr);
     }
@@ -146,10 +146,10 @@ TEST_F(KeyUpTest, EnterThatClosedABoxOrChoseATapeLineDoesNotPressEquals)
              ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
              tape->List1->setCurrentIndex(tape->List1->model()->index(0, 0));
              tape->List1->setFocus();
-             // The press chooses the line; the tape window hands the keyboard to the main
-             // window, which is active when the release comes.
+             // The press uses the line; the user is back in the main window when the
+             // release comes.
              QTest::keyPress(tape->List1, Qt::Key_Return);
-             ASSERT_TRUE(QTest::qWaitForWindowActive(t.w.get()));
+             t.activate();
          },
          0},
     };

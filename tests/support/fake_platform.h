@@ -32,6 +32,10 @@ public:
                          const QString& defaultSuffix) override;
     QString desktopFolder() override { return desktop; }
     void setClipboardText(const QString& text) override { clipboard = text; }
+    std::optional<QString> clipboardPlainText() override
+    {
+        return clipboardHoldsText ? std::optional<QString>(clipboard) : std::nullopt;
+    }
     void openUrl(const QUrl& url) override { openedUrls.push_back(url); }
     bool startProgram(const QString& program) override
     {
@@ -62,6 +66,7 @@ public:
 
     QString desktop = "/tmp";
     QString clipboard;
+    bool clipboardHoldsText = true; // false: the clipboard holds no plain text (a file, a picture)
     std::vector<QUrl> openedUrls;
     QStringList startedPrograms;
     int beeps = 0;

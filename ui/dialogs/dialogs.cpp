@@ -10,7 +10,7 @@ PickDialog* showRootDialog(QWidget& main, TapeVisibility tape, const QString& di
     auto* dialog = new koren(main, std::move(tape));
     dialog->Form_Load();
     dialog->setRadicandText(displayText);
-    dialog->show();
+    dialog->showActive();
     return dialog;
 }
 
@@ -19,7 +19,7 @@ PickDialog* showPowerDialog(QWidget& main, TapeVisibility tape, const QString& d
     auto* dialog = new stepen(main, std::move(tape));
     dialog->Form_Load();
     dialog->setBaseText(displayText);
-    dialog->show();
+    dialog->showActive();
     return dialog;
 }
 

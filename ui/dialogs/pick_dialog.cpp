@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -232,10 +234,57 @@ void PickDialog::Combo1_KeyPress(int& KeyAscii)
     KeyAscii = 0;
 }
 
+bool PickDialog::dialogKey(const QKeyEvent* key)
+{
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Picture1_Click();
+        return true;
+    case Qt::Key_Escape:
+        close();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        pickNext(-1);
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        pickNext(1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PickDialog::pickNext(int step)
+{
+    // From the index shown, which is what the compute button would take.
+    const int shown = std::max(Combo1->findText(Combo1->currentText()), 0);
+    const int next = std::clamp(shown + step, 0, Combo1->count() - 1);
+    Combo1->setCurrentIndex(next);
+    Combo1->setEditText(Combo1->itemText(next));
+}
+
+void PickDialog::showActive()
+{
+    show();
+    activateWindow();
+    Combo1->setFocus();
+}
+
+void PickDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (!dialogKey(event))
+        QWidget::keyPressEvent(event);
+}
+
 bool PickDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == Combo1 || watched == Combo1->lineEdit()) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (dialogKey(key))
+            return true;
         // Tab moves the focus on, as it does everywhere.
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         if (!key->text().isEmpty() && !tab) {

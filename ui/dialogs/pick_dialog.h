@@ -16,6 +16,7 @@
 #include <optional>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 
 namespace ui {
@@ -38,6 +39,8 @@ public:
     Painted* Shape2 = nullptr;
 
     virtual void Form_Load();
+    // Shown with the keyboard in Combo1.
+    void showActive();
     void Form_Unload();
     void Form_MouseMove(int Button, int Shift, int X, int Y);
     void Combo1_Change();
@@ -75,10 +78,16 @@ protected:
     TapeVisibility showTape;
 
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Enter computes as the compute button does, Escape closes as the close box does, the
+    // arrow keys pick the previous or next index. Returns whether the key was one of them.
+    bool dialogKey(const QKeyEvent* key);
+    void pickNext(int step);
+
     bool unloaded = false;
     bool hidWindows = false; // the main and tape windows were hidden at opening
     QPoint mainAt;           // where the main window's frame stood then

@@ -160,6 +160,7 @@ frmCalc::frmCalc(const QString& logPath)
     buildControls();
     Tape->setMainWindow(this, Image5);
     exposeTapeList(Tape->List1);
+    Tape->useLine = [this] { lblDisplay_DragDrop(Tape->List1); };
     openAbout = [this] { showAbout(this); };
     const TapeVisibility tape = [this](bool visible) { Tape->setTapeVisible(visible); };
     openRoot = [this, tape](const QString& text) {

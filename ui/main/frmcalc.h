@@ -122,6 +122,10 @@ public:
     void Form_KeyDown(int KeyCode, int Shift);
     void Form_KeyPress(int KeyAscii);
     void Form_KeyUp(int KeyCode, int Shift);
+    // Beside the tables: Ctrl+C / Ctrl+Insert copy the display as its click does, Ctrl+V /
+    // Shift+Insert take the clipboard's plain text as a drop from another program, Shift+F10
+    // and the Menu key open the popup menu, F1 the help. Returns whether the key was taken.
+    bool commandKey(const QKeyEvent* key);
     // A keypad key's mouse-down and mouse-up, from its button or from the keyboard.
     void keyDown(calc::Key key);
     void keyUp(calc::Key key, bool clicked);

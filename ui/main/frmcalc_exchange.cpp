@@ -5,6 +5,7 @@
 
 #include "display_label.h"
 #include "drag_answer.h"
+#include "platform.h"
 #include "spisok.h"
 
 #include <QDragMoveEvent>
@@ -14,9 +15,8 @@ namespace ui {
 
 bool frmCalc::offersPlainText(const QMimeData* data)
 {
-    // Plain text only: a dragged file offers just a uri list (which QMimeData::hasText also
-    // counts as text) and is not taken.
-    return data && (data->hasFormat("text/plain") || data->hasFormat("text/plain;charset=utf-8"));
+    // Plain text only: a dragged file is not taken.
+    return platform::offersPlainText(data);
 }
 
 // A drag of the program's own that is no tape line (a display label) brings no line: it only

@@ -4,13 +4,16 @@
 #include "frmcalc.h"
 
 #include "accessible.h"
+#include "menu_keys.h"
 #include "numtext.h"
 #include "pick_dialog.h"
 #include "platform.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -106,7 +109,51 @@ int keyUpCode(const QKeyEvent* key)
     }
 }
 
+bool isCopyKey(QKeyCombination key)
+{
+    return key == (Qt::CTRL | Qt::Key_C) || key == (Qt::CTRL | Qt::Key_Insert);
+}
+
+bool isPasteKey(QKeyCombination key)
+{
+    return key == (Qt::CTRL | Qt::Key_V) || key == (Qt::SHIFT | Qt::Key_Insert);
+}
+
 } // namespace
+
+bool frmCalc::commandKey(const QKeyEvent* key)
+{
+    // Shift+Insert may come from the keypad with NumLock off: the keypad makes no difference.
+    const QKeyCombination combination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
+    const bool inDescription = Text1->hasFocus();
+    if (isCopyKey(combination) || isPasteKey(combination)) {
+        // The description box copies and pastes its own text.
+        if (inDescription)
+            return false;
+        if (isCopyKey(combination))
+            lblDisplay_Click();
+        else if (const std::optional<QString> text = platform::current().clipboardPlainText())
+            OLEDragDrop(*text);
+        return true;
+    }
+    if (isMenuKey(key)) {
+        if (inDescription) {
+            // The box's own edit menu, as a right click on it opens.
+            const QPoint at =
+                keyboardMenuPlace(Text1, Text1->mapToGlobal(Text1->rect().bottomLeft()));
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, Text1->mapFromGlobal(at), at);
+            QApplication::sendEvent(Text1, &menu);
+        } else {
+            Meny->popup(keyboardMenuPlace(this, mapToGlobal(rect().center())));
+        }
+        return true;
+    }
+    if (combination == QKeyCombination(Qt::Key_F1)) {
+        help_Click();
+        return true;
+    }
+    return false;
+}
 
 bool frmCalc::eventFilter(QObject* watched, QEvent* event)
 {
@@ -125,6 +172,8 @@ bool frmCalc::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     if (alreadySeen(key, widget))
         return false;
+    if (type == QEvent::KeyPress && commandKey(key))
+        return true;
     if (type == QEvent::KeyPress) {
         if (const int code = keyUpCode(key))
             notePressForKeyUp(code, key->nativeScanCode());

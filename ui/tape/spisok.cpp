@@ -2,6 +2,7 @@
 
 #include "drag_answer.h"
 #include "logfile.h"
+#include "menu_keys.h"
 #include "painted.h"
 #include "picture_button.h"
 #include "platform.h"
@@ -431,6 +432,10 @@ void spisok::keyPressEvent(QKeyEvent* event)
         Restore_Click();
         return;
     }
+    if (isMenuKey(event)) {
+        popupFromKeyboard();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -488,6 +493,28 @@ void spisok::List1_MouseDown(int Button, int, int X, int Y)
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }
 
+void spisok::List1_Enter()
+{
+    // The selected line goes to the display as its drag onto lblDisplay would take it.
+    if (lines.currentIndex() >= 0 && useLine)
+        useLine();
+}
+
+void spisok::popupFromKeyboard()
+{
+    // Over the list at the pointer, as a right click; otherwise below the selected line, or at
+    // the list's top when no line is selected or in view.
+    QWidget* area = List1->viewport();
+    QPoint elsewhere = area->rect().topLeft();
+    if (lines.currentIndex() >= 0) {
+        const QRect row =
+            List1->visualRect(List1->model()->index(static_cast<int>(lines.currentIndex()), 0));
+        if (area->rect().intersects(row))
+            elsewhere = row.bottomLeft();
+    }
+    Meny->popup(keyboardMenuPlace(area, area->mapToGlobal(elsewhere)));
+}
+
 Qt::DropAction spisok::Form_DragOver(QObject* source)
 {
     // Over the window's background no line can be dropped.
@@ -530,6 +557,14 @@ bool spisok::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Undo)) {
             Restore_Click();
+            return true;
+        }
+        if (isMenuKey(key)) {
+            popupFromKeyboard();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            List1_Enter();
             return true;
         }
         const QString text = key->text();

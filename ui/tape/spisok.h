@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +68,12 @@ public:
     void help_Click();
     void List1_KeyPress(int KeyAscii);
     void List1_MouseDown(int Button, int Shift, int X, int Y);
+    // Enter on the list: the selected line is used as a drag of it onto lblDisplay would be.
+    void List1_Enter();
+    // Shift+F10 or the Menu key: the popup menu, where the mouse would open it.
+    void popupFromKeyboard();
+    // What a tape line dragged onto lblDisplay does, given by the main window.
+    std::function<void()> useLine;
 
     TapeView* List1 = nullptr;
     QWidget* Frame1_0 = nullptr;
@@ -114,7 +121,7 @@ private:
     bool loaded = false;
     bool ending = false;
     std::optional<QPoint> placeWhileHidden; // the frame's place when setTapeVisible hid it
-    calc::TapeFile logFile; // decides what happens to "Log.txt"
+    calc::TapeFile logFile;                 // decides what happens to "Log.txt"
     // Every clearing of this run, latest last: the lines it removed and the start-of-work line
     // it wrote. They outlive an unload of the window, so an undo is possible until the run ends.
     struct Clearing {

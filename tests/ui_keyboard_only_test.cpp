@@ -1,0 +1,363 @@
+// The calculator worked with the keyboard alone: copying and pasting the display, the popup
+// menus and the help from the keyboard, a tape line used with Enter, and the root and power
+// dialogs driven by Enter, Escape and the arrow keys. Every key is a real key event.
+
+#include "fake_platform.h"
+#include "frmcalc.h"
+#include "pick_dialog.h"
+#include "spisok.h"
+#include "tape_view.h"
+#include "window_helpers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCursor>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using ui::frmCalc;
+using ui::PickDialog;
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The popup menus shown now, whoever owns them.
+QList<QMenu*> shownMenus()
+{
+    QList<QMenu*> shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+            shown << menu;
+    return shown;
+}
+
+void closeMenus()
+{
+    for (QMenu* menu : shownMenus())
+        menu->close();
+}
+
+// Whether a menu opened at a place: its top there, and the place within its width (it is moved
+// or flipped leftwards where it would leave the screen).
+testing::AssertionResult opensAt(const QMenu* menu, QPoint at)
+{
+    const QRect g = menu->geometry();
+    if (g.top() == at.y() && g.left() <= at.x() && at.x() <= g.right() + 1)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "menu at " << g.x() << "," << g.y() << " width "
+                                       << g.width() << ", asked at " << at.x() << "," << at.y();
+}
+
+QStringList actionTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* a : menu->actions())
+        if (!a->isSeparator())
+            texts << a->text().remove('&').section('\t', 0, 0);
+    return texts;
+}
+
+class KeyboardOnly : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        w = std::make_unique<frmCalc>(dir.filePath("Log.txt"));
+        w->start();
+        tape = w->tapeWindow();
+        activate(w.get());
+        // The pointer away from both windows, unless a case puts it over one.
+        QCursor::setPos(0, 0);
+    }
+    void TearDown() override
+    {
+        closeMenus();
+        if (PickDialog* d = PickDialog::openDialog())
+            d->close();
+        w->close();
+        w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void activate(QWidget* window)
+    {
+        QCoreApplication::processEvents();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        fake.active = window;
+    }
+    // Where the active window's keys go: its focused control, or the window itself.
+    static QWidget* keyTarget()
+    {
+        QWidget* f = QApplication::focusWidget();
+        return f ? f : QApplication::activeWindow();
+    }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(keyTarget(), k, m); }
+    static void type(const char* keys) { QTest::keyClicks(keyTarget(), keys); }
+    void typeInDescription(const char* text)
+    {
+        QTest::mouseClick(w->Text1, Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_TRUE(w->Text1->hasFocus());
+        QTest::keyClicks(w->Text1, text);
+    }
+
+    // A dialog opened by its button on the number typed.
+    PickDialog* openDialog(const char* number, QWidget* opener)
+    {
+        type(number);
+        QTest::mouseClick(opener, Qt::LeftButton, {}, QPoint(5, 5));
+        PickDialog* d = PickDialog::openDialog();
+        if (d && !QTest::qWaitForWindowActive(d))
+            ADD_FAILURE() << "the dialog takes the keyboard";
+        if (d && !d->Combo1->hasFocus())
+            ADD_FAILURE() << "the dialog opens with the keyboard in its index box";
+        return d;
+    }
+
+    FakePlatform fake;
+    QTemporaryDir dir;
+    std::unique_ptr<frmCalc> w;
+    ui::spisok* tape = nullptr;
+};
+
+// State: a number on the display. Action: each copy and paste key in the main window.
+// Expected: copy puts the plain display on the clipboard as a click on it does; paste puts
+// the clipboard's plain text on the display as a drop from another program does, and nothing
+// when the clipboard holds no plain text.
+TEST_F(KeyboardOnly, CopyAndPasteKeysActOnTheDisplay)
+{
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool copies;
+    };
+    const Row rows[] = {
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, true},
+        {"Ctrl+Insert", Qt::Key_Insert, Qt::ControlModifier, true},
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, false},
+        {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, false},
+        {"Shift+Insert on the keypad", Qt::Key_Insert, Qt::ShiftModifier | Qt::KeypadModifier,
+         false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        key(Qt::Key_Escape);
+        type("1234567,5");
+        fake.clipboard = "abc";
+        fake.clipboardHoldsText = true;
+        const QStringList tapeBefore = tapeLines(*w);
+        key(r.key, r.mods);
+        if (r.copies) {
+            EXPECT_EQ(fake.clipboard, "1234567,5") << "the display as the engine holds it";
+            EXPECT_EQ(w->engine.display(), "1234567,5");
+        } else {
+            EXPECT_EQ(w->engine.display(), "abc") << "the text unchanged, as a drop gives it";
+            // No plain text (a copied file or picture): the display stays.
+            fake.clipboardHoldsText = false;
+            key(r.key, r.mods);
+            EXPECT_EQ(w->engine.display(), "abc");
+        }
+        EXPECT_EQ(tapeLines(*w), tapeBefore) << "neither writes to the tape";
+    }
+}
+
+// State: the description box has the keyboard focus. Action: copy and paste keys.
+// Expected: they copy and paste the box's text; the display and the clipboard's display copy
+// stay as they were.
+TEST_F(KeyboardOnly, CopyAndPasteKeysBelongToTheDescriptionBoxWhileItHasTheFocus)
+{
+    type("42");
+    typeInDescription("Rent");
+    fake.clipboard.clear();
+    QClipboard* system = QGuiApplication::clipboard();
+    w->Text1->selectAll();
+    QTest::keyClick(w->Text1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(system->text(), "Rent") << "the box copied its selection";
+    EXPECT_TRUE(fake.clipboard.isEmpty()) << "the display was not copied";
+    system->setText(" May");
+    w->Text1->end(false);
+    QTest::keyClick(w->Text1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(w->Text1, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(w->Text1->text(), "Rent May May");
+    EXPECT_EQ(w->engine.display(), "42,");
+}
+
+// State: each window's focus. Action: Shift+F10 or the Menu key. Expected: that window's
+// popup menu, at the pointer while it is over the window (as a right click), otherwise at the
+// window's middle (main) or below the selected line (tape). F1 shows the main menu's help.
+TEST_F(KeyboardOnly, MenuKeysOpenThePopupMenuOfTheFocusedWindow)
+{
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> menuKeys[] = {{Qt::Key_F10, Qt::ShiftModifier},
+                                                                  {Qt::Key_Menu, Qt::NoModifier}};
+    for (const auto& [k, mods] : menuKeys) {
+        SCOPED_TRACE(QKeySequence(k | mods).toString().toStdString());
+        activate(w.get());
+        QCursor::setPos(0, 0);
+        key(k, mods);
+        ASSERT_EQ(shownMenus(), QList<QMenu*>{w->Meny});
+        EXPECT_EQ(actionTexts(w->Meny), (QStringList{u("Справка"), u("О программе")}));
+        EXPECT_TRUE(opensAt(w->Meny, w->mapToGlobal(w->rect().center())));
+        closeMenus();
+        const QPoint over = w->mapToGlobal(QPoint(30, w->height() - 30));
+        QCursor::setPos(over);
+        key(k, mods);
+        EXPECT_TRUE(opensAt(w->Meny, over));
+        closeMenus();
+
+        activate(tape);
+        tape->List1->setFocus();
+        const int row = 1;
+        tape->List1->setCurrentIndex(tape->List1->model()->index(row, 0));
+        QCursor::setPos(0, 0);
+        key(k, mods);
+        ASSERT_EQ(shownMenus(), QList<QMenu*>{tape->Meny});
+        const QRect line = tape->List1->visualRect(tape->List1->model()->index(row, 0));
+        EXPECT_TRUE(opensAt(tape->Meny, tape->List1->viewport()->mapToGlobal(line.bottomLeft())));
+        closeMenus();
+        const QPoint overTape = tape->List1->viewport()->mapToGlobal(QPoint(20, 5));
+        QCursor::setPos(overTape);
+        key(k, mods);
+        EXPECT_TRUE(opensAt(tape->Meny, overTape));
+        closeMenus();
+    }
+    activate(w.get());
+    key(Qt::Key_F1);
+    ASSERT_EQ(fake.messages.size(), 1u);
+    EXPECT_EQ(fake.messages[0].title, u("Справка"));
+    EXPECT_EQ(fake.messages[0].text,
+              u("С - очистить все (Esc)\r\nСЕ - Удалить текущию запись (Delete)"));
+}
+
+// State: the description box has the focus. Action: the Menu key. Expected: the box's own
+// edit menu, as a right click on it opens, in Russian; the main window's menu stays closed.
+TEST_F(KeyboardOnly, MenuKeyInTheDescriptionBoxOpensItsEditMenuInRussian)
+{
+    typeInDescription("Rent");
+    key(Qt::Key_Menu);
+    const QList<QMenu*> shown = shownMenus();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_NE(shown[0], w->Meny);
+    const QStringList texts = actionTexts(shown[0]);
+    EXPECT_TRUE(texts.contains(u("Копировать"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(u("Вставить"))) << texts.join('|').toStdString();
+}
+
+// State: a line selected in the tape window. Action: Enter there. Expected: what a drag of
+// that line onto lblDisplay does (a number line is shown and written again; another line only
+// makes the display the first operand), no beep, no "=", the main window not raised.
+TEST_F(KeyboardOnly, EnterOnATapeLineUsesItAsItsDragOntoTheDisplayDoes)
+{
+    type("12,5");
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    type("3");
+    key(Qt::Key_Return);
+    ASSERT_EQ(w->engine.display(), "15,5");
+    const QStringList lines = tapeLines(*w);
+    const int numberRow = static_cast<int>(lines.indexOf("   12,5"));
+    const int plusRow = static_cast<int>(lines.indexOf("+"));
+    ASSERT_GE(numberRow, 0);
+    ASSERT_GE(plusRow, 0);
+
+    activate(tape);
+    tape->List1->setFocus();
+    tape->List1->setCurrentIndex(tape->List1->model()->index(numberRow, 0));
+    QTest::keyClick(tape->List1, Qt::Key_Return);
+    EXPECT_EQ(w->engine.display(), "12,5");
+    EXPECT_EQ(tapeLines(*w), lines + QStringList{"   12,5"});
+    EXPECT_EQ(w->engine.state().OperandCount, 1);
+    EXPECT_EQ(fake.beeps, 0);
+    EXPECT_EQ(QApplication::activeWindow(), tape) << "the keyboard stays in the tape";
+
+    // An operator line: nothing shown, nothing written, but the first operand is set.
+    tape->List1->setCurrentIndex(tape->List1->model()->index(plusRow, 0));
+    QTest::keyClick(tape->List1, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(w->engine.display(), "12,5");
+    EXPECT_EQ(tapeLines(*w), lines + QStringList{"   12,5"});
+
+    // The same line goes on with the calculation: 12,5 + 1 = 13,5.
+    activate(w.get());
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    type("1");
+    key(Qt::Key_Return);
+    EXPECT_EQ(w->engine.display(), "13,5");
+
+    // With no line selected Enter does nothing.
+    activate(tape);
+    tape->ScrollToNewest();
+    const QStringList before = tapeLines(*w);
+    QTest::keyClick(tape->List1, Qt::Key_Return);
+    EXPECT_EQ(tapeLines(*w), before);
+    EXPECT_EQ(w->engine.display(), "13,5");
+}
+
+// State: the root or power dialog open on a number. Action: arrow keys, typing, then Enter;
+// or Escape. Expected: the arrows pick the previous or next index within 2..10, typing is
+// discarded, Enter computes with the picked index as the compute button does, Escape closes as
+// the close box does; either way both windows come back.
+TEST_F(KeyboardOnly, DialogsAreDrivenByEnterEscapeAndTheArrowKeys)
+{
+    struct Row {
+        const char* name;
+        const char* number;
+        ui::PictureButton* frmCalc::*opener;
+        const char* result; // with index or exponent 3
+    };
+    const Row rows[] = {
+        {"root", "27", &frmCalc::Picture1, "3"},
+        {"power", "2", &frmCalc::Picture2, "8"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QWidget* opener = (*w).*r.opener;
+        activate(w.get());
+        key(Qt::Key_Escape);
+        PickDialog* d = openDialog(r.number, opener);
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(w->isVisible());
+        QWidget* box = keyTarget();
+        const std::pair<Qt::Key, const char*> picks[] = {{Qt::Key_Up, "2"},    {Qt::Key_Down, "3"},
+                                                         {Qt::Key_Down, "4"},  {Qt::Key_Left, "3"},
+                                                         {Qt::Key_Right, "4"}, {Qt::Key_Up, "3"}};
+        for (const auto& [k, shown] : picks) {
+            QTest::keyClick(box, k);
+            EXPECT_EQ(d->Combo1->currentText(), shown);
+        }
+        QTest::keyClicks(box, "9x");
+        EXPECT_EQ(d->Combo1->currentText(), "3") << "typing stays discarded";
+        const QStringList before = tapeLines(*w);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(PickDialog::openDialog(), nullptr) << "computing closes the dialog";
+        EXPECT_EQ(w->engine.display(), r.result);
+        EXPECT_EQ(tapeLines(*w).size(), before.size() + 7);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(tape->isVisible());
+
+        // The last index and no further; then Escape: nothing computed.
+        d = openDialog("", opener);
+        ASSERT_NE(d, nullptr);
+        for (int i = 0; i < 12; ++i)
+            key(Qt::Key_Down);
+        EXPECT_EQ(d->Combo1->currentText(), "10");
+        const QStringList kept = tapeLines(*w);
+        key(Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(PickDialog::openDialog(), nullptr) << "Escape closes the dialog";
+        EXPECT_EQ(w->engine.display(), r.result);
+        EXPECT_EQ(tapeLines(*w), kept);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(tape->isVisible());
+    }
+}
+
+} // namespace
