@@ -67,7 +67,7 @@ TapeFile::Loaded TapeFile::load(const std::string& stamp)
     return loaded;
 }
 
-TapeFile::Write TapeFile::write(const std::vector<std::string>& lines)
+TapeFile::Write TapeFile::write(const TapeLines& lines)
 {
     Write result;
     result.target = recoveryPath ? *recoveryPath : path;
@@ -83,7 +83,7 @@ TapeFile::Write TapeFile::write(const std::vector<std::string>& lines)
     return result;
 }
 
-TapeFile::Write TapeFile::unload(const std::vector<std::string>& lines)
+TapeFile::Write TapeFile::unload(const TapeLines& lines)
 {
     Write result = write(lines);
     if (!result.ok() || recoveryPath)

@@ -37,7 +37,7 @@ public:
         std::string error;
     };
     struct Loaded {
-        std::vector<std::string> lines;
+        TapeLines lines;
         std::optional<Unreadable> unreadable; // to tell the user, once
         std::optional<Unwritable> unwritable; // to tell the user, once
     };
@@ -56,11 +56,11 @@ public:
         std::string target; // the file written: "Log.txt" or the recovery file
         bool ok() const { return outcome == Outcome::Written; }
     };
-    Write write(const std::vector<std::string>& lines);
+    Write write(const TapeLines& lines);
 
     // The window unloads its lines: they are written, and kept for the next load unless they
     // reached "Log.txt".
-    Write unload(const std::vector<std::string>& lines);
+    Write unload(const TapeLines& lines);
 
     // The tape was cleared as a whole: the lines read from the file are to go from it.
     void cleared();
@@ -78,7 +78,7 @@ private:
     LogBase base;
     bool failureTold = false;
     struct Unwritten {
-        std::vector<std::string> lines;
+        TapeLines lines;
         LogBase base;
     };
     std::optional<Unwritten> unwritten;

@@ -118,7 +118,7 @@ private:
     // Every clearing of this run, latest last: the lines it removed and the start-of-work line
     // it wrote. They outlive an unload of the window, so an undo is possible until the run ends.
     struct Clearing {
-        std::vector<std::string> lines;
+        calc::TapeLines lines;
         std::string startLine;
     };
     std::vector<Clearing> clearings;
