@@ -6,42 +6,18 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace calc {
 
-namespace {
-
-constexpr std::uint64_t Ones = 0x0101010101010101u;
-constexpr std::uint64_t Highs = 0x8080808080808080u;
-
-// The high bit of each byte of word that equals c. A bit may also be set above a true match
-// (the borrow runs upwards), never below one, so the lowest bit set is always exact.
-constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char c)
+inline void LineBlock::addStart(std::size_t at)
 {
-    const std::uint64_t v = word ^ (Ones * c);
-    return (v - Ones) & ~v & Highs;
+    if ((at >> 32) > wraps.size())
+        wraps.resize(at >> 32, starts.size());
+    starts.push_back(static_cast<std::uint32_t>(at));
 }
-
-// The first CR or LF at or after from; size when there is none. Eight bytes at a time, as a
-// tape's lines are a dozen bytes long.
-std::size_t NextBreak(const char* bytes, std::size_t size, std::size_t from)
-{
-    std::size_t at = from;
-    if constexpr (std::endian::native == std::endian::little) {
-        while (at + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + at, 8);
-            const std::uint64_t found = BytesEqual(word, '\r') | BytesEqual(word, '\n');
-            if (found != 0)
-                return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
-            at += 8;
-        }
-    }
-    while (at < size && bytes[at] != '\r' && bytes[at] != '\n')
-        ++at;
-    return at;
-}
-
-} // namespace
 
 LineBlock::LineBlock(std::string bytes) : data(std::move(bytes))
 {
@@ -53,32 +29,59 @@ LineBlock::LineBlock(std::string bytes) : data(std::move(bytes))
     // Counted first, so the index is allocated once and exactly: on a file of empty lines it
     // is four times the file.
     std::size_t endings = 0;
-    for (std::size_t i = 0; i + 1 < n; ++i)
-        endings += (b[i] == '\n') | ((b[i] == '\r') & (b[i + 1] != '\n'));
+    for (std::size_t i = 0; i + 1 < n;) {
+        // Counted in runs of 255 bytes into one byte each: the compiler turns this into
+        // vector compares of 16 or 32 bytes at a time.
+        const std::size_t run = std::min<std::size_t>(n - 1 - i, 255);
+        unsigned char inRun = 0;
+        for (std::size_t j = i; j < i + run; ++j) {
+            const bool lf = b[j] == '\n';
+            const bool loneCr = (b[j] == '\r') & (b[j + 1] != '\n');
+            inRun = static_cast<unsigned char>(inRun + (lf | loneCr));
+        }
+        endings += inRun;
+        i += run;
+    }
     const bool lastEnds = b[n - 1] == '\n' || b[n - 1] == '\r';
     endings += lastEnds ? 1 : 0;
     lineCount = endings + (lastEnds ? 0 : 1);
     starts.reserve(lineCount);
 
-    std::size_t at = 0;
-    for (;;) {
-        if ((at >> 32) > wraps.size())
-            wraps.resize(at >> 32, starts.size());
-        starts.push_back(static_cast<std::uint32_t>(at));
-        const std::size_t end = NextBreak(b, n, at);
-        if (end == n) {
-            allCrLf = false; // the last line has no ending
-            break;
-        }
-        if (b[end] == '\r' && end + 1 < n && b[end + 1] == '\n') {
-            at = end + 2;
-        } else {
+    // Each ending found starts the next line, unless it ends the block.
+    const auto ended = [&](std::size_t end) {
+        std::size_t next = end + 1;
+        if (b[end] == '\r' && next < n && b[next] == '\n')
+            ++next;
+        else
             allCrLf = false;
-            at = end + 1;
+        if (next < n)
+            addStart(next);
+        return next;
+    };
+    addStart(0);
+    std::size_t at = 0; // the first byte not yet looked at
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: one mask of the CR and LF among them.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (std::size_t base = 0; base + 16 <= n; base += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + base));
+        auto found = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        while (found != 0) {
+            const std::size_t end = base + static_cast<std::size_t>(std::countr_zero(found));
+            found &= found - 1;
+            if (end >= at) // else the LF of a CR LF already taken
+                at = ended(end);
         }
-        if (at == n)
-            break;
     }
+#endif
+    for (; at < n; ++at) {
+        if (b[at] == '\r' || b[at] == '\n')
+            at = ended(at) - 1;
+    }
+    if (!lastEnds)
+        allCrLf = false; // the last line has no ending
 }
 
 std::size_t LineBlock::startOf(std::size_t line) const
@@ -126,9 +129,8 @@ void LogHasher::add(std::string_view bytes)
         }
     }
     for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word = 0;
-        for (unsigned k = 0; k < 8; ++k) // the compiler makes this one load
-            word |= std::uint64_t(static_cast<unsigned char>(bytes[i + k])) << (8 * k);
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
         mix(word);
     }
     for (; i < bytes.size(); ++i)

@@ -36,6 +36,8 @@ public:
     bool crLfThroughout() const { return allCrLf; }
 
 private:
+    void addStart(std::size_t at);
+
     std::string data;
     // The low 32 bits of each line's start; wraps[k] is the first line that starts past the
     // (k+1)-th 4 GiB of the block.

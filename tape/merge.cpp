@@ -21,13 +21,16 @@ bool EndsLine(std::string_view bytes)
     return bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r';
 }
 
-void Describe(LogBase& base, std::string_view bytes, std::size_t lines)
+// The bytes are kept, not hashed: a start with a long tape does not wait for a hash nobody may
+// need, and a comparison with them is exact.
+void Describe(LogBase& base, std::shared_ptr<const LineBlock> bytes)
 {
     base.present = true;
-    base.size = bytes.size();
-    base.hash = LogHash(bytes);
-    base.lineCount = lines;
-    base.endsLine = EndsLine(bytes);
+    base.size = bytes->bytes().size();
+    base.hash = 0;
+    base.lineCount = bytes->size();
+    base.endsLine = EndsLine(bytes->bytes());
+    base.read = std::move(bytes);
 }
 
 // Hands the bytes on and notes what went through.
@@ -93,7 +96,7 @@ BaseReadResult ReadLogWithBase(const std::string& path)
     FileBytes read = ReadFileBytes(path);
     if (read.err == ENOENT) {
         result.missing = true;
-        Describe(result.base, {}, 0);
+        Describe(result.base, std::make_shared<const LineBlock>(std::string()));
         result.base.present = false;
         return result;
     }
@@ -106,7 +109,7 @@ BaseReadResult ReadLogWithBase(const std::string& path)
         static_cast<FileResult&>(result) = Failure(ENOMEM);
         return result;
     }
-    Describe(result.base, block->bytes(), block->size());
+    Describe(result.base, block);
     result.base.stamp = read.stamp;
     result.base.tapeFrom = block->size();
     result.lines = TapeLines(std::move(block));
@@ -167,12 +170,15 @@ Merged MergeLines(const LogBase& base, const std::shared_ptr<const LineBlock>& n
         return {tape, true};
 
     const std::string_view bytes = now->bytes();
-    const bool unchanged = bytes.size() == base.size && LogHash(bytes) == base.hash;
+    const auto same = [&](std::string_view part) {
+        return base.read ? part == base.read->bytes() : LogHash(part) == base.hash;
+    };
+    const bool unchanged = bytes.size() == base.size && same(bytes);
     if (unchanged && base.tapeIsFile && !base.cleared)
         return {tape, true};
 
-    const bool grown = bytes.size() >= base.size && base.endsLine &&
-                       LogHash(bytes.substr(0, base.size)) == base.hash;
+    const bool grown =
+        bytes.size() >= base.size && base.endsLine && same(bytes.substr(0, base.size));
     // The clear was meant for the lines read; what others added since stays.
     const std::size_t drop = base.cleared && grown ? std::min(base.lineCount, now->size()) : 0;
     Merged merged;
@@ -216,6 +222,7 @@ FileResult WriteLogMerged(const std::string& path, LogBase& base, const TapeLine
     base.present = true;
     base.size = size;
     base.hash = hash;
+    base.read.reset();
     base.lineCount = merged.lines.size();
     base.endsLine = true; // every line written ends with CR LF
     base.stamp = StampOf(path);

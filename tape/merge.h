@@ -31,10 +31,11 @@ namespace calc {
 // What this instance knows of the file: the bytes it read at load or wrote last, and which of
 // its tape lines are not in the file yet.
 struct LogBase {
-    bool present = false;           // the file existed when read or was written
-    std::optional<FileStamp> stamp; // when read or written whole and untouched meanwhile
-    std::uint64_t size = 0;         // bytes read or written
-    std::uint64_t hash = 0;         // of those bytes
+    bool present = false;                  // the file existed when read or was written
+    std::optional<FileStamp> stamp;        // when read or written whole and untouched meanwhile
+    std::uint64_t size = 0;                // bytes read or written
+    std::uint64_t hash = 0;                // of those bytes, when they are not kept in read
+    std::shared_ptr<const LineBlock> read; // the bytes read, until this instance writes
     std::size_t lineCount = 0;
     bool endsLine = true;     // those bytes end with a line break (or are none)
     std::size_t tapeFrom = 0; // tape lines from here on are not in the file yet

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace calc {
@@ -51,7 +53,9 @@ TapeFile::Loaded TapeFile::load(const std::string& stamp)
     }
     RemoveStaleTemporaries(path);
     CreateEmptyIfMissing(path);
-    BaseReadResult read = ReadLogWithBase(path);
+    BaseReadResult read = takeReadAhead().value_or(BaseReadResult{});
+    if (!read.ok || !read.base.stamp)
+        read = ReadLogWithBase(path);
     base = read.base;
     if (!read.ok) {
         // Beside "Log.txt", in the same folder.
@@ -65,6 +69,31 @@ TapeFile::Loaded TapeFile::load(const std::string& stamp)
     }
     loaded.lines = std::move(read.lines);
     return loaded;
+}
+
+void TapeFile::readAhead()
+{
+    if (ahead.valid())
+        return;
+    try {
+        ahead = std::async(std::launch::async, [file = path] { return ReadLogWithBase(file); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the load reads the file itself.
+    }
+}
+
+std::optional<BaseReadResult> TapeFile::takeReadAhead()
+{
+    if (!ahead.valid())
+        return std::nullopt;
+    BaseReadResult early = ahead.get();
+    // Only a plain file that is still the one read: a link (of anyone) is read again the
+    // careful way, and so is anything that changed.
+    struct stat st {};
+    if (!early.ok || !early.base.stamp || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        StampOf(path) != early.base.stamp)
+        return std::nullopt;
+    return early;
 }
 
 TapeFile::Write TapeFile::write(const TapeLines& lines)

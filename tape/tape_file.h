@@ -18,6 +18,7 @@
 
 #include "merge.h"
 
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ public:
     // stamp names the recovery file should the stored tape prove unreadable: the date and time
     // now as "yyyyMMdd-HHmmss".
     Loaded load(const std::string& stamp);
+
+    // Starts reading "Log.txt" on another thread, so that a long tape is read while the windows
+    // are built. The first load takes that read up when the file is unchanged since.
+    void readAhead();
 
     enum class Outcome {
         Written,
@@ -73,7 +78,11 @@ public:
     const std::string& logPath() const { return path; }
 
 private:
+    // What readAhead read, when the file is still as it was then.
+    std::optional<BaseReadResult> takeReadAhead();
+
     std::string path;
+    std::future<BaseReadResult> ahead;
     std::optional<std::string> recoveryPath; // set once "Log.txt" proved unreadable
     LogBase base;
     bool failureTold = false;

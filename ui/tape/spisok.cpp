@@ -132,6 +132,8 @@ spisok::spisok(const QString& logPath)
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       LogPath(logPath), logFile(QFile::encodeName(logPath).toStdString())
 {
+    // A long tape is read while the windows are built.
+    logFile.readAhead();
     setObjectName("spisok");
     setWindowTitle(QString::fromUtf8(Caption));
     setAutoFillBackground(true);
