@@ -71,15 +71,46 @@ TapeFile::Loaded TapeFile::load(const std::string& stamp)
     return loaded;
 }
 
+namespace {
+
+std::future<BaseReadResult> StartReading(const std::string& path)
+{
+    try {
+        return std::async(std::launch::async, [path] { return ReadLogWithBase(path); });
+    } catch (const std::system_error&) {
+        return {}; // no thread to be had: the load reads the file itself
+    }
+}
+
+// A read started before its keeper was made, for one path.
+struct EarlyRead {
+    std::string path;
+    std::future<BaseReadResult> read;
+};
+std::optional<EarlyRead>& Early()
+{
+    static std::optional<EarlyRead> early;
+    return early;
+}
+
+} // namespace
+
+void TapeFile::ReadAhead(const std::string& path)
+{
+    if (!Early())
+        Early() = EarlyRead{path, StartReading(path)};
+}
+
 void TapeFile::readAhead()
 {
     if (ahead.valid())
         return;
-    try {
-        ahead = std::async(std::launch::async, [file = path] { return ReadLogWithBase(file); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the load reads the file itself.
+    if (Early() && Early()->path == path) {
+        ahead = std::move(Early()->read);
+        Early().reset();
     }
+    if (!ahead.valid())
+        ahead = StartReading(path);
 }
 
 std::optional<BaseReadResult> TapeFile::takeReadAhead()

@@ -49,6 +49,9 @@ public:
     // Starts reading "Log.txt" on another thread, so that a long tape is read while the windows
     // are built. The first load takes that read up when the file is unchanged since.
     void readAhead();
+    // The same before the keeper exists, as soon as the run knows where "Log.txt" is: the
+    // keeper made for that path takes the read over.
+    static void ReadAhead(const std::string& path);
 
     enum class Outcome {
         Written,

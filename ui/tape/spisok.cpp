@@ -206,6 +206,11 @@ spisok::spisok(const QString& logPath)
 
 spisok::~spisok() = default;
 
+void spisok::readAhead(const QString& logPath)
+{
+    calc::TapeFile::ReadAhead(QFile::encodeName(logPath).toStdString());
+}
+
 void spisok::setMainWindow(QWidget* main, QWidget* image5)
 {
     mainWindow = main;

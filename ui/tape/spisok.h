@@ -32,6 +32,8 @@ class spisok : public QWidget {
     Q_OBJECT
 public:
     explicit spisok(const QString& logPath);
+    // Starts reading "Log.txt" before the windows are made; the tape window takes it over.
+    static void readAhead(const QString& logPath);
     ~spisok() override;
 
     // The main window and its tape button Image5: while Image5 is hidden, loading is the
@@ -114,7 +116,7 @@ private:
     bool loaded = false;
     bool ending = false;
     std::optional<QPoint> placeWhileHidden; // the frame's place when setTapeVisible hid it
-    calc::TapeFile logFile; // decides what happens to "Log.txt"
+    calc::TapeFile logFile;                 // decides what happens to "Log.txt"
     // Every clearing of this run, latest last: the lines it removed and the start-of-work line
     // it wrote. They outlive an unload of the window, so an undo is possible until the run ends.
     struct Clearing {
