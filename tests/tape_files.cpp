@@ -26,7 +26,7 @@ using Lines = std::vector<std::string>;
 namespace {
 
 // The address space the process has mapped now.
-std::size_t AddressSpaceNow()
+[[maybe_unused]] std::size_t AddressSpaceNow()
 {
     std::FILE* status = std::fopen("/proc/self/statm", "r");
     unsigned long pages = 0;
