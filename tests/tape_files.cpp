@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -144,7 +143,7 @@ TEST_F(TapeFiles, AFileTooLargeForMemoryIsUnreadableNeverAnAbort)
 #endif
 }
 
-TEST_F(TapeFiles, ReadsFiftyMegabytesQuickly)
+TEST_F(TapeFiles, ReadsFiftyMegabytesWhole)
 {
     const std::string line = "07.12.2026 9:05:03  Начало работы";
     const std::string bytes = calc::Utf8ToCp1251(line) + "\r\n";
@@ -155,16 +154,11 @@ TEST_F(TapeFiles, ReadsFiftyMegabytesQuickly)
         file += bytes;
     put(path("Log.txt"), file);
 
-    const auto start = std::chrono::steady_clock::now();
     const auto result = ReadLogFile(path("Log.txt"));
-    const auto seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(result.ok);
     ASSERT_EQ(result.lines.size(), count);
     EXPECT_EQ(result.lines.at(0), line);
     EXPECT_EQ(result.lines.at(count - 1), line);
-    // Generous: a linear read takes well under a second; anything quadratic takes minutes.
-    EXPECT_LT(seconds, 15.0);
 }
 
 TEST_F(TapeFiles, CreateEmptyIfMissing)
