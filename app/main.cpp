@@ -11,6 +11,14 @@
 
 #include <QApplication>
 
+#include <cstdlib>
+
+namespace {
+
+ui::frmCalc* lostDisplayWindow = nullptr;
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     app::choosePlatformForRun(argc, argv);
@@ -41,5 +49,16 @@ int main(int argc, char* argv[])
     // shut-down, which wrote the tape: the run is over.
     if (ended)
         return 0;
-    return app.exec();
+    // Qt ends the process with exit() when the connection to the display breaks (the X server
+    // went away): the tape is written then too, since the shut-down never runs. Registered
+    // after the start wrote the tape's header, so that what the end line needs (the locale,
+    // the clock) is still there when exit() runs the handlers in reverse order.
+    lostDisplayWindow = &window;
+    std::atexit([] {
+        if (lostDisplayWindow)
+            lostDisplayWindow->writeTapeAtLostDisplay();
+    });
+    const int code = app.exec();
+    lostDisplayWindow = nullptr;
+    return code;
 }

@@ -453,6 +453,15 @@ void frmCalc::Form_Unload()
     QCoreApplication::exit(0);
 }
 
+void frmCalc::writeTapeAtLostDisplay()
+{
+    if (unloading)
+        return;
+    unloading = true;
+    const auto [date, time] = headerDateTime();
+    Tape->writeAtLostDisplay({calc::EndOfWorkLine(date, time), std::string(calc::Tape::Separator)});
+}
+
 // ---- the engine's host ----
 
 void frmCalc::displayChanged(const std::string& text)

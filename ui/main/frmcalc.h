@@ -101,6 +101,9 @@ public:
     // Handlers.
     void Form_Load();
     void Form_Unload();
+    // Called when the process ends without the shut-down having run (the display connection
+    // broke): the tape gets its end lines and is written, with no window touched.
+    void writeTapeAtLostDisplay();
     void Form_MouseDown(int Button, int Shift, int X, int Y);
     void Form_MouseMove(int Button, int Shift, int X, int Y);
     void help_Click();

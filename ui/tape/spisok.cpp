@@ -295,6 +295,18 @@ bool spisok::writeLog()
     return written.ok();
 }
 
+void spisok::writeAtLostDisplay(const std::vector<std::string>& endLines)
+{
+    // An unloaded window's lines are already with the file keeper, which wrote or kept them.
+    if (ending || !loaded)
+        return;
+    ending = true;
+    calc::TapeLines all = lines.all();
+    for (const std::string& line : endLines)
+        all.push_back(line);
+    logFile.write(all);
+}
+
 void spisok::tellWrite(const calc::TapeFile::Write& written)
 {
     if (written.outcome != calc::TapeFile::Outcome::FailedTellNow)

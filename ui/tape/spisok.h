@@ -53,6 +53,9 @@ public:
     // Writes the tape to "Log.txt"; a failure is told to the user once and leaves the old
     // file as it was. Returns whether the tape is stored.
     bool writeLog();
+    // The run ends without its shut-down (the display went away and Qt ends the process):
+    // the tape and `endLines` are written without touching a window or telling anything.
+    void writeAtLostDisplay(const std::vector<std::string>& endLines);
 
     bool isLoaded() const { return loaded; }
     const QString& logPath() const { return LogPath; }

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The X server goes away under a running calculator (it crashed, or the session tore it down
+# before asking the program to end): Qt ends the process at once, and the run's tape must
+# still reach "Log.txt" with its end line. A copy of the program in a folder of its own keeps
+# its "Log.txt" there; its own X server is started and killed here.
+# Usage: tests/display_lost_check.sh PROGRAM
+set -euo pipefail
+program=${1:?usage: $0 PROGRAM}
+for tool in Xvfb xdotool iconv; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh test)" >&2; exit 1; }
+done
+work=$(mktemp -d)
+server=""
+calc=""
+cleanup() {
+    [ -n "$calc" ] && { kill -KILL "$calc"; wait "$calc"; } 2>/dev/null || true
+    [ -n "$server" ] && { kill -KILL "$server"; wait "$server"; } 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "display lost: $*" >&2
+    [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
+    [ -f "$work/Log.txt" ] && iconv -f cp1251 -t utf-8 "$work/Log.txt" | sed 's/^/Log.txt: /' >&2
+    exit 1
+}
+
+cp "$program" "$work/tarnwick-calc"
+printf 'stored line\r\n' >"$work/Log.txt"
+# The server writes the display number it picked.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+server=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+(cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb ./tarnwick-calc) \
+    >"$work/program.log" 2>&1 &
+calc=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Calculator Tarnwick$' | head -n1) ||
+    fail "the main window did not appear"
+xdotool windowfocus --sync "$window"
+xdotool key --delay 100 KP_7 KP_Add KP_1 KP_Enter
+sleep 0.5
+
+kill -KILL "$server"
+wait "$server" 2>/dev/null || true
+server=""
+for _ in $(seq 200); do
+    kill -0 "$calc" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$calc" 2>/dev/null && fail "the program did not end when its display went away"
+calc=""
+
+tape=$(iconv -f cp1251 -t utf-8 "$work/Log.txt" | tr -d '\r')
+grep -qx 'stored line' <<<"$tape" || fail "the stored line is gone"
+grep -q 'Начало работы$' <<<"$tape" || fail "no start line"
+grep -qx '   8' <<<"$tape" || fail "the calculation's result is not on the tape"
+tail -n2 <<<"$tape" | head -n1 | grep -q 'Завершение работы$' || fail "no end line at the end"
+echo "display lost: the run's tape is in Log.txt"
