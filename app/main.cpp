@@ -7,6 +7,7 @@
 #include "platform.h"
 #include "platform_choice.h"
 #include "session_end.h"
+#include "spisok.h"
 
 #include <QApplication>
 
@@ -25,7 +26,10 @@ int main(int argc, char* argv[])
     // The program ends only through the main window's shut-down, which writes the tape.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    ui::frmCalc window(ui::defaultLogPath());
+    const QString logPath = ui::defaultLogPath();
+    // A long tape is read while the windows are made.
+    ui::spisok::readAhead(logPath);
+    ui::frmCalc window(logPath);
     // A signal, a logout or a quit closes the main window, whose unload is the shut-down.
     bool ended = false;
     app::SessionEnd sessionEnd([&window, &ended] {

@@ -9,12 +9,13 @@
 #include "frmcalc.h"
 #include "logfile.h"
 #include "spisok.h"
+#include "tape_file.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
-#include <QTableView>
 #include <QMimeData>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,9 +88,28 @@ void tapeFigures(const QString& folder, std::size_t count)
     });
     const double write = timeMs([&] { tape.writeLog(); });
 
+    // Another calculator on the same "Log.txt" wrote meanwhile: this write merges.
+    {
+        calc::TapeFile other(QFile::encodeName(path).toStdString());
+        calc::TapeLines lines = other.load("20261213-000000").lines;
+        lines.push_back("   1,5");
+        other.write(lines);
+    }
+    tape.appendLine(std::string("   2,5"));
+    const double merge = timeMs([&] { tape.writeLog(); });
+    // The user closes the tape window: it is written and its lines let go.
+    tape.appendLine(std::string("   3,5"));
+    const double close = timeMs([&] { tape.close(); });
+
+    const double perAppend = appends / Appends;
+    const bool big = count == 1000000;
+    const auto verdict = [big](bool met) { return !big ? "" : met ? " met=yes" : " met=NO"; };
     std::printf("tape lines=%zu load_and_first_paint_ms=%.1f append_scroll_paint_ms=%.3f "
-                "(worst %.1f) write_ms=%.1f (targets for 1M: write <= 500)\n",
-                count, load, appends / Appends, worst, write);
+                "(worst %.1f)%s%s write_ms=%.1f merge_with_other_instance_ms=%.1f%s%s "
+                "close_and_write_ms=%.1f%s%s\n",
+                count, load, perAppend, worst, big ? " (target < 1)" : "", verdict(perAppend < 1),
+                write, merge, big ? " (target < 500)" : "", verdict(merge < 500), close,
+                big ? " (target < 500)" : "", verdict(close < 500));
     std::fflush(stdout);
     tape.endRun();
 }

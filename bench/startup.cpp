@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +48,8 @@ struct Child {
     int out = -1; // its standard output
 };
 
-Child spawn(const std::string& program, const std::vector<std::string>& extraEnv)
+Child spawn(const std::string& program, const std::vector<std::string>& extraEnv,
+            std::uint64_t addressSpaceLimit = 0)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -65,10 +67,16 @@ Child spawn(const std::string& program, const std::vector<std::string>& extraEnv
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::string arg0 = program;
-    char* argv[] = {arg0.data(), nullptr};
+    // A limit on the address space goes through prlimit(1), as a user would set it.
+    std::vector<std::string> args = {program};
+    if (addressSpaceLimit != 0)
+        args = {"/usr/bin/prlimit", "--as=" + std::to_string(addressSpaceLimit), "--", program};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     Child child;
-    if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+    if (posix_spawn(&child.pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
         child.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
@@ -100,10 +108,11 @@ struct Start {
     double rssMb = -1;
 };
 
-Start measureStart(const std::string& program, const std::vector<std::string>& env)
+Start measureStart(const std::string& program, const std::vector<std::string>& env,
+                   std::uint64_t addressSpaceLimit = 0)
 {
     const long long t0 = monotonicNs();
-    Child child = spawn(program, env);
+    Child child = spawn(program, env, addressSpaceLimit);
     if (child.pid < 0)
         return {};
     long long app = 0;
@@ -187,15 +196,38 @@ int main(int argc, char** argv)
         "XDG_DATA_HOME=" + (work / "data").string(), // should the tape be kept per user
     };
 
-    // Warm the file cache and the font cache once for both, then alternate runs.
+    // Beside the calculator without a tape, copies of it with tapes of their own: 1,000,000
+    // lines of calculations, and 100 MiB of empty lines (one LF each).
+    constexpr std::size_t BigTape = 1000000;
+    const fs::path big = work / "big";
+    const fs::path huge = work / "huge";
+    for (const fs::path& folder : {big, huge}) {
+        fs::create_directory(folder);
+        fs::copy_file(argv[1], folder / "tarnwick-calc");
+    }
+    calc::WriteLogFile((big / "Log.txt").string(), bench::RealisticTape(BigTape));
+    constexpr std::size_t EmptyLines = std::size_t{100} << 20;
+    {
+        std::ofstream out(huge / "Log.txt", std::ios::binary);
+        const std::string lines(1 << 20, '\n');
+        for (std::size_t i = 0; i < EmptyLines / lines.size(); ++i)
+            out << lines;
+    }
+    const std::string bigCalc = (big / "tarnwick-calc").string();
+    const std::string hugeCalc = (huge / "tarnwick-calc").string();
+    const auto bigSize = fs::file_size(big / "Log.txt");
+
+    // Warm the file cache and the font cache once for each, then alternate runs.
     measureStart(floorProgram, env);
     measureStart(calc.string(), env);
-    std::vector<double> floorMs, calcMs, floorRss, calcRss, floorApp, calcApp;
+    measureStart(bigCalc, env);
+    std::vector<double> floorMs, calcMs, floorRss, calcRss, floorApp, calcApp, bigMs, bigRss;
     for (int i = 0; i < runs; ++i) {
         const Start f = measureStart(floorProgram, env);
         fs::remove(log);
         const Start c = measureStart(calc.string(), env);
-        if (f.ms < 0 || c.ms < 0) {
+        const Start b = measureStart(bigCalc, env);
+        if (f.ms < 0 || c.ms < 0 || b.ms < 0) {
             std::fprintf(stderr, "a program did not report its first paint\n");
             return 1;
         }
@@ -205,7 +237,10 @@ int main(int argc, char** argv)
         calcMs.push_back(c.ms);
         floorRss.push_back(f.rssMb);
         calcRss.push_back(c.rssMb);
+        bigMs.push_back(b.ms);
+        bigRss.push_back(b.rssMb);
     }
+    const auto yes = [](bool met) { return met ? "yes" : "NO"; };
     const double floorStart = median(floorMs), calcStart = median(calcMs);
     const double floorMem = median(floorRss), calcMem = median(calcRss);
     std::printf("startup platform=%s runs=%d floor_ms=%.1f calc_ms=%.1f ratio=%.2f "
@@ -218,26 +253,72 @@ int main(int argc, char** argv)
     std::printf("memory platform=%s floor_rss_mb=%.1f calc_rss_mb=%.1f above_floor_mb=%.1f "
                 "(target <= 15)\n",
                 platform.c_str(), floorMem, calcMem, calcMem - floorMem);
+
+    // The same start with the tape of 1,000,000 lines, from the same interleaved rounds.
+    const double bigStart = median(bigMs), bigMem = median(bigRss);
+    std::printf("startup_big_tape platform=%s lines=%zu file_mb=%.1f empty_ms=%.1f "
+                "tape_ms=%.1f ratio=%.2f (target <= 1.25) met=%s\n",
+                platform.c_str(), BigTape, bigSize / 1048576.0, calcStart, bigStart,
+                bigStart / calcStart, yes(bigStart / calcStart <= 1.25));
+    std::printf("memory_big_tape platform=%s empty_rss_mb=%.1f tape_rss_mb=%.1f "
+                "above_empty_mb=%.1f (target <= 24) met=%s\n",
+                platform.c_str(), calcMem, bigMem, bigMem - calcMem, yes(bigMem - calcMem <= 24));
     std::fflush(stdout);
 
-    // The same start with a tape of 1,000,000 lines in "Log.txt".
-    constexpr std::size_t BigTape = 1000000;
-    calc::WriteLogFile(log.string(), bench::RealisticTape(BigTape));
-    const auto bigSize = fs::file_size(log);
-    measureStart(calc.string(), env);
-    std::vector<double> bigMs, bigRss;
-    for (int i = 0; i < std::max(3, runs / 2); ++i) {
-        const Start c = measureStart(calc.string(), env);
-        bigMs.push_back(c.ms);
-        bigRss.push_back(c.rssMb);
+    // 100 MiB of empty lines: the memory the tape may take is its size, 5 bytes a line and
+    // 16 MiB over the empty start.
+    std::vector<double> hugeMs, hugeRss;
+    for (int i = 0; i < 3; ++i) {
+        const Start h = measureStart(hugeCalc, env);
+        hugeMs.push_back(h.ms);
+        hugeRss.push_back(h.rssMb);
     }
-    const double bigStart = median(bigMs);
-    std::printf("startup_big_tape platform=%s lines=%zu file_mb=%.1f empty_ms=%.1f "
-                "tape_ms=%.1f ratio=%.2f (target <= 2.00) rss_mb=%.1f\n",
-                platform.c_str(), BigTape, bigSize / 1048576.0, calcStart, bigStart,
-                bigStart / calcStart, median(bigRss));
+    const double hugeStart = median(hugeMs), hugeMem = median(hugeRss);
+    const double allowedMb = (EmptyLines + 5.0 * EmptyLines) / 1048576.0 + 16;
+    std::printf("startup_empty_lines platform=%s lines=%zu file_mb=%.1f start_ms=%.1f "
+                "(target < 2000) met=%s rss_mb=%.1f above_empty_mb=%.1f (target <= %.1f: file "
+                "+ 5 bytes a line + 16) met=%s\n",
+                platform.c_str(), EmptyLines, EmptyLines / 1048576.0, hugeStart,
+                yes(hugeStart >= 0 && hugeStart < 2000), hugeMem, hugeMem - calcMem, allowedMb,
+                yes(hugeStart >= 0 && hugeMem - calcMem <= allowedMb));
     std::fflush(stdout);
-    fs::remove(log);
+
+    // The same under a 2 GiB address space: it opens. A tape too large for that (3 GiB,
+    // sparse) is no abort either: the windows come up with the message, and a stop request
+    // then ends the run normally, with the run's tape in a recovery file and "Log.txt" kept.
+    constexpr std::uint64_t Limit = std::uint64_t{2} << 30;
+    const Start limited = measureStart(hugeCalc, env, Limit);
+    const fs::path tooLarge = work / "too_large";
+    fs::create_directory(tooLarge);
+    fs::copy_file(argv[1], tooLarge / "tarnwick-calc");
+    std::ofstream(tooLarge / "Log.txt").close();
+    fs::resize_file(tooLarge / "Log.txt", std::uintmax_t{3} << 30);
+    std::vector<std::string> stayEnv = env;
+    stayEnv.push_back("CALC_PROBE_EXIT=0");
+    stayEnv.push_back("CALC_PROBE_WINDOWS=1"); // the message, before the windows show
+    Child stay = spawn((tooLarge / "tarnwick-calc").string(), stayEnv, Limit);
+    long long app = 0, painted = 0;
+    long rss = 0;
+    const bool shown = readProbe(stay, app, painted, rss);
+    ::kill(stay.pid, SIGTERM);
+    int status = 0;
+    ::waitpid(stay.pid, &status, 0);
+    ::close(stay.out);
+    bool recovered = false;
+    for (const auto& entry : fs::directory_iterator(tooLarge))
+        recovered |=
+            entry.path().filename().string().starts_with("Log-") && fs::file_size(entry.path()) > 0;
+    const bool kept = fs::file_size(tooLarge / "Log.txt") == (std::uintmax_t{3} << 30);
+    const bool normalEnd = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::printf("address_space_2gib platform=%s empty_lines_100mb_shown=%s start_ms=%.1f; "
+                "tape_3gib: message_shown=%s normal_end=%s recovery_file=%s log_kept=%s "
+                "(target: no abort) met=%s\n",
+                platform.c_str(), yes(limited.ms >= 0), limited.ms, yes(shown), yes(normalEnd),
+                yes(recovered), yes(kept),
+                yes(limited.ms >= 0 && shown && normalEnd && recovered && kept));
+    std::fflush(stdout);
+    fs::remove_all(huge);
+    fs::remove_all(tooLarge);
 
     // Idle: both programs left running with their windows shown; CPU used over the period.
     if (idleSeconds > 0) {

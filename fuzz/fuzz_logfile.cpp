@@ -1,12 +1,14 @@
 // "Log.txt" from any bytes: what is read, written and read again is the same tape, the written
-// form is stable, every byte survives the Windows-1251 conversion, and the two-instance merge
-// keeps every line of the file as it is now.
+// form is stable, the block of bytes the program keeps writes exactly what its lines as text
+// would, every byte survives the Windows-1251 conversion, and the two-instance merge keeps every
+// line of the file as it is now.
 
 #include "logfile.h"
 #include "merge.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    const std::vector<std::string> lines = calc::ParseLog(bytes);
+    const auto block = std::make_shared<const calc::LineBlock>(std::string(bytes));
+    const calc::TapeLines fromFile(block);
+    const std::vector<std::string> lines = fromFile.texts();
     const std::string written = calc::SerializeLog(lines);
+    if (calc::SerializeLog(fromFile) != written)
+        __builtin_trap();
+    for (std::size_t i = 0; i < block->size(); ++i) {
+        bool whole = false;
+        const std::string head = fromFile.head(i, 7, whole);
+        if (whole != (block->raw(i).size() <= 7) || !lines[i].starts_with(head))
+            __builtin_trap();
+    }
     if (calc::ParseLog(written) != lines)
         __builtin_trap();
     if (calc::SerializeLog(calc::ParseLog(written)) != written)
@@ -40,20 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     base.lineCount = readLines.size();
     base.endsLine = read.empty() || read.back() == '\n' || read.back() == '\r';
     base.tapeFrom = readLines.size();
-    std::vector<std::string> tape = readLines;
+    calc::TapeLines tape(std::make_shared<const calc::LineBlock>(std::string(read)));
     tape.push_back("ours");
+    const auto nowBlock = std::make_shared<const calc::LineBlock>(std::string(now));
 
     // Not cleared: the file now, then our line.
     std::vector<std::string> expected = nowLines;
     expected.push_back("ours");
-    if (calc::MergeLines(base, now, true, tape) != expected)
+    if (calc::MergeLines(base, nowBlock, tape).lines.texts() != expected)
         __builtin_trap();
 
     // Cleared: our tape at the end, after a tail of the file now (all of it unless it still
     // begins with what was read).
     calc::TapeCleared(base);
     const std::vector<std::string> ours = {"cleared", "ours"};
-    const std::vector<std::string> merged = calc::MergeLines(base, now, true, ours);
+    const std::vector<std::string> merged = calc::MergeLines(base, nowBlock, ours).lines.texts();
     if (merged.size() < ours.size() || merged.size() - ours.size() > nowLines.size())
         __builtin_trap();
     const std::size_t kept = merged.size() - ours.size();

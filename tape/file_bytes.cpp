@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +67,73 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& name)
     return -1;
 }
 
+// Reads fd to its end into out.data, expecting size bytes.
+void ReadOpened(int fd, std::size_t size, FileBytes& out)
+{
+    // One byte of room past the size lets the final read see the end of the file.
+    out.data.resize(size + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == out.data.size()) // the file grew since fstat
+            out.data.resize(out.data.size() * 2);
+        const ssize_t n = ::read(fd, out.data.data() + got, out.data.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            out.err = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    out.data.resize(got);
+}
+
+// Writes what it is given through a buffer, so that many small pieces cost few system calls;
+// keeps the first failure and drops everything after it.
+class FileSink : public ByteSink {
+public:
+    explicit FileSink(int fd) : fd(fd) {}
+
+    void put(std::string_view bytes) override
+    {
+        if (err != 0)
+            return;
+        if (buffer.size() + bytes.size() <= Capacity) {
+            buffer.append(bytes);
+            return;
+        }
+        flush();
+        if (bytes.size() >= Capacity) {
+            if (err == 0)
+                err = WriteAll(fd, bytes);
+        } else {
+            buffer.append(bytes);
+        }
+    }
+    // Returns 0 or the errno of the first failing write.
+    int finish()
+    {
+        flush();
+        return err;
+    }
+
+private:
+    static constexpr std::size_t Capacity = 1 << 20;
+
+    void flush()
+    {
+        if (err == 0 && !buffer.empty())
+            err = WriteAll(fd, buffer);
+        buffer.clear();
+    }
+
+    int fd;
+    int err = 0;
+    std::string buffer;
+};
+
 bool SameEntry(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_uid == b.st_uid;
@@ -108,7 +176,12 @@ FileResult Failure(int err)
 {
     FileResult r;
     r.ok = false;
-    r.error = err == ForeignLink ? "символическая ссылка другого пользователя" : std::strerror(err);
+    if (err == ForeignLink)
+        r.error = "символическая ссылка другого пользователя";
+    else if (err == ENOMEM)
+        r.error = "файл не помещается в память";
+    else
+        r.error = std::strerror(err);
     return r;
 }
 
@@ -144,42 +217,29 @@ FileBytes ReadFileBytes(const std::string& path)
         out.err = EISDIR;
     } else if (!S_ISREG(st.st_mode)) {
         out.err = EINVAL;
-    } else if (static_cast<std::uint64_t>(st.st_size) > MaxLogBytes) {
-        out.err = EFBIG;
     } else {
-        // One byte of room past the size lets the final read see the end of the file.
-        out.data.resize(static_cast<std::size_t>(st.st_size) + 1);
-        std::size_t got = 0;
-        for (;;) {
-            if (got == out.data.size()) // the file grew since fstat
-                out.data.resize(std::min<std::size_t>(MaxLogBytes + 1, out.data.size() * 2));
-            const ssize_t n = ::read(fd, out.data.data() + got, out.data.size() - got);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                out.err = errno;
-                break;
-            }
-            if (n == 0)
-                break;
-            got += static_cast<std::size_t>(n);
-            if (got > MaxLogBytes) {
-                out.err = EFBIG;
-                break;
-            }
+        try {
+            ReadOpened(fd, static_cast<std::size_t>(st.st_size), out);
+        } catch (const std::bad_alloc&) {
+            out.err = ENOMEM; // too large for this machine's memory: refused like unreadable
         }
-        out.data.resize(got);
         // A file that changed while being read must never pass for unchanged later.
-        if (got == static_cast<std::uint64_t>(st.st_size) && st.st_ino != 0)
+        if (out.err == 0 && out.data.size() == static_cast<std::uint64_t>(st.st_size) &&
+            st.st_ino != 0)
             out.stamp = StampOf(st);
     }
     ::close(fd);
     if (out.err != 0)
-        out.data.clear();
+        std::string().swap(out.data);
     return out;
 }
 
 FileResult ReplaceFile(const std::string& path, std::string_view bytes)
+{
+    return ReplaceFile(path, [bytes](ByteSink& out) { out.put(bytes); });
+}
+
+FileResult ReplaceFile(const std::string& path, const ByteSource& source)
 {
     // Through a symbolic link of the user's own, replace the file it points to and keep the
     // link. A link of someone else is not followed: it could point at any file of ours.
@@ -215,7 +275,14 @@ FileResult ReplaceFile(const std::string& path, std::string_view bytes)
         (void)::fchmod(fd, st.st_mode & 07777);
     }
 
-    int err = WriteAll(fd, bytes);
+    int err = 0;
+    try {
+        FileSink sink(fd);
+        source(sink);
+        err = sink.finish();
+    } catch (const std::bad_alloc&) {
+        err = ENOMEM;
+    }
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)

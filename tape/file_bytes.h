@@ -4,6 +4,7 @@
 // "Log.txt", a merged write and a saved tape all meet the same checks and the same care.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,25 +34,32 @@ struct FileStamp {
 // The file's stamp now; none when it cannot be looked at.
 std::optional<FileStamp> StampOf(const std::string& path);
 
-// Files larger than this are refused: a tape never grows so large, and reading one would take
-// the memory of the machine.
-constexpr std::uint64_t MaxLogBytes = std::uint64_t{512} << 20;
-
 struct FileBytes {
     int err = 0; // 0, ENOENT for a missing file, or why it could not be read
     std::string data;
     std::optional<FileStamp> stamp; // none when the file changed while it was read
 };
 
-// Reads a whole regular file of at most MaxLogBytes. A folder, a FIFO or a device is an error,
-// and never hangs the read; so is a symbolic link of another user (ForeignLink).
+// Reads a whole regular file, of any size that fits in memory: one that does not is refused
+// (ENOMEM), never the end of the run. A folder, a FIFO or a device is an error, and never hangs
+// the read; so is a symbolic link of another user (ForeignLink).
 FileBytes ReadFileBytes(const std::string& path);
+
+// Where the bytes of a file go, piece by piece.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void put(std::string_view bytes) = 0;
+};
+using ByteSource = std::function<void(ByteSink&)>;
 
 // Replaces the file whole, so that a failure never damages the old file: writes a temporary
 // file in the same folder, flushes it to disk, then renames it over the old one. Through a
 // symbolic link of the user's own, the file it points to is replaced and the link kept; a link of
 // another user is never followed (ForeignLink). The old file's mode and owner carry over.
 FileResult ReplaceFile(const std::string& path, std::string_view bytes);
+// The same with the bytes handed over piece by piece, so a large tape is never built whole.
+FileResult ReplaceFile(const std::string& path, const ByteSource& source);
 
 std::string FolderOf(const std::string& path);
 

@@ -1,8 +1,9 @@
 #include "logfile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,51 +11,24 @@ namespace calc {
 
 std::vector<std::string> ParseLog(std::string_view bytes)
 {
-    std::vector<std::string> lines;
-    if (bytes.empty())
-        return lines;
-    // Counting LF is cheap and exact for the usual CR LF files. The spare room takes the lines
-    // a run adds (its header first) without moving a long tape's lines at once.
-    constexpr std::size_t SpareLines = 1024;
-    lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1 +
-                  SpareLines);
-
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    while (p < end) {
-        const char* stop = p;
-        unsigned char bits = 0;
-        while (stop < end && *stop != '\r' && *stop != '\n')
-            bits |= static_cast<unsigned char>(*stop++);
-        const std::string_view raw(p, static_cast<std::size_t>(stop - p));
-        if (bits < 0x80) {
-            lines.emplace_back(raw); // plain ASCII, most lines of a tape: one copy
-        } else {
-            std::string& line = lines.emplace_back();
-            line.reserve(raw.size() * 2);
-            AppendUtf8(line, raw);
-        }
-        if (stop == end)
-            break;
-        p = stop + 1;
-        if (*stop == '\r' && p < end && *p == '\n')
-            ++p;
-    }
-    return lines;
+    return TapeLines(std::make_shared<const LineBlock>(std::string(bytes))).texts();
 }
 
-std::string SerializeLog(const std::vector<std::string>& lines)
-{
-    std::size_t size = 0;
-    for (const auto& line : lines)
-        size += line.size() + 2;
+namespace {
+
+class StringSink : public ByteSink {
+public:
+    void put(std::string_view bytes) override { out.append(bytes); }
     std::string out;
-    out.reserve(size);
-    for (const auto& line : lines) {
-        AppendCp1251(out, line, true);
-        out.append("\r\n");
-    }
-    return out;
+};
+
+} // namespace
+
+std::string SerializeLog(const TapeLines& lines)
+{
+    StringSink sink;
+    lines.writeTo(sink);
+    return std::move(sink.out);
 }
 
 ReadResult ReadLogFile(const std::string& path)
@@ -63,10 +37,16 @@ ReadResult ReadLogFile(const std::string& path)
     FileBytes read = ReadFileBytes(path);
     if (read.err == ENOENT) {
         result.missing = true;
-    } else if (read.err != 0) {
+        return result;
+    }
+    if (read.err != 0) {
         static_cast<FileResult&>(result) = Failure(read.err);
-    } else {
-        result.lines = ParseLog(read.data);
+        return result;
+    }
+    try {
+        result.lines = TapeLines(std::make_shared<const LineBlock>(std::move(read.data)));
+    } catch (const std::bad_alloc&) {
+        static_cast<FileResult&>(result) = Failure(ENOMEM);
     }
     return result;
 }
@@ -87,9 +67,9 @@ FileResult CreateEmptyIfMissing(const std::string& path)
     return {};
 }
 
-FileResult WriteLogFile(const std::string& path, const std::vector<std::string>& lines)
+FileResult WriteLogFile(const std::string& path, const TapeLines& lines)
 {
-    return ReplaceFile(path, SerializeLog(lines));
+    return ReplaceFile(path, [&lines](ByteSink& out) { lines.writeTo(out); });
 }
 
 } // namespace calc

@@ -3,9 +3,11 @@
 // "Log.txt" and saved tape files: Windows-1251 text, one tape line per text line, every
 // line ended by CR LF. Reading ends a line at CR (an LF right after it belongs to it) or at
 // a lone LF; a last line without terminator is read like any other; empty lines are kept.
+// The lines read stay the file's bytes (LineBlock) until one is shown or used.
 
 #include "cp1251.h"
 #include "file_bytes.h"
+#include "tape_lines.h"
 
 #include <string>
 #include <string_view>
@@ -13,15 +15,16 @@
 
 namespace calc {
 
-// File bytes (Windows-1251) -> UTF-8 tape lines, and back.
+// File bytes (Windows-1251) -> UTF-8 tape lines, and back, for small texts.
 std::vector<std::string> ParseLog(std::string_view bytes);
 // CR and LF inside a line are written as blanks, so a line can never split the file.
-std::string SerializeLog(const std::vector<std::string>& lines);
+std::string SerializeLog(const TapeLines& lines);
 
-// Reads a whole log file. A missing file is not an error (empty tape, missing=true).
+// Reads a whole log file. A missing file is not an error (empty tape, missing=true); one that
+// does not fit in memory is (ENOMEM).
 struct ReadResult : FileResult {
     bool missing = false;
-    std::vector<std::string> lines;
+    TapeLines lines;
 };
 ReadResult ReadLogFile(const std::string& path);
 
@@ -30,6 +33,6 @@ FileResult CreateEmptyIfMissing(const std::string& path);
 
 // Replaces the file whole with the lines (ReplaceFile): a failure leaves the old file as it
 // was.
-FileResult WriteLogFile(const std::string& path, const std::vector<std::string>& lines);
+FileResult WriteLogFile(const std::string& path, const TapeLines& lines);
 
 } // namespace calc

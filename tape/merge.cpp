@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -20,13 +21,42 @@ bool EndsLine(std::string_view bytes)
     return bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r';
 }
 
-void Describe(LogBase& base, std::string_view bytes, std::size_t lines)
+// The bytes are kept, not hashed: a start with a long tape does not wait for a hash nobody may
+// need, and a comparison with them is exact.
+void Describe(LogBase& base, std::shared_ptr<const LineBlock> bytes)
 {
     base.present = true;
-    base.size = bytes.size();
-    base.hash = LogHash(bytes);
-    base.lineCount = lines;
-    base.endsLine = EndsLine(bytes);
+    base.size = bytes->bytes().size();
+    base.hash = 0;
+    base.lineCount = bytes->size();
+    base.endsLine = EndsLine(bytes->bytes());
+    base.read = std::move(bytes);
+}
+
+// Hands the bytes on and notes what went through.
+class Noting : public ByteSink {
+public:
+    explicit Noting(ByteSink& out) : out(out) {}
+    void put(std::string_view bytes) override
+    {
+        hasher.add(bytes);
+        size += bytes.size();
+        out.put(bytes);
+    }
+
+    ByteSink& out;
+    LogHasher hasher;
+    std::uint64_t size = 0;
+};
+
+// The file's bytes as lines; none when they do not fit in memory.
+std::shared_ptr<const LineBlock> Lines(std::string bytes)
+{
+    try {
+        return std::make_shared<const LineBlock>(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 // An exclusive lock on the folder for one read-merge-write; the kernel drops it if the
@@ -66,7 +96,7 @@ BaseReadResult ReadLogWithBase(const std::string& path)
     FileBytes read = ReadFileBytes(path);
     if (read.err == ENOENT) {
         result.missing = true;
-        Describe(result.base, {}, 0);
+        Describe(result.base, std::make_shared<const LineBlock>(std::string()));
         result.base.present = false;
         return result;
     }
@@ -74,10 +104,15 @@ BaseReadResult ReadLogWithBase(const std::string& path)
         static_cast<FileResult&>(result) = Failure(read.err);
         return result;
     }
-    result.lines = ParseLog(read.data);
-    Describe(result.base, read.data, result.lines.size());
+    auto block = Lines(std::move(read.data));
+    if (!block) {
+        static_cast<FileResult&>(result) = Failure(ENOMEM);
+        return result;
+    }
+    Describe(result.base, block);
     result.base.stamp = read.stamp;
-    result.base.tapeFrom = result.lines.size();
+    result.base.tapeFrom = block->size();
+    result.lines = TapeLines(std::move(block));
     return result;
 }
 
@@ -127,57 +162,73 @@ void TapeCleared(LogBase& base)
     base.tapeIsFile = false;
 }
 
-std::vector<std::string> MergeLines(const LogBase& base, std::string_view now, bool nowPresent,
-                                    const std::vector<std::string>& tape)
+Merged MergeLines(const LogBase& base, const std::shared_ptr<const LineBlock>& now,
+                  const TapeLines& tape)
 {
     const std::size_t from = std::min(base.tapeFrom, tape.size());
-    if (!nowPresent) // deleted meanwhile: nothing of ours may go with it
-        return tape;
+    if (!now) // deleted meanwhile: nothing of ours may go with it
+        return {tape, true};
 
-    const bool unchanged = now.size() == base.size && LogHash(now) == base.hash;
+    const std::string_view bytes = now->bytes();
+    const auto same = [&](std::string_view part) {
+        return base.read ? part == base.read->bytes() : LogHash(part) == base.hash;
+    };
+    const bool unchanged = bytes.size() == base.size && same(bytes);
     if (unchanged && base.tapeIsFile && !base.cleared)
-        return tape;
+        return {tape, true};
 
     const bool grown =
-        now.size() >= base.size && base.endsLine && LogHash(now.substr(0, base.size)) == base.hash;
-    std::vector<std::string> merged = ParseLog(now);
-    if (base.cleared && grown) {
-        // The clear was meant for the lines read; what others added since stays.
-        const std::size_t drop = std::min(base.lineCount, merged.size());
-        merged.erase(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(drop));
-    }
-    merged.insert(merged.end(), tape.begin() + static_cast<std::ptrdiff_t>(from), tape.end());
+        bytes.size() >= base.size && base.endsLine && same(bytes.substr(0, base.size));
+    // The clear was meant for the lines read; what others added since stays.
+    const std::size_t drop = base.cleared && grown ? std::min(base.lineCount, now->size()) : 0;
+    Merged merged;
+    merged.lines.append(TapeLines(now), drop, now->size() - drop);
+    merged.lines.append(tape, from, tape.size() - from);
     return merged;
 }
 
-FileResult WriteLogMerged(const std::string& path, LogBase& base,
-                          const std::vector<std::string>& tape)
+FileResult WriteLogMerged(const std::string& path, LogBase& base, const TapeLines& tape)
 {
     FolderLock lock(path);
 
     // The common case: nobody touched the file since this instance read or wrote it.
     const bool fast = base.stamp && base.tapeIsFile && !base.cleared && StampOf(path) == base.stamp;
 
-    std::vector<std::string> merged;
-    const std::vector<std::string>* out = &tape;
+    Merged merged{tape, true};
     if (!fast) {
         FileBytes now = ReadFileBytes(path);
         if (now.err != 0 && now.err != ENOENT)
             return Failure(now.err);
-        merged = MergeLines(base, now.data, now.err == 0, tape);
-        out = &merged;
+        std::shared_ptr<const LineBlock> lines;
+        if (now.err == 0) {
+            lines = Lines(std::move(now.data));
+            if (!lines)
+                return Failure(ENOMEM);
+        }
+        merged = MergeLines(base, lines, tape);
     }
 
-    const std::string bytes = SerializeLog(*out);
-    FileResult written = ReplaceFile(path, bytes);
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+    FileResult written = ReplaceFile(path, [&](ByteSink& out) {
+        Noting noting(out);
+        merged.lines.writeTo(noting);
+        size = noting.size;
+        hash = noting.hasher.value();
+    });
     if (!written.ok)
         return written;
 
-    Describe(base, bytes, out->size());
+    base.present = true;
+    base.size = size;
+    base.hash = hash;
+    base.read.reset();
+    base.lineCount = merged.lines.size();
+    base.endsLine = true; // every line written ends with CR LF
     base.stamp = StampOf(path);
-    if (base.stamp && base.stamp->size != bytes.size())
+    if (base.stamp && base.stamp->size != size)
         base.stamp.reset();
-    base.tapeIsFile = out == &tape || *out == tape;
+    base.tapeIsFile = merged.tapeAsIs;
     base.tapeFrom = tape.size();
     base.cleared = false;
     return written;

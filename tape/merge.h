@@ -20,7 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,10 +31,11 @@ namespace calc {
 // What this instance knows of the file: the bytes it read at load or wrote last, and which of
 // its tape lines are not in the file yet.
 struct LogBase {
-    bool present = false;           // the file existed when read or was written
-    std::optional<FileStamp> stamp; // when read or written whole and untouched meanwhile
-    std::uint64_t size = 0;         // bytes read or written
-    std::uint64_t hash = 0;         // of those bytes
+    bool present = false;                  // the file existed when read or was written
+    std::optional<FileStamp> stamp;        // when read or written whole and untouched meanwhile
+    std::uint64_t size = 0;                // bytes read or written
+    std::uint64_t hash = 0;                // of those bytes, when they are not kept in read
+    std::shared_ptr<const LineBlock> read; // the bytes read, until this instance writes
     std::size_t lineCount = 0;
     bool endsLine = true;     // those bytes end with a line break (or are none)
     std::size_t tapeFrom = 0; // tape lines from here on are not in the file yet
@@ -51,27 +52,24 @@ BaseReadResult ReadLogWithBase(const std::string& path);
 // Call after the tape is cleared as a whole.
 void TapeCleared(LogBase& base);
 
-// The lines to write, from the file's bytes now (nowPresent false: the file is gone).
-std::vector<std::string> MergeLines(const LogBase& base, std::string_view now, bool nowPresent,
-                                    const std::vector<std::string>& tape);
+// The lines to write, from the file's lines now (none: the file is gone). tapeAsIs tells that
+// they are the tape itself.
+struct Merged {
+    TapeLines lines;
+    bool tapeAsIs = false;
+};
+Merged MergeLines(const LogBase& base, const std::shared_ptr<const LineBlock>& now,
+                  const TapeLines& tape);
 
-// Encodes the merged lines once, replaces the file with those bytes (ReplaceFile) and, on
-// success, makes base describe them. When the file exists but cannot be read, nothing is written
-// (it would be lost).
-FileResult WriteLogMerged(const std::string& path, LogBase& base,
-                          const std::vector<std::string>& tape);
+// Replaces the file with the merged lines (ReplaceFile), the lines read from a file going
+// through as their bytes, and on success makes base describe what was written. When the file
+// exists but cannot be read, nothing is written (it would be lost).
+FileResult WriteLogMerged(const std::string& path, LogBase& base, const TapeLines& tape);
 
 // A write killed halfway leaves its temporary file "<name>.XXXXXX" beside the file, as large as
 // the tape. Removes those of this user untouched for olderThan, under the folder lock, so none
 // that an instance is writing goes.
 void RemoveStaleTemporaries(const std::string& path,
                             std::chrono::seconds olderThan = std::chrono::minutes(1));
-
-// The content hash used above. It tells "same bytes" apart and is only ever compared within
-// one run, so the standard library's hash serves.
-inline std::uint64_t LogHash(std::string_view bytes)
-{
-    return std::hash<std::string_view>{}(bytes);
-}
 
 } // namespace calc

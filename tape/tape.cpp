@@ -11,17 +11,12 @@ void Tape::append(std::string line)
         observer->linesAppended(lines.size() - 1, 1);
 }
 
-void Tape::appendAll(std::vector<std::string> more)
+void Tape::appendAll(const TapeLines& more)
 {
     if (more.empty())
         return;
     const std::size_t first = lines.size();
-    if (lines.empty()) {
-        lines = std::move(more);
-    } else {
-        lines.insert(lines.end(), std::make_move_iterator(more.begin()),
-                     std::make_move_iterator(more.end()));
-    }
+    lines.append(more);
     if (observer)
         observer->linesAppended(first, lines.size() - first);
 }
@@ -34,7 +29,7 @@ void Tape::clear()
         observer->tapeReset();
 }
 
-void Tape::replace(std::vector<std::string> all)
+void Tape::replace(TapeLines all)
 {
     lines = std::move(all);
     current = -1;
@@ -50,7 +45,7 @@ void Tape::setCurrentIndex(long long index)
 
 std::string Tape::currentLine() const
 {
-    return current < 0 ? std::string() : lines[static_cast<std::size_t>(current)];
+    return current < 0 ? std::string() : lines.at(static_cast<std::size_t>(current));
 }
 
 std::string StartOfWorkLine(const std::string& date, const std::string& time)

@@ -1,7 +1,10 @@
 #pragma once
 
-// The calculation tape: an ordered list of text lines (UTF-8), only ever appended to or
-// cleared as a whole. The window side observes it to show the lines.
+// The calculation tape: an ordered list of text lines, only ever appended to or cleared as a
+// whole. Lines read from "Log.txt" stay the file's bytes until shown (TapeLines); lines added
+// in a run are UTF-8 text. The window side observes it to show the lines.
+
+#include "tape_lines.h"
 
 #include <cstddef>
 #include <string>
@@ -24,14 +27,16 @@ public:
     void setObserver(TapeObserver* observer) { this->observer = observer; }
 
     void append(std::string line);
-    void appendAll(std::vector<std::string> more);
+    void appendAll(const TapeLines& more);
     void clear();
-    void replace(std::vector<std::string> all);
+    void replace(TapeLines all);
 
     std::size_t size() const { return lines.size(); }
     bool empty() const { return lines.empty(); }
-    const std::string& at(std::size_t index) const { return lines[index]; }
-    const std::vector<std::string>& all() const { return lines; }
+    std::string at(std::size_t index) const { return lines.at(index); }
+    const TapeLines& all() const { return lines; }
+    // Every line as text: for small tapes and tests.
+    std::vector<std::string> texts() const { return lines.texts(); }
 
     // The line appended last; -1 on an empty tape.
     long long newestIndex() const { return static_cast<long long>(lines.size()) - 1; }
@@ -42,7 +47,7 @@ public:
     std::string currentLine() const;
 
 private:
-    std::vector<std::string> lines;
+    TapeLines lines;
     long long current = -1;
     TapeObserver* observer = nullptr;
 };

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace calc {
@@ -51,7 +53,9 @@ TapeFile::Loaded TapeFile::load(const std::string& stamp)
     }
     RemoveStaleTemporaries(path);
     CreateEmptyIfMissing(path);
-    BaseReadResult read = ReadLogWithBase(path);
+    BaseReadResult read = takeReadAhead().value_or(BaseReadResult{});
+    if (!read.ok || !read.base.stamp)
+        read = ReadLogWithBase(path);
     base = read.base;
     if (!read.ok) {
         // Beside "Log.txt", in the same folder.
@@ -67,7 +71,63 @@ TapeFile::Loaded TapeFile::load(const std::string& stamp)
     return loaded;
 }
 
-TapeFile::Write TapeFile::write(const std::vector<std::string>& lines)
+namespace {
+
+std::future<BaseReadResult> StartReading(const std::string& path)
+{
+    try {
+        return std::async(std::launch::async, [path] { return ReadLogWithBase(path); });
+    } catch (const std::system_error&) {
+        return {}; // no thread to be had: the load reads the file itself
+    }
+}
+
+// A read started before its keeper was made, for one path.
+struct EarlyRead {
+    std::string path;
+    std::future<BaseReadResult> read;
+};
+std::optional<EarlyRead>& Early()
+{
+    static std::optional<EarlyRead> early;
+    return early;
+}
+
+} // namespace
+
+void TapeFile::ReadAhead(const std::string& path)
+{
+    if (!Early())
+        Early() = EarlyRead{path, StartReading(path)};
+}
+
+void TapeFile::readAhead()
+{
+    if (ahead.valid())
+        return;
+    if (Early() && Early()->path == path) {
+        ahead = std::move(Early()->read);
+        Early().reset();
+    }
+    if (!ahead.valid())
+        ahead = StartReading(path);
+}
+
+std::optional<BaseReadResult> TapeFile::takeReadAhead()
+{
+    if (!ahead.valid())
+        return std::nullopt;
+    BaseReadResult early = ahead.get();
+    // Only a plain file that is still the one read: a link (of anyone) is read again the
+    // careful way, and so is anything that changed.
+    struct stat st {};
+    if (!early.ok || !early.base.stamp || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        StampOf(path) != early.base.stamp)
+        return std::nullopt;
+    return early;
+}
+
+TapeFile::Write TapeFile::write(const TapeLines& lines)
 {
     Write result;
     result.target = recoveryPath ? *recoveryPath : path;
@@ -83,7 +143,7 @@ TapeFile::Write TapeFile::write(const std::vector<std::string>& lines)
     return result;
 }
 
-TapeFile::Write TapeFile::unload(const std::vector<std::string>& lines)
+TapeFile::Write TapeFile::unload(const TapeLines& lines)
 {
     Write result = write(lines);
     if (!result.ok() || recoveryPath)

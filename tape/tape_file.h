@@ -18,6 +18,7 @@
 
 #include "merge.h"
 
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,13 +38,20 @@ public:
         std::string error;
     };
     struct Loaded {
-        std::vector<std::string> lines;
+        TapeLines lines;
         std::optional<Unreadable> unreadable; // to tell the user, once
         std::optional<Unwritable> unwritable; // to tell the user, once
     };
     // stamp names the recovery file should the stored tape prove unreadable: the date and time
     // now as "yyyyMMdd-HHmmss".
     Loaded load(const std::string& stamp);
+
+    // Starts reading "Log.txt" on another thread, so that a long tape is read while the windows
+    // are built. The first load takes that read up when the file is unchanged since.
+    void readAhead();
+    // The same before the keeper exists, as soon as the run knows where "Log.txt" is: the
+    // keeper made for that path takes the read over.
+    static void ReadAhead(const std::string& path);
 
     enum class Outcome {
         Written,
@@ -56,11 +64,11 @@ public:
         std::string target; // the file written: "Log.txt" or the recovery file
         bool ok() const { return outcome == Outcome::Written; }
     };
-    Write write(const std::vector<std::string>& lines);
+    Write write(const TapeLines& lines);
 
     // The window unloads its lines: they are written, and kept for the next load unless they
     // reached "Log.txt".
-    Write unload(const std::vector<std::string>& lines);
+    Write unload(const TapeLines& lines);
 
     // The tape was cleared as a whole: the lines read from the file are to go from it.
     void cleared();
@@ -73,12 +81,16 @@ public:
     const std::string& logPath() const { return path; }
 
 private:
+    // What readAhead read, when the file is still as it was then.
+    std::optional<BaseReadResult> takeReadAhead();
+
     std::string path;
+    std::future<BaseReadResult> ahead;
     std::optional<std::string> recoveryPath; // set once "Log.txt" proved unreadable
     LogBase base;
     bool failureTold = false;
     struct Unwritten {
-        std::vector<std::string> lines;
+        TapeLines lines;
         LogBase base;
     };
     std::optional<Unwritten> unwritten;

@@ -149,12 +149,12 @@ TEST_P(SessionEnd, RunsTheShutDownOnceAndWritesTheTape)
     ASSERT_TRUE(log.ok) << log.error;
     const std::string separator = calc::Tape::Separator;
     ASSERT_EQ(log.lines.size(), 6u);
-    EXPECT_EQ(log.lines[0], "   7");
-    EXPECT_EQ(log.lines[1], "=");
-    EXPECT_TRUE(endsWith(log.lines[2], "  Начало работы")) << log.lines[2];
-    EXPECT_EQ(log.lines[3], separator);
-    EXPECT_TRUE(endsWith(log.lines[4], "  Завершение работы")) << log.lines[4];
-    EXPECT_EQ(log.lines[5], separator);
+    EXPECT_EQ(log.lines.at(0), "   7");
+    EXPECT_EQ(log.lines.at(1), "=");
+    EXPECT_TRUE(endsWith(log.lines.at(2), "  Начало работы")) << log.lines.at(2);
+    EXPECT_EQ(log.lines.at(3), separator);
+    EXPECT_TRUE(endsWith(log.lines.at(4), "  Завершение работы")) << log.lines.at(4);
+    EXPECT_EQ(log.lines.at(5), separator);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SessionEnd,
@@ -175,7 +175,7 @@ TEST_F(SessionEnd, SignalDuringStartUpStillEndsCleanly)
     ASSERT_EQ(calc.waitForExit(), 0) << calc.errors();
     const calc::ReadResult log = calc::ReadLogFile((dir / "Log.txt").string());
     ASSERT_EQ(log.lines.size(), 4u);
-    EXPECT_TRUE(endsWith(log.lines[2], "  Завершение работы")) << log.lines[2];
+    EXPECT_TRUE(endsWith(log.lines.at(2), "  Завершение работы")) << log.lines.at(2);
 }
 
 TEST_F(SessionEnd, StopRequestWhileTheStartUpMessageIsOpen)
@@ -206,10 +206,10 @@ TEST_F(SessionEnd, StopRequestWhileTheStartUpMessageIsOpen)
         const calc::ReadResult log = calc::ReadLogFile(recovery.string());
         ASSERT_TRUE(log.ok) << log.error;
         ASSERT_EQ(log.lines.size(), 4u);
-        EXPECT_TRUE(endsWith(log.lines[0], "  Начало работы")) << log.lines[0];
-        EXPECT_EQ(log.lines[1], separator);
-        EXPECT_TRUE(endsWith(log.lines[2], "  Завершение работы")) << log.lines[2];
-        EXPECT_EQ(log.lines[3], separator);
+        EXPECT_TRUE(endsWith(log.lines.at(0), "  Начало работы")) << log.lines.at(0);
+        EXPECT_EQ(log.lines.at(1), separator);
+        EXPECT_TRUE(endsWith(log.lines.at(2), "  Завершение работы")) << log.lines.at(2);
+        EXPECT_EQ(log.lines.at(3), separator);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ bool IconvFromCp1251(unsigned char byte, std::string& out)
     iconv_close(cd);
     out.assign(buf, static_cast<std::size_t>(outPtr - buf));
     return ok;
+}
+
+// The lines of bytes as the program keeps them when it reads a file.
+calc::TapeLines Block(const std::string& bytes)
+{
+    return calc::TapeLines(std::make_shared<const calc::LineBlock>(bytes));
 }
 
 std::string Byte(int b)
@@ -122,8 +129,12 @@ TEST(TapeCodec, ParseTable)
         {"  x  \r\n\t\r\n", {"  x  ", "\t"}},
         {"\xD1\xF7\xE5\xF2\r\n\x98\r\n", {"Счет", "\xC2\x98"}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ParseLog(c.bytes), c.lines) << testing::PrintToString(c.bytes);
+        // Written from the block of bytes, the lines come out as their text would.
+        EXPECT_EQ(SerializeLog(Block(c.bytes)), SerializeLog(c.lines))
+            << testing::PrintToString(c.bytes);
+    }
 }
 
 TEST(TapeCodec, SerializeTable)
@@ -160,6 +171,7 @@ TEST(TapeCodec, RandomBytesSurviveParseSerializeParse)
         }
         const Lines lines = ParseLog(bytes);
         const std::string written = SerializeLog(lines);
+        ASSERT_EQ(SerializeLog(Block(bytes)), written) << testing::PrintToString(bytes);
         ASSERT_EQ(ParseLog(written), lines) << testing::PrintToString(bytes);
         // A file already in our own form comes back byte for byte.
         ASSERT_EQ(SerializeLog(ParseLog(written)), written) << testing::PrintToString(bytes);

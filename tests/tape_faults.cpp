@@ -129,7 +129,7 @@ TEST_F(TapeFaults, FullDiskAndReadOnlyFileSystemKeepTheOldFile)
 
     calc::BaseReadResult read = calc::ReadLogWithBase(file);
     ASSERT_TRUE(read.ok);
-    Lines tape = read.lines;
+    Lines tape = read.lines.texts();
     tape.insert(tape.end(), big.begin(), big.end());
     EXPECT_FALSE(calc::WriteLogMerged(file, read.base, tape).ok);
     EXPECT_EQ(get(file), old);

@@ -30,7 +30,7 @@ struct Instance {
     {
         calc::BaseReadResult read = calc::ReadLogWithBase(file);
         ASSERT_TRUE(read.ok) << read.error;
-        tape = read.lines;
+        tape = read.lines.texts();
         base = read.base;
     }
     void add(const std::string& line) { tape.push_back(line); }
@@ -192,7 +192,7 @@ TEST_F(TwoInstances, ProcessesWritingAtTheSameTimeLoseNothing)
             Instance me{file, {}, {}};
             calc::BaseReadResult read = calc::ReadLogWithBase(file);
             me.base = read.base;
-            me.tape = read.lines;
+            me.tape = read.lines.texts();
             int failures = 0;
             for (int i = 0; i < Rounds; ++i) {
                 me.add(std::string(1, char('a' + k)) + std::to_string(i));

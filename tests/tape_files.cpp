@@ -2,15 +2,19 @@
 #include "logfile_testing.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
+#include "tape_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,6 +24,19 @@ using calc::WriteLogFile;
 using Lines = std::vector<std::string>;
 
 namespace {
+
+// The address space the process has mapped now.
+[[maybe_unused]] std::size_t AddressSpaceNow()
+{
+    std::FILE* status = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (status) {
+        if (std::fscanf(status, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(status);
+    }
+    return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
 
 class TapeFiles : public TempFolder {
 protected:
@@ -83,16 +100,48 @@ TEST_F(TapeFiles, ReadUnreadableFile)
     EXPECT_EQ(*failure, "");
 }
 
-TEST_F(TapeFiles, ReadRefusesFilesOverHalfAGigabyte)
+TEST_F(TapeFiles, AFileTooLargeForMemoryIsUnreadableNeverAnAbort)
 {
-    // Sparse, so the test costs no disk space.
-    const std::string file = path("Log.txt");
-    put(file, "");
-    fs::resize_file(file, (std::uintmax_t{512} << 20) + 1);
-    const auto big = ReadLogFile(file);
-    EXPECT_FALSE(big.ok);
-    EXPECT_EQ(big.error, std::strerror(EFBIG));
-    EXPECT_TRUE(big.lines.empty());
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#else
+    // Sparse, so the test costs no disk space; a gigabyte, where the child may have a quarter.
+    const std::string log = path("Log.txt");
+    put(log, "");
+    fs::resize_file(log, std::uintmax_t{1} << 30);
+
+    // State: a run whose address space cannot hold "Log.txt". Action: read it, load it, write.
+    // Expected: the read is refused as too large, the keeper sends the run's tape to a recovery
+    // file and leaves "Log.txt" alone; the child ends normally, with no bad_alloc abort.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit([&] {
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = AddressSpaceNow() + (std::size_t{256} << 20);
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                return 10;
+            const auto read = ReadLogFile(log);
+            if (read.ok || read.error != "файл не помещается в память" || !read.lines.empty())
+                return 11;
+            calc::TapeFile keeper(log);
+            const calc::TapeFile::Loaded loaded = keeper.load("20261213-040000");
+            if (!loaded.unreadable || !loaded.lines.empty())
+                return 12;
+            const calc::TapeFile::Write written = keeper.write({"   5", "="});
+            if (!written.ok() || written.target != loaded.unreadable->recoveryPath)
+                return 13;
+            if (ReadLogFile(written.target).lines != calc::TapeLines{"   5", "="})
+                return 14;
+            return 0;
+        }());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the check that failed (see the child's code)";
+    EXPECT_EQ(fs::file_size(log), std::uintmax_t{1} << 30) << "Log.txt untouched";
+#endif
 }
 
 TEST_F(TapeFiles, ReadsFiftyMegabytesQuickly)
@@ -112,8 +161,8 @@ TEST_F(TapeFiles, ReadsFiftyMegabytesQuickly)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(result.ok);
     ASSERT_EQ(result.lines.size(), count);
-    EXPECT_EQ(result.lines.front(), line);
-    EXPECT_EQ(result.lines.back(), line);
+    EXPECT_EQ(result.lines.at(0), line);
+    EXPECT_EQ(result.lines.at(count - 1), line);
     // Generous: a linear read takes well under a second; anything quadratic takes minutes.
     EXPECT_LT(seconds, 15.0);
 }

@@ -131,7 +131,7 @@ TEST_F(HostileFolder, LinksOfAnotherUserAreNeverFollowed)
             const TapeFile::Loaded loaded = keeper.load(Stamp);
             if (c.plant == SwappedInAfterLoad && ::rename(planted.c_str(), log.c_str()) != 0)
                 return "the other user's link could not replace Log.txt";
-            Lines tape = loaded.lines;
+            Lines tape = loaded.lines.texts();
             tape.insert(tape.end(), {"   5", "="});
             const TapeFile::Write written = keeper.write(tape);
             const std::string now = get(victim);

@@ -121,7 +121,7 @@ TEST_F(TapeKeeper, ARunThroughLoadWriteUnloadAndLoadAgain)
         }
         EXPECT_TRUE(fs::exists(log)) << "created when missing";
 
-        Lines tape = loaded.lines;
+        Lines tape = loaded.lines.texts();
         tape.push_back("   5");
         if (c.diskFull)
             calc::detail::logWriteCall = calc::detail::DiskFullWrite;
@@ -165,8 +165,8 @@ TEST_F(TapeKeeper, TwoCalculatorsOnOneFileKeepBothTapes)
     put(log, "stored\r\n");
     TapeFile a(log);
     TapeFile b(log);
-    Lines tapeA = a.load(Stamp).lines;
-    Lines tapeB = b.load(Stamp).lines;
+    Lines tapeA = a.load(Stamp).lines.texts();
+    Lines tapeB = b.load(Stamp).lines.texts();
     tapeA.push_back("a1");
     tapeB.push_back("b1");
     ASSERT_TRUE(a.write(tapeA).ok());
@@ -191,8 +191,8 @@ TEST_F(TapeKeeper, UndoneClearBeforeAnyWriteTakesTheFileAsItWas)
     put(log, "old1\r\nold2\r\n");
     TapeFile a(log);
     TapeFile b(log);
-    Lines tapeA = a.load(Stamp).lines;
-    Lines tapeB = b.load(Stamp).lines;
+    Lines tapeA = a.load(Stamp).lines.texts();
+    Lines tapeB = b.load(Stamp).lines.texts();
     a.cleared();
     a.cleared();
     a.clearUndone();
@@ -216,7 +216,7 @@ TEST_F(TapeKeeper, UndoneClearAfterTheTapeWasStoredKeepsEveryLine)
     TapeFile a(log);
     TapeFile b(log);
     a.load(Stamp);
-    Lines tapeB = b.load(Stamp).lines;
+    Lines tapeB = b.load(Stamp).lines.texts();
     a.cleared();
     ASSERT_TRUE(a.unload({"start", "===", "a1"}).ok());
     EXPECT_EQ(a.load(Stamp).lines, (Lines{"start", "===", "a1"}));

@@ -72,10 +72,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
 
-    std::vector<std::string> lines() { return tape->tape().all(); }
+    std::vector<std::string> lines() { return tape->tape().texts(); }
     int rowOf(const std::string& line)
     {
-        const auto& all = tape->tape().all();
+        const auto all = tape->tape().texts();
         for (std::size_t i = 0; i < all.size(); ++i)
             if (all[i] == line)
                 return static_cast<int>(i);

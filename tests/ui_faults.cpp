@@ -162,8 +162,8 @@ TEST_F(UiFaults, TwoCalculatorsOnOneLogKeepBothTapesInEitherClosingOrder)
         second.close();
 
         // Each tape: the stored line, then this run's own lines, ending with the shut-down.
-        const Lines& firstTape = first.tapeWindow()->tape().all();
-        const Lines& secondTape = second.tapeWindow()->tape().all();
+        const Lines firstTape = first.tapeWindow()->tape().texts();
+        const Lines secondTape = second.tapeWindow()->tape().texts();
         ASSERT_EQ(firstTape.front(), "stored line");
         ASSERT_EQ(secondTape.front(), "stored line");
         Lines expected = {"stored line"};

@@ -47,7 +47,7 @@ protected:
     QStringList stored() const
     {
         QStringList out;
-        for (const std::string& line : calc::ReadLogFile(logPath.toStdString()).lines)
+        for (const std::string& line : calc::ReadLogFile(logPath.toStdString()).lines.texts())
             out << QString::fromStdString(line);
         return out;
     }

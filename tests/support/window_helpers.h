@@ -24,7 +24,7 @@ inline QByteArray readBytes(const QString& path)
 inline QStringList tapeLines(ui::frmCalc& w)
 {
     QStringList out;
-    for (const std::string& line : w.tapeWindow()->tape().all())
+    for (const std::string& line : w.tapeWindow()->tape().texts())
         out << QString::fromStdString(line);
     return out;
 }

@@ -29,6 +29,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace ui {
@@ -131,6 +133,8 @@ spisok::spisok(const QString& logPath)
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       LogPath(logPath), logFile(QFile::encodeName(logPath).toStdString())
 {
+    // A long tape is read while the windows are built.
+    logFile.readAhead();
     setObjectName("spisok");
     setWindowTitle(QString::fromUtf8(Caption));
     setAutoFillBackground(true);
@@ -202,6 +206,11 @@ spisok::spisok(const QString& logPath)
 }
 
 spisok::~spisok() = default;
+
+void spisok::readAhead(const QString& logPath)
+{
+    calc::TapeFile::ReadAhead(QFile::encodeName(logPath).toStdString());
+}
 
 void spisok::setMainWindow(QWidget* main, QWidget* image5)
 {
@@ -312,7 +321,7 @@ void spisok::ScrollToNewest()
     ensureLoaded();
     if (lines.empty())
         return;
-    List1->scrollToRow(static_cast<int>(lines.newestIndex()));
+    List1->scrollToRow(static_cast<int>(std::min<long long>(lines.newestIndex(), INT_MAX - 1)));
     List1->selectionModel()->clear();
     lines.setCurrentIndex(-1);
 }
@@ -405,21 +414,16 @@ void spisok::Restore_Click()
     clearings.pop_back();
     // The clearing's header goes and its lines take its place; a header no longer found (the
     // file was changed elsewhere) leaves every line, the returned ones first.
-    std::vector<std::string> now = lines.all();
-    std::size_t at = 0;
-    std::size_t headerLines = 0;
-    for (std::size_t i = 0; i + 1 < now.size(); ++i) {
-        if (now[i] == undone.startLine && now[i + 1] == calc::Tape::Separator) {
-            at = i;
-            headerLines = 2;
-            break;
-        }
+    const calc::TapeLines& now = lines.all();
+    std::size_t at = now.findPair(undone.startLine, calc::Tape::Separator);
+    std::size_t headerLines = 2;
+    if (at == now.size()) {
+        at = 0;
+        headerLines = 0;
     }
-    std::vector<std::string> restored(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(at));
-    restored.insert(restored.end(), std::make_move_iterator(undone.lines.begin()),
-                    std::make_move_iterator(undone.lines.end()));
-    restored.insert(restored.end(), now.begin() + static_cast<std::ptrdiff_t>(at + headerLines),
-                    now.end());
+    calc::TapeLines restored = now.slice(0, at);
+    restored.append(undone.lines);
+    restored.append(now, at + headerLines, now.size());
     lines.replace(std::move(restored));
     logFile.clearUndone();
     Restore->setVisible(!clearings.empty());

@@ -33,6 +33,8 @@ class spisok : public QWidget {
     Q_OBJECT
 public:
     explicit spisok(const QString& logPath);
+    // Starts reading "Log.txt" before the windows are made; the tape window takes it over.
+    static void readAhead(const QString& logPath);
     ~spisok() override;
 
     // The main window and its tape button Image5: while Image5 is hidden, loading is the
@@ -125,7 +127,7 @@ private:
     // Every clearing of this run, latest last: the lines it removed and the start-of-work line
     // it wrote. They outlive an unload of the window, so an undo is possible until the run ends.
     struct Clearing {
-        std::vector<std::string> lines;
+        calc::TapeLines lines;
         std::string startLine;
     };
     std::vector<Clearing> clearings;

@@ -1,16 +1,30 @@
 #include "tape_list_model.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ui {
 
+namespace {
+
+// A list view counts its rows in an int: a tape of more lines shows that many.
+int rowsFor(std::size_t lines)
+{
+    return static_cast<int>(std::min<std::size_t>(lines, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 TapeListModel::TapeListModel(calc::Tape& tape, QObject* parent)
-    : QAbstractListModel(parent), tape(tape), shownRows(static_cast<int>(tape.size()))
+    : QAbstractListModel(parent), tape(tape), shownRows(rowsFor(tape.size()))
 {
     tape.setObserver(this);
 }
 
-TapeListModel::~TapeListModel() { tape.setObserver(nullptr); }
+TapeListModel::~TapeListModel()
+{
+    tape.setObserver(nullptr);
+}
 
 int TapeListModel::rowCount(const QModelIndex& parent) const
 {
@@ -22,21 +36,19 @@ QVariant TapeListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= shownRows)
         return {};
     if (role == Qt::DisplayRole) {
-        const std::string& line = tape.at(static_cast<std::size_t>(index.row()));
         // A line may hold a whole text dropped from another program (megabytes, line breaks).
         // Laying that out at every repaint would freeze the window, so the list shows its
         // start on one line; the tape and "Log.txt" keep the line whole.
         constexpr std::size_t ShownBytes = 512;
-        if (line.size() <= ShownBytes && line.find_first_of("\r\n") == std::string::npos)
+        bool whole = true;
+        const std::string line =
+            tape.all().head(static_cast<std::size_t>(index.row()), ShownBytes, whole);
+        if (whole && line.find_first_of("\r\n") == std::string::npos)
             return QString::fromStdString(line);
-        std::size_t cut = std::min(line.size(), ShownBytes);
-        while (cut > 0 && cut < line.size() &&
-               (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
-            --cut; // not inside a character
-        QString shown = QString::fromUtf8(line.data(), static_cast<qsizetype>(cut));
+        QString shown = QString::fromStdString(line);
         shown.replace(QLatin1Char('\r'), QLatin1Char(' '))
             .replace(QLatin1Char('\n'), QLatin1Char(' '));
-        if (cut < line.size())
+        if (!whole)
             shown += QChar(0x2026);
         return shown;
     }
@@ -55,15 +67,19 @@ void TapeListModel::linesAppended(std::size_t first, std::size_t count)
     if (count == 0)
         return;
     // The rows show up between begin and end, as views expect.
-    beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + count - 1));
-    shownRows = static_cast<int>(tape.size());
+    const int from = rowsFor(first);
+    const int to = rowsFor(first + count);
+    if (from == to)
+        return;
+    beginInsertRows({}, from, to - 1);
+    shownRows = to;
     endInsertRows();
 }
 
 void TapeListModel::tapeReset()
 {
     beginResetModel();
-    shownRows = static_cast<int>(tape.size());
+    shownRows = rowsFor(tape.size());
     endResetModel();
 }
 
