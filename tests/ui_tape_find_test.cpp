@@ -13,6 +13,7 @@
 #include "twips.h"
 #include "window_helpers.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -147,8 +148,17 @@ TEST_F(TapeFindTest, FindNextPreviousWrapAndMiss)
     EXPECT_FALSE(findLine->missLabel()->isVisible());
     EXPECT_EQ(selected(), April);
 
-    // Escape: the line closes, the list has its room and the keys back, the line found stays.
+    // Escape: the line closes, the list has its room and the keys back, the line found stays
+    // and a screen reader is told it as the list's focus.
+    fake.screenReader = true;
+    std::vector<int> focused;
+    fake.onAccessibleEvent = [&](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::Focus && event->object() == list)
+            focused.push_back(event->child());
+    };
     key(findLine, Qt::Key_Escape);
+    fake.onAccessibleEvent = nullptr;
+    EXPECT_EQ(focused, std::vector<int>{static_cast<int>(April)});
     EXPECT_FALSE(findLine->isVisible());
     EXPECT_EQ(list->geometry(), listBefore);
     EXPECT_TRUE(list->hasFocus());

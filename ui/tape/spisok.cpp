@@ -1,5 +1,6 @@
 #include "spisok.h"
 
+#include "accessible_tape_list.h"
 #include "drag_answer.h"
 #include "logfile.h"
 #include "menu_keys.h"
@@ -514,6 +515,7 @@ void spisok::Find_Close()
     placeFindLine();
     // The found line stays selected, and the list has the keys again.
     List1->setFocus(Qt::OtherFocusReason);
+    tellCurrentRow(List1);
 }
 
 void spisok::Find_Typed()
