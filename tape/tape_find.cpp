@@ -230,26 +230,27 @@ bool TapeFinder::matches(std::string_view line) const
     return text.find(folded) != std::u32string::npos;
 }
 
-std::optional<std::size_t> TapeFinder::first(const TapeLines& lines, std::size_t from,
-                                             std::size_t to) const
+std::optional<std::size_t> TapeFinder::search(const TapeLines& lines, std::size_t from,
+                                              std::size_t to, bool wantLast) const
 {
     to = std::min(to, lines.size());
     if (folded.empty() || from >= to)
         return std::nullopt;
-    Scan scan(*this, lines, from, to, Scan::Want::First);
+    Scan scan(*this, lines, from, to, wantLast ? Scan::Want::Last : Scan::Want::First);
     lines.writeTo(scan, from);
     return scan.result();
+}
+
+std::optional<std::size_t> TapeFinder::first(const TapeLines& lines, std::size_t from,
+                                             std::size_t to) const
+{
+    return search(lines, from, to, false);
 }
 
 std::optional<std::size_t> TapeFinder::last(const TapeLines& lines, std::size_t from,
                                             std::size_t to) const
 {
-    to = std::min(to, lines.size());
-    if (folded.empty() || from >= to)
-        return std::nullopt;
-    Scan scan(*this, lines, from, to, Scan::Want::Last);
-    lines.writeTo(scan, from);
-    return scan.result();
+    return search(lines, from, to, true);
 }
 
 std::optional<std::size_t> TapeFinder::next(const TapeLines& lines, std::size_t start) const

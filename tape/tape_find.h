@@ -46,6 +46,8 @@ public:
 
 private:
     class Scan;
+    std::optional<std::size_t> search(const TapeLines& lines, std::size_t from, std::size_t to,
+                                      bool wantLast) const;
 
     std::u32string folded; // the text, one case
     std::string bytes;     // its file form, folded
