@@ -14,10 +14,13 @@
 int main(int argc, char* argv[])
 {
     app::choosePlatformForRun(argc, argv);
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(CALC_TITLE));
     QApplication::setApplicationVersion(QStringLiteral(CALC_VERSION_STRING));
     QApplication::setOrganizationName(QStringLiteral(CALC_COMPANY));
+    // A long tape is read while the application object and the windows are made.
+    const QString logPath = ui::defaultLogPath();
+    ui::spisok::readAhead(logPath);
+    QApplication app(argc, argv);
     // The desktop entry's name, so the window is matched to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick-calc"));
     QApplication::setWindowIcon(ui::appIcon());
@@ -26,9 +29,6 @@ int main(int argc, char* argv[])
     // The program ends only through the main window's shut-down, which writes the tape.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QString logPath = ui::defaultLogPath();
-    // A long tape is read while the windows are made.
-    ui::spisok::readAhead(logPath);
     ui::frmCalc window(logPath);
     // A signal, a logout or a quit closes the main window, whose unload is the shut-down.
     bool ended = false;

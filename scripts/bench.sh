@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (build-bench, Release) and prints every figure as plain lines:
 # engine keys and number texts per second, "Log.txt" of 10k/100k/1M lines read, parsed,
-# written, merged and searched, the tape window loading/appending/merging/closing them and its
-# list read by a screen reader, drops of odd text on the display, start-up time, memory and idle CPU
-# against a bare Qt program with two empty windows, and the start with a 1M-line tape, with
-# 100 MiB of empty lines and under a 2 GiB address space (offscreen, and under Xvfb without a
-# window manager). Figures with a target print it and whether it is met.
+# written and merged, the tape window loading/appending/writing them, drops of odd text on
+# the display, and start-up time, memory and idle CPU against a bare Qt program with two
+# empty windows (offscreen, and under Xvfb without a window manager).
 # Takes a few minutes; IDLE_SECONDS (default 30) sets the idle period.
 set -euo pipefail
 cd "$(dirname "$0")/.."

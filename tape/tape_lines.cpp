@@ -109,6 +109,11 @@ void TapeLines::push_back(std::string line)
 
 void TapeLines::append(const TapeLines& more, std::size_t first, std::size_t count)
 {
+    if (&more == this) {
+        const TapeLines copy = more; // its pieces would move under the loop
+        append(copy, first, count);
+        return;
+    }
     count = std::min(count, more.size() - std::min(first, more.size()));
     std::size_t before = 0;
     for (const Piece& piece : more.pieces) {

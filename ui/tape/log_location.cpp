@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -50,7 +51,11 @@ QString userDataHome(const QByteArray& xdgDataHome, const QByteArray& home,
 
 QString defaultLogPath()
 {
-    const QString programDir = QCoreApplication::applicationDirPath();
+    // Also before the application object exists, so the tape can be read while it is made.
+    const QString programDir =
+        QCoreApplication::instance()
+            ? QCoreApplication::applicationDirPath()
+            : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
     if (tapeFitsProgramFolder(programDir, isWritableFolder(programDir)))
         return QDir(programDir).filePath(QLatin1String(LogName));
     const passwd* user = ::getpwuid(::getuid());
