@@ -11,6 +11,7 @@
 
 class QAccessibleEvent;
 class QMimeData;
+class QPrinter;
 class QWidget;
 class QUrl;
 
@@ -33,6 +34,10 @@ public:
     virtual QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
                                  const QString& fileName, const QString& filter,
                                  const QString& defaultSuffix) = 0;
+
+    // The print dialog on the printer; returns whether the user chose to print (to a printer or
+    // a PDF file, as the printer is then set).
+    virtual bool printDialog(QWidget* parent, QPrinter& printer) = 0;
 
     // The user's desktop folder, or the home folder where there is none.
     virtual QString desktopFolder() = 0;

@@ -12,6 +12,8 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -106,6 +108,16 @@ QString QtPlatform::saveFileName(QWidget* parent, const QString& title, const QS
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+bool QtPlatform::printDialog(QWidget* parent, QPrinter& printer)
+{
+    // Printing to a PDF file is one of the dialog's own choices.
+    QPrintDialog dialog(&printer, parent);
+    // The tape is printed whole.
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 QString QtPlatform::desktopFolder()

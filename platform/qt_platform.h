@@ -21,6 +21,7 @@ public:
     QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
                          const QString& fileName, const QString& filter,
                          const QString& defaultSuffix) override;
+    bool printDialog(QWidget* parent, QPrinter& printer) override;
     QString desktopFolder() override;
     void setClipboardText(const QString& text) override;
     std::optional<QString> clipboardPlainText() override;

@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (build-bench, Release) and prints every figure as plain lines:
 # engine keys and number texts per second, "Log.txt" of 10k/100k/1M lines read, parsed,
-# written and merged, the tape window loading/appending/writing them and its list read by a
-# screen reader, drops of odd text on the display, and start-up time, memory and idle CPU
-# against a bare Qt program with two empty windows (offscreen, and under Xvfb without a
-# window manager).
+# written and merged, the tape window loading/appending/writing them, drops of odd text on
+# the display, and start-up time, memory and idle CPU against a bare Qt program with two
+# empty windows (offscreen, and under Xvfb without a window manager).
 # Takes a few minutes; IDLE_SECONDS (default 30) sets the idle period.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh build bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCALC_BUILD_BENCH=ON \
     -DCALC_BUILD_TESTS=OFF >/dev/null
-cmake --build build-bench -j2 --target tarnwick-calc bench_core bench_floor bench_startup \
-    bench_windows bench_accessible_tape calcpaintprobe >/dev/null
+cmake --build build-bench -j2 --target tarnwick-calc bench_core bench_find bench_floor bench_startup \
+    bench_windows bench_accessible_tape bench_find_window calcpaintprobe >/dev/null
 b=build-bench/bench
 idle=${IDLE_SECONDS:-30}
 
 echo "== engine, number texts and Log.txt, without windows ($(nproc) cores)"
 "$b/bench_core" --benchmark_counters_tabular=false
+
+echo "== finding a text in the tape, without windows"
+"$b/bench_find"
+
+echo "== typing in the tape window's find line (offscreen)"
+QT_QPA_PLATFORM=offscreen "$b/bench_find_window"
 
 echo "== tape window and drops (offscreen)"
 QT_QPA_PLATFORM=offscreen "$b/bench_windows"

@@ -423,7 +423,7 @@ TEST_F(ExchangeTest, DescriptionIsAppendedAndKept)
     EXPECT_EQ(w->Picture5->borderStyle(), 0);
 }
 
-// ---- the tape's popup menu: clear, save, help ----
+// ---- the tape's popup menu: clear, save, help, print ----
 
 TEST_F(ExchangeTest, TapeMenuOnTheRightButton)
 {
@@ -437,10 +437,11 @@ TEST_F(ExchangeTest, TapeMenuOnTheRightButton)
     for (QAction* a : tape->Meny->actions())
         if (a->isVisible())
             shown << a;
-    ASSERT_EQ(shown.size(), 3);
+    ASSERT_EQ(shown.size(), 4);
     EXPECT_EQ(shown[0]->text(), QString::fromUtf8("Очистить историю расчетов"));
     EXPECT_EQ(shown[1]->text(), QString::fromUtf8("Сохранить расчет в тектовом файле"));
     EXPECT_EQ(shown[2]->text(), QString::fromUtf8("Справка"));
+    EXPECT_EQ(shown[3]->text(), QString::fromUtf8("Печать..."));
     tape->Meny->close();
     QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, r.center());
     EXPECT_EQ(tape->currentLine(), "   12,5") << "the press selected the line";

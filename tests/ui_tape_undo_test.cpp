@@ -68,7 +68,7 @@ TEST_F(TapeUndoTest, CtrlZBringsTheClearedLinesBackBeforeTheNewOnes)
     const QStringList before = tapeLines(*w);
     ASSERT_EQ(before.mid(0, 2), QStringList({"old1", "old2"}));
     const QList<QAction*> items = tape->Meny->actions();
-    ASSERT_EQ(items.size(), 4);
+    ASSERT_EQ(items.size(), 5);
     EXPECT_EQ(items.back(), tape->Restore) << "after the other items";
     EXPECT_EQ(tape->Restore->text(), QString::fromUtf8("Вернуть очищенные строки"));
     EXPECT_FALSE(tape->Restore->isVisible()) << "nothing cleared yet";

@@ -30,6 +30,13 @@ public:
     QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
                          const QString& fileName, const QString& filter,
                          const QString& defaultSuffix) override;
+    bool printDialog(QWidget*, QPrinter& printer) override
+    {
+        ++printDialogs;
+        if (onPrintDialog)
+            onPrintDialog(printer);
+        return printAnswer;
+    }
     QString desktopFolder() override { return desktop; }
     void setClipboardText(const QString& text) override { clipboard = text; }
     std::optional<QString> clipboardPlainText() override
@@ -63,6 +70,12 @@ public:
     };
     std::vector<SaveRequest> saveRequests;
     QString saveAnswer;
+
+    // The print dialog: how often it was asked for, what it sets on the printer (a PDF file)
+    // and whether it answers "print".
+    int printDialogs = 0;
+    std::function<void(QPrinter&)> onPrintDialog;
+    bool printAnswer = true;
 
     QString desktop = "/tmp";
     QString clipboard;

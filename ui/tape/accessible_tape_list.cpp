@@ -216,4 +216,11 @@ void exposeTapeList(QAbstractItemView* view)
                      });
 }
 
+void tellCurrentRow(QAbstractItemView* view)
+{
+    const QModelIndex current = view->currentIndex();
+    if (current.isValid() && view->hasFocus() && accessible::screenReaderActive())
+        tell(view, QAccessible::Focus, current.row());
+}
+
 } // namespace ui

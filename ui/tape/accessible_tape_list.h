@@ -13,4 +13,8 @@ namespace ui {
 // Tells a screen reader the list's changes; call once, after the view has its model.
 void exposeTapeList(QAbstractItemView* view);
 
+// Tells a screen reader the current row as the focus, when the list takes the focus back from
+// another control of its window with that row still current (no change of row tells it then).
+void tellCurrentRow(QAbstractItemView* view);
+
 } // namespace ui

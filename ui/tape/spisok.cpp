@@ -1,14 +1,20 @@
 #include "spisok.h"
 
+#include "accessible_tape_list.h"
 #include "drag_answer.h"
 #include "logfile.h"
 #include "menu_keys.h"
 #include "painted.h"
 #include "picture_button.h"
 #include "platform.h"
+#include "tape_find.h"
+#include "tape_find_line.h"
 #include "tape_list_model.h"
+#include "tape_print.h"
 #include "tape_view.h"
 #include "twips.h"
+
+#include "calc_version.h"
 
 #include "numtext.h"
 #include "pictures.h"
@@ -27,6 +33,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QTimer>
 
 #include <algorithm>
@@ -43,6 +50,7 @@ const char* const ClearText = "Очистить историю расчетов"
 const char* const SaveText = "Сохранить расчет в тектовом файле";
 const char* const HelpText = "Справка";
 const char* const RestoreText = "Вернуть очищенные строки";
+const char* const PrintText = "Печать...";
 const char* const HelpMessage = "Вы можете возвратиться на любую строчку\r\n"
                                 "просто перетащив ее, на дисплей.\r\n"
                                 "прижав левой кнопкой мыши.\r\n";
@@ -158,6 +166,7 @@ spisok::spisok(const QString& logPath)
     List1 = new TapeView(this);
     List1->setObjectName("List1");
     List1->setGeometry(twipRect(300, 390, 3645, 2760));
+    List1Height = List1->height();
     List1->setModel(model);
     List1->setTextElideMode(Qt::ElideNone);
     List1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -187,6 +196,14 @@ spisok::spisok(const QString& logPath)
                           px(Image1_1HeightTwips));
     Image1_1->lower();
 
+    FindLine = new TapeFindLine(this);
+    FindLine->setFont(listFont);
+    FindLine->hide();
+    connect(FindLine, &QLineEdit::textEdited, this, &spisok::Find_Typed);
+    connect(FindLine, &TapeFindLine::nextWanted, this, &spisok::Find_Next);
+    connect(FindLine, &TapeFindLine::previousWanted, this, &spisok::Find_Previous);
+    connect(FindLine, &TapeFindLine::closeWanted, this, &spisok::Find_Close);
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(500);
@@ -200,6 +217,8 @@ spisok::spisok(const QString& logPath)
     sawe->setObjectName("sawe");
     help = Meny->addAction(QString::fromUtf8(HelpText), this, &spisok::help_Click);
     help->setObjectName("help");
+    Print = Meny->addAction(QString::fromUtf8(PrintText), this, &spisok::Print_Click);
+    Print->setObjectName("Print");
     Restore = Meny->addAction(QString::fromUtf8(RestoreText), this, &spisok::Restore_Click);
     Restore->setObjectName("Restore");
     Restore->setVisible(false);
@@ -385,7 +404,21 @@ void spisok::Form_Resize()
     if (innerHeight < 1350)
         return;
     Image1_1->move(Image1_1->x(), px(innerHeight - Image1_1HeightTwips));
-    List1->resize(List1->width(), px(innerHeight - 1300));
+    List1Height = px(innerHeight - 1300);
+    placeFindLine();
+}
+
+void spisok::placeFindLine()
+{
+    if (FindLine->isHidden()) {
+        List1->resize(List1->width(), List1Height);
+        return;
+    }
+    // The find line takes the bottom of the list's room; the window keeps its size.
+    const int lineHeight = std::min(FindLine->sizeHint().height(), List1Height);
+    List1->resize(List1->width(), List1Height - lineHeight);
+    FindLine->setGeometry(List1->x(), List1->y() + List1Height - lineHeight, List1->width(),
+                          lineHeight);
 }
 
 void spisok::resizeEvent(QResizeEvent* event)
@@ -444,6 +477,8 @@ void spisok::Restore_Click()
 
 void spisok::keyPressEvent(QKeyEvent* event)
 {
+    if (tapeKey(event))
+        return;
     if (event->matches(QKeySequence::Undo)) {
         Restore_Click();
         return;
@@ -453,6 +488,123 @@ void spisok::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool spisok::tapeKey(const QKeyEvent* key)
+{
+    const QKeyCombination combination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
+    if (combination == (Qt::CTRL | Qt::Key_F))
+        Find_Open();
+    else if (combination == QKeyCombination(Qt::Key_F3))
+        Find_Next();
+    else if (combination == (Qt::SHIFT | Qt::Key_F3))
+        Find_Previous();
+    else if (combination == (Qt::CTRL | Qt::Key_P))
+        Print_Click();
+    else if (key->matches(QKeySequence::Copy))
+        Copy_Click();
+    else if (combination == QKeyCombination(Qt::Key_Escape) && FindLine->isVisible())
+        Find_Close();
+    else
+        return false;
+    return true;
+}
+
+void spisok::Find_Open()
+{
+    ensureLoaded();
+    if (FindLine->isHidden()) {
+        FindLine->show();
+        placeFindLine();
+    }
+    FindLine->setFocus(Qt::ShortcutFocusReason);
+    FindLine->selectAll();
+}
+
+void spisok::Find_Close()
+{
+    FindLine->hide();
+    placeFindLine();
+    // The found line stays selected, and the list has the keys again.
+    List1->setFocus(Qt::OtherFocusReason);
+    tellCurrentRow(List1);
+}
+
+void spisok::Find_Typed()
+{
+    // The line selected may still hold the longer text: the search starts on it.
+    const long long current = lines.currentIndex();
+    find(current < 0 ? 0 : static_cast<std::size_t>(current), true);
+}
+
+void spisok::Find_Next()
+{
+    if (FindLine->text().isEmpty()) {
+        Find_Open();
+        return;
+    }
+    const long long current = lines.currentIndex();
+    find(current < 0 ? 0 : static_cast<std::size_t>(current) + 1, true);
+}
+
+void spisok::Find_Previous()
+{
+    if (FindLine->text().isEmpty()) {
+        Find_Open();
+        return;
+    }
+    const long long current = lines.currentIndex();
+    // Nothing selected: from the newest line back.
+    find(current <= 0 ? std::nullopt : std::optional<std::size_t>(current - 1), false);
+}
+
+void spisok::find(std::optional<std::size_t> from, bool forward)
+{
+    ensureLoaded();
+    const calc::TapeFinder finder(FindLine->text().toStdString());
+    if (finder.empty()) {
+        FindLine->setMiss(false);
+        return;
+    }
+    const calc::TapeLines& all = lines.all();
+    // Past the end, forwards, is the first line again; backwards, the newest line.
+    const std::size_t start = from.value_or(all.size());
+    const std::optional<std::size_t> found =
+        forward ? finder.next(all, start) : finder.previous(all, start);
+    FindLine->setMiss(!found || *found >= static_cast<std::size_t>(model->rowCount()));
+    if (FindLine->isMiss())
+        return;
+    const QModelIndex row = model->index(static_cast<int>(*found), 0);
+    List1->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    List1->scrollToRow(row.row());
+}
+
+void spisok::Copy_Click()
+{
+    ensureLoaded();
+    if (lines.currentIndex() < 0) {
+        platform::current().beep();
+        return;
+    }
+    platform::current().setClipboardText(QString::fromStdString(lines.currentLine()));
+}
+
+void spisok::Print_Click()
+{
+    ensureLoaded();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromUtf8(Caption));
+    if (!platform::current().printDialog(this, printer))
+        return;
+    const auto [date, time] = headerDateTime();
+    if (!PrintTape(printer, lines.all(), QStringLiteral(CALC_TITLE),
+                   QString::fromStdString(date + " " + time))) {
+        tell(printer.outputFileName().isEmpty()
+                 ? QString("Не удалось напечатать расчет на принтере\n%1.")
+                       .arg(printer.printerName())
+                 : QString("Не удалось напечатать расчет в файл\n%1.")
+                       .arg(printer.outputFileName()));
+    }
 }
 
 void spisok::sawe_Click()
@@ -571,6 +723,8 @@ bool spisok::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == List1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (tapeKey(key))
+            return true;
         if (key->matches(QKeySequence::Undo)) {
             Restore_Click();
             return true;

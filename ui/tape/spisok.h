@@ -28,6 +28,7 @@ class QDateTime;
 namespace ui {
 
 class TapeListModel;
+class TapeFindLine;
 
 class spisok : public QWidget {
     Q_OBJECT
@@ -77,6 +78,18 @@ public:
     void List1_Enter();
     // Shift+F10 or the Menu key: the popup menu, where the mouse would open it.
     void popupFromKeyboard();
+    // Ctrl+F: the find line at the bottom of the list, which gives it room while it is open.
+    void Find_Open();
+    void Find_Close();
+    // Enter or F3, and Shift+F3: the next or previous line holding the find line's text,
+    // wrapping at the ends; typing finds from the selected line on.
+    void Find_Next();
+    void Find_Previous();
+    void Find_Typed();
+    // Ctrl+C: the selected line to the clipboard as plain text.
+    void Copy_Click();
+    // Ctrl+P and the popup menu's "Печать...": the print dialog, then the tape as it stands.
+    void Print_Click();
     // What a tape line dragged onto lblDisplay does, given by the main window.
     std::function<void()> useLine;
 
@@ -90,6 +103,8 @@ public:
     QAction* sawe = nullptr;
     QAction* help = nullptr;
     QAction* Restore = nullptr; // shown while a clearing can be undone
+    QAction* Print = nullptr;
+    TapeFindLine* FindLine = nullptr;
 
     QString InitDir;
     QString SaveFileName;
@@ -117,6 +132,12 @@ private:
     // The load steps after the lines are in: the header on the first showing, scrolling, and
     // the width timer.
     void loadTail();
+    // The keys of the tape window itself, wherever its focus is; true when taken.
+    bool tapeKey(const QKeyEvent* key);
+    // The list and, while it is open, the find line below it in the list's room.
+    void placeFindLine();
+    // Searches from the line on, forwards or backwards, and selects what it finds.
+    void find(std::optional<std::size_t> from, bool forward);
 
     QString LogPath;
     calc::Tape lines;
@@ -125,6 +146,7 @@ private:
     QWidget* Image5 = nullptr;
     bool loaded = false;
     bool ending = false;
+    int List1Height = 0; // the list's room, the find line's included while it is open
     std::optional<QPoint> placeWhileHidden; // the frame's place when setTapeVisible hid it
     calc::TapeFile logFile;                 // decides what happens to "Log.txt"
     // Every clearing of this run, latest last: the lines it removed and the start-of-work line

@@ -1,0 +1,38 @@
+#pragma once
+
+// The find line of the tape window: a text box at the bottom of the list. Typing searches as
+// it goes; Enter and F3 ask for the next line, Shift+F3 for the previous one, Escape closes it.
+// A text that is nowhere in the tape is shown in the box itself: its colour and the words
+// "Не найдено" at its right end.
+
+#include <QLineEdit>
+
+class QLabel;
+
+namespace ui {
+
+class TapeFindLine : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TapeFindLine(QWidget* parent);
+
+    void setMiss(bool miss);
+    bool isMiss() const { return miss; }
+    QLabel* missLabel() const { return missText; }
+
+Q_SIGNALS:
+    void nextWanted();
+    void previousWanted();
+    void closeWanted();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QLabel* missText = nullptr;
+    QPalette plain;
+    bool miss = false;
+};
+
+} // namespace ui
