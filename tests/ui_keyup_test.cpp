@@ -209,4 +209,24 @@ TEST_F(KeyUpTest, KeypadOperatorsPairTheirReleaseWithTheirOwnPress)
     EXPECT_EQ(w->engine.display(), "5");
 }
 
+// State: the focus on the display, whose keys go on to the window. Action: ten keys typed
+// faster than a key's flash, each arriving while the one before still flashes. Expected:
+// every key counts once, in the order typed, however long the burst.
+TEST_F(KeyUpTest, KeysTypedDuringAFlashCountOnce)
+{
+    open();
+    ASSERT_NE(mainFocus(), w.get()) << "the keys go through a child of the window";
+    std::string burst = "234567,89";
+    fake.onPause = [&](int) {
+        if (burst.empty())
+            return;
+        const char next = burst.front();
+        burst.erase(burst.begin());
+        QTest::keyClick(mainFocus(), next);
+    };
+    type("1");
+    fake.onPause = nullptr;
+    EXPECT_EQ(w->engine.display(), "1234567,89");
+}
+
 } // namespace

@@ -196,7 +196,9 @@ private:
         const QKeyEvent* event = nullptr;
         QPointer<QWidget> receiver;
     };
-    std::array<KeySeen, 8> recentKeys{};
+    // Keys typed during a key's flash are taken inside it, so a key's way on to the window
+    // comes only after every key typed meanwhile: room for a long burst of fast typing.
+    std::array<KeySeen, 256> recentKeys{};
     std::size_t nextKeySlot = 0;
     // The key-up table acts only on a key whose press this window took while it was active
     // and no box or dialog was open.

@@ -224,18 +224,18 @@ bool frmCalc::alreadySeen(const QKeyEvent* key, QWidget* receiver)
     // The window sees a key once. A key the focused widget ignores goes on to its parents, and
     // the X11 platform may deliver the same key event twice; neither may press a button again.
     const KeySeen now{key->type(), key->key(), key->timestamp(), key, receiver};
-    bool seen = false;
     for (const KeySeen& before : recentKeys) {
         if (before.type != now.type || before.key != now.key || before.timestamp != now.timestamp)
             continue;
+        // Seen keys are not noted again: the first receiver's note stays for the next parent.
         if (now.timestamp != 0 ||
             (before.event == key && before.receiver && before.receiver != receiver &&
              receiver->isAncestorOf(before.receiver)))
-            seen = true;
+            return true;
     }
     recentKeys[nextKeySlot] = now;
     nextKeySlot = (nextKeySlot + 1) % recentKeys.size();
-    return seen;
+    return false;
 }
 
 } // namespace ui
