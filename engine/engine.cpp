@@ -1,8 +1,8 @@
 #include "engine.h"
 
+#include "line_shapes.h"
 #include "numtext.h"
 #include "powers.h"
-#include "tape_lines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "powers.h"
 
+#include "line_shapes.h"
 #include "numtext.h"
-#include "tape_lines.h"
 
 #include <cmath>
 

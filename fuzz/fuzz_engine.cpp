@@ -6,8 +6,8 @@
 // and every number line written to the tape reads back as a number.
 
 #include "engine.h"
+#include "line_shapes.h"
 #include "numtext.h"
-#include "tape_lines.h"
 
 #include <cmath>
 #include <cstdint>

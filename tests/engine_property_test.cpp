@@ -1,6 +1,6 @@
+#include "line_shapes.h"
 #include "numtext.h"
 #include "support/fake_host.h"
-#include "tape_lines.h"
 
 #include <gtest/gtest.h>
 
