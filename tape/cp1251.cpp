@@ -67,6 +67,8 @@ const std::array<unsigned char, HighestMapped + 1>& ReverseTable()
     return table;
 }
 
+} // namespace
+
 // Decodes one UTF-8 sequence at text[i]. Returns its length, or 0 when the byte at i does not
 // start a well-formed sequence (overlong forms, surrogates and values past U+10FFFF included).
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp)
@@ -106,8 +108,6 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp)
     }
     return 0;
 }
-
-} // namespace
 
 void AppendUtf8(std::string& out, std::string_view bytes)
 {

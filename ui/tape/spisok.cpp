@@ -479,14 +479,6 @@ void spisok::keyPressEvent(QKeyEvent* event)
 {
     if (tapeKey(event))
         return;
-    if (event->matches(QKeySequence::Undo)) {
-        Restore_Click();
-        return;
-    }
-    if (isMenuKey(event)) {
-        popupFromKeyboard();
-        return;
-    }
     QWidget::keyPressEvent(event);
 }
 
@@ -505,6 +497,10 @@ bool spisok::tapeKey(const QKeyEvent* key)
         Copy_Click();
     else if (combination == QKeyCombination(Qt::Key_Escape) && FindLine->isVisible())
         Find_Close();
+    else if (key->matches(QKeySequence::Undo))
+        Restore_Click();
+    else if (isMenuKey(key))
+        popupFromKeyboard();
     else
         return false;
     return true;
@@ -725,14 +721,6 @@ bool spisok::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (tapeKey(key))
             return true;
-        if (key->matches(QKeySequence::Undo)) {
-            Restore_Click();
-            return true;
-        }
-        if (isMenuKey(key)) {
-            popupFromKeyboard();
-            return true;
-        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             List1_Enter();
             return true;
