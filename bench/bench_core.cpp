@@ -27,7 +27,7 @@ public:
     void scrollToNewest() override {}
     void showMessage(calc::Message) override {}
     void setKeyLook(calc::Key, bool) override {}
-    void pause(int) override {}
+    void holdLooks(int) override {}
 };
 
 // A mouse-down on the key a character stands for, in the order of calc::Key.

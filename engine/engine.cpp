@@ -99,7 +99,7 @@ void Engine::tape(const std::string& line)
 void Engine::pressCancelEntry()
 {
     picCancelEntry_MouseDown();
-    host.pause(100);
+    host.holdLooks(100);
     KeyUp(Key::CancelEntry);
 }
 
@@ -453,7 +453,7 @@ void Engine::Picture6_MouseDown()
         // CE flashes while the backspace key already looks released.
         picCancelEntry_MouseDown();
         KeyUp(Key::Backspace);
-        host.pause(100);
+        host.holdLooks(100);
         KeyUp(Key::CancelEntry);
         return;
     }
@@ -474,7 +474,7 @@ void Engine::Picture6_MouseDown()
         if (Display == ",")
             pressCancelEntry();
     }
-    host.pause(100);
+    host.holdLooks(100);
     KeyUp(Key::Backspace);
 }
 

@@ -5,7 +5,7 @@
 // picOperator_MouseDown, ...); a tape line dropped on the display, text from another program
 // and the root and power dialogs' results have entries of their own. The engine keeps its
 // state and the display text, and reaches the outside only through CalcHost: the display,
-// the memory label, the tape, message boxes, the looks of its buttons, and Pause.
+// the memory label, the tape, message boxes, and the looks of its buttons.
 // The display text is the engine's only record of the current number; numbers are read
 // back from it with ReadNumber whenever an operation needs one.
 
@@ -70,7 +70,9 @@ public:
     virtual void scrollToNewest() = 0;
     virtual void showMessage(Message which) = 0;        // modal; returns when closed
     virtual void setKeyLook(Key key, bool pressed) = 0; // border style 1 / 0
-    virtual void pause(int milliseconds) = 0;           // waits, delivering events
+    // The looks shown now last at least this long: a release asked for meanwhile shows when
+    // the time is up. Returns at once and delivers nothing, so no other key runs inside a step.
+    virtual void holdLooks(int milliseconds) = 0;
 };
 
 enum EntryModeValue {
@@ -139,7 +141,7 @@ private:
 
     void setDisplayText(std::string text); // every display change goes through here
     void tape(const std::string& line);
-    void pressCancelEntry(); // CE pressed by the program: down, Pause 100, up
+    void pressCancelEntry(); // CE pressed by the program: down, held 100 ms, up
     void fail(Key pressed);  // centillion message, C, release of the pressed key
     void completePercent();
     void completeShare();

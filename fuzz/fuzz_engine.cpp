@@ -1,7 +1,6 @@
 // The engine driven by any byte sequence read as keys, including what arrives from outside the
 // keypad: arbitrary text dropped onto the display, tape lines dropped (which also set
-// OperandCount), memory recall, and keys that arrive while the engine waits in Pause (the
-// program delivers events there, so a key can run inside another key).
+// OperandCount) and memory recall.
 // Whatever comes, nothing crashes, the state stays within its values and the numbers finite,
 // and every number line written to the tape reads back as a number.
 
@@ -17,11 +16,8 @@
 
 namespace {
 
-class Driver;
-
 class Host : public calc::CalcHost {
 public:
-    explicit Host(Driver& driver) : driver(driver) {}
     void displayChanged(const std::string&) override {}
     void memoryChanged(const std::string&) override {}
     void appendTapeLine(const std::string& line) override
@@ -39,9 +35,8 @@ public:
     void scrollToNewest() override {}
     void showMessage(calc::Message) override {}
     void setKeyLook(calc::Key, bool) override {}
-    void pause(int milliseconds) override;
+    void holdLooks(int) override {}
 
-    Driver& driver;
     std::size_t tapeBytes = 0;
 };
 
@@ -82,17 +77,6 @@ public:
         check();
     }
 
-    // A key arriving while the engine waits: high bytes run the next step nested.
-    void paused()
-    {
-        if (depth < 3 && at < size && data[at] >= 0xF0) {
-            ++at;
-            ++depth;
-            step();
-            --depth;
-        }
-    }
-
 private:
     void key(calc::Key k)
     {
@@ -130,17 +114,11 @@ private:
     const std::uint8_t* data;
     std::size_t size;
     std::size_t at = 0;
-    int depth = 0;
-    Host host{*this};
+    Host host;
 
 public:
     calc::Engine engine{host};
 };
-
-void Host::pause(int)
-{
-    driver.paused();
-}
 
 } // namespace
 

@@ -23,7 +23,8 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    // Waits the given time while delivering window events (timers keep ticking).
+    // Waits the given time while delivering window events (timers keep ticking); keys and
+    // clicks made meanwhile are held back and delivered after it, in order.
     virtual void pause(int milliseconds) = 0;
 
     // A modal message box with one OK button; returns when it is closed.

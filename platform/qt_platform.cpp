@@ -43,10 +43,12 @@ void install(Platform* platform)
 
 void QtPlatform::pause(int milliseconds)
 {
-    // An event loop with a precise timer: events keep flowing, and no core is burnt.
+    // An event loop with a precise timer: timers and painting go on and no core is burnt. Keys
+    // and clicks wait until it ends and then come in the order they were made, so none of them
+    // runs inside the step that waits.
     QEventLoop loop;
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 int titleBarWidth(const QString& title, const QFont& font)

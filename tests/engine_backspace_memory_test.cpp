@@ -50,7 +50,7 @@ TEST(Backspace, TwoCharactersFlashCancelEntryWithBackspaceReleased)
     EXPECT_EQ(calc.engine.state().EntryMode, EntryCleared);
     EXPECT_EQ(calc.host.events,
               (std::vector<std::string>{"look Backspace down", "look CE down", "display 0,",
-                                        "look Backspace up", "pause 100", "look CE up"}));
+                                        "look Backspace up", "hold 100", "look CE up"}));
 }
 
 TEST(Backspace, LongerTextsReleaseThemselvesAfterAPause)
@@ -60,14 +60,14 @@ TEST(Backspace, LongerTextsReleaseThemselvesAfterAPause)
     calc.host.clear();
     calc.engine.press(Key::Backspace);
     EXPECT_EQ(calc.host.events, (std::vector<std::string>{"look Backspace down", "display 12,",
-                                                          "pause 100", "look Backspace up"}));
+                                                          "hold 100", "look Backspace up"}));
 
     calc.host.clear();
     calc.engine.setDisplay("8");
     calc.host.clear();
     calc.engine.press(Key::Backspace);
     EXPECT_EQ(calc.host.events,
-              (std::vector<std::string>{"look Backspace down", "pause 100", "look Backspace up"}));
+              (std::vector<std::string>{"look Backspace down", "hold 100", "look Backspace up"}));
 }
 
 TEST(Backspace, BlanksLeftBecomeCancelEntry)
@@ -92,8 +92,8 @@ TEST(Backspace, BlanksLeftBecomeCancelEntry)
     calc.engine.press(Key::Backspace);
     EXPECT_EQ(calc.host.events,
               (std::vector<std::string>{"look Backspace down", "display    ", "display ,",
-                                        "look CE down", "display 0,", "pause 100", "look CE up",
-                                        "pause 100", "look Backspace up"}));
+                                        "look CE down", "display 0,", "hold 100", "look CE up",
+                                        "hold 100", "look Backspace up"}));
 }
 
 TEST(Backspace, RemovesWholeCharacters)

@@ -87,7 +87,7 @@ TEST(Entry, FifteenCharactersWarnThenTheNextDigitStartsOver)
     EXPECT_EQ(calc.engine.display(), "7,");
     EXPECT_TRUE(calc.host.messages.empty());
     EXPECT_EQ(calc.host.events,
-              (std::vector<std::string>{"look 7 down", "look CE down", "display 0,", "pause 100",
+              (std::vector<std::string>{"look 7 down", "look CE down", "display 0,", "hold 100",
                                         "look CE up", "display ,", "display 7,", "look 7 up"}));
 }
 
@@ -119,7 +119,7 @@ TEST(Entry, NoWarningRightAfterAnOperator)
     calc.keys("1/3=");
     calc.host.clear();
     calc.keys("5");
-    EXPECT_EQ(calc.host.pauses, std::vector<int>{100});
+    EXPECT_EQ(calc.host.holds, std::vector<int>{100});
 }
 
 TEST(Entry, LimitCountsCharactersOfDroppedText)

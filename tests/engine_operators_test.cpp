@@ -117,7 +117,7 @@ TEST(Operators, MinusOverADroppedSignedText)
     }
 }
 
-// The centillion path: message, C pressed and released without a pause, the key released.
+// The centillion path: message, C pressed and released without a hold, the key released.
 const std::vector<std::string> FailureTail(const std::string& key)
 {
     return {"message Centillion", "look C down",        "display 0", "scroll",
@@ -151,7 +151,7 @@ TEST(Failure, EqualsOverflowShowsCentillionAndClears)
         expected.push_back(e);
     expected.push_back("look = up"); // the mouse button itself comes up later
     EXPECT_EQ(calc.host.events, expected);
-    EXPECT_EQ(calc.host.pauses, std::vector<int>{});
+    EXPECT_EQ(calc.host.holds, std::vector<int>{});
 }
 
 TEST(Failure, DroppedHugeNumbersOverflow)

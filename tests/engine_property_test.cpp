@@ -165,8 +165,8 @@ TEST(Property, RandomKeysFromNumbersAlwaysLeaveReadableText)
                 return;
         }
         CheckKeysReleased(calc.host);
-        for (int pause : calc.host.pauses) {
-            ASSERT_EQ(pause, 100);
+        for (int hold : calc.host.holds) {
+            ASSERT_EQ(hold, 100);
         }
     }
 }

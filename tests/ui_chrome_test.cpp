@@ -9,8 +9,10 @@
 #include "picture_button.h"
 #include "spisok.h"
 #include "twips.h"
+#include "window_helpers.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +21,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using ui::frmCalc;
 using ui::PictureButton;
@@ -473,31 +477,39 @@ protected:
     std::size_t tapeSize() { return tape->tape().size(); }
 };
 
+// State: the main window active. Action: each mapped key, one at a time. Expected: its button
+// looks pressed once the key has been taken and looks released again by a timer, no sooner than
+// 100 ms after (a millisecond of rounding allowed); nothing waits for the flash.
 TEST_F(KeyboardTest, EachMappedKeyFlashesItsButtonFor100ms)
 {
-    QStringList held;
-    fake.onPause = [&](int ms) {
-        for (PictureButton* b : allButtons())
-            if (b->borderStyle() == 1)
-                held << QString("%1@%2").arg(b->objectName()).arg(ms);
+    const std::pair<std::function<void()>, calc::Key> rows[] = {
+        {[this] { type("5"); }, calc::Key::Digit5},
+        {[this] { type("%"); }, calc::Key::Percent},
+        {[this] { type(","); }, calc::Key::Decimal},
+        {[this] { type("."); }, calc::Key::Decimal},
+        {[this] { key(Qt::Key_Escape); }, calc::Key::Cancel},
+        {[this] { key(Qt::Key_Delete); }, calc::Key::CancelEntry},
+        {[this] { key(Qt::Key_Return); }, calc::Key::Equals},
+        {[this] { key(Qt::Key_Asterisk, Qt::KeypadModifier); }, calc::Key::Multiply},
+        {[this] { key(Qt::Key_Plus, Qt::KeypadModifier); }, calc::Key::Add},
+        {[this] { key(Qt::Key_Minus, Qt::KeypadModifier); }, calc::Key::Subtract},
+        {[this] { key(Qt::Key_Slash, Qt::KeypadModifier); }, calc::Key::Divide},
     };
-    type("5");
-    type("%");
-    type(",");
-    type(".");
-    key(Qt::Key_Escape);
-    key(Qt::Key_Delete);
-    key(Qt::Key_Return);
-    key(Qt::Key_Asterisk, Qt::KeypadModifier);
-    key(Qt::Key_Plus, Qt::KeypadModifier);
-    key(Qt::Key_Minus, Qt::KeypadModifier);
-    key(Qt::Key_Slash, Qt::KeypadModifier);
-    EXPECT_EQ(held, QStringList({"picNumber(5)@100", "picPercent@100", "picDecimal@100",
-                                 "picDecimal@100", "picCancel@100", "picCancelEntry@100",
-                                 "picOperator(4)@100", "picOperator(2)@100", "picOperator(1)@100",
-                                 "picOperator(3)@100", "picOperator(0)@100"}));
-    for (PictureButton* b : allButtons()) {
-        EXPECT_EQ(b->borderStyle(), 0) << b->objectName().toStdString();
+    for (const auto& [press, which] : rows) {
+        PictureButton* b = w->keyButton(which);
+        SCOPED_TRACE(b->objectName().toStdString());
+        QElapsedTimer clock;
+        qint64 down = -1;
+        qint64 up = -1;
+        const auto c = QObject::connect(b, &PictureButton::borderStyleChanged, w.get(),
+                                        [&](int s) { (s == 1 ? down : up) = clock.elapsed(); });
+        clock.start();
+        press();
+        EXPECT_EQ(b->borderStyle(), 1) << "pressed once the key is taken";
+        ASSERT_TRUE(flashesEnded(*w));
+        QObject::disconnect(c);
+        ASSERT_GE(down, 0);
+        EXPECT_GE(up - down, 99);
     }
 }
 
@@ -541,18 +553,46 @@ TEST_F(KeyboardTest, EnterActsOnKeyReleaseOnceEvenWhenRepeated)
     EXPECT_EQ(display(), "5");
 }
 
+// State: 7 typed. Action: a keypad "*" pressed twice by a typing tool, its release and next
+// press in the same millisecond (X11 marks that pair auto-repeated), then "=" held down: pairs
+// of auto-repeated releases and presses 500 ms and more after its press. Expected: the tool's
+// second "*" counts (7 * * = is 7 * 7 = 49), the held "=" acts once, at its last release.
+TEST_F(KeyboardTest, AReleaseMarkedRepeatedWithinMillisecondsIsATypedKey)
+{
+    type("7");
+    const auto send = [this](QEvent::Type type, Qt::Key k, const char* text, bool repeat,
+                             quint64 at) {
+        QKeyEvent e(type, k, k == Qt::Key_Asterisk ? Qt::KeypadModifier : Qt::NoModifier, text,
+                    repeat);
+        e.setTimestamp(at);
+        QApplication::sendEvent(focus(), &e);
+    };
+    send(QEvent::KeyPress, Qt::Key_Asterisk, "*", false, 1000);
+    send(QEvent::KeyRelease, Qt::Key_Asterisk, "*", true, 1000);
+    send(QEvent::KeyPress, Qt::Key_Asterisk, "*", true, 1000);
+    send(QEvent::KeyRelease, Qt::Key_Asterisk, "*", false, 1001);
+    send(QEvent::KeyPress, Qt::Key_Return, "\r", false, 2000);
+    for (quint64 at = 2500; at <= 2600; at += 33) {
+        send(QEvent::KeyRelease, Qt::Key_Return, "\r", true, at);
+        send(QEvent::KeyPress, Qt::Key_Return, "\r", true, at);
+    }
+    EXPECT_EQ(display(), "7,") << "nothing while the operators are held";
+    send(QEvent::KeyRelease, Qt::Key_Return, "\r", false, 2650);
+    EXPECT_EQ(display(), "49");
+    const QStringList lines = tapeLines(*w);
+    EXPECT_EQ(lines.mid(lines.size() - 5),
+              QStringList({"x", "   7,", "=", "   49", QString(33, '*')}));
+}
+
 TEST_F(KeyboardTest, EscapeAndDigitsRepeatWhileHeld)
 {
-    int cancels = 0;
-    QObject::connect(w->picCancel, &PictureButton::borderStyleChanged, w.get(), [&](int s) {
-        if (s == 1)
-            ++cancels;
-    });
+    // Each repeat clears again: the display holds a number before every one.
     for (int i = 0; i < 3; ++i) {
+        w->engine.setDisplay("5");
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b", i > 0);
         QApplication::sendEvent(focus(), &press);
+        EXPECT_EQ(display(), "0") << "repeat " << i;
     }
-    EXPECT_EQ(cancels, 3);
     for (int i = 0; i < 3; ++i) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_4, Qt::NoModifier, "4", i > 0);
         QApplication::sendEvent(focus(), &press);
@@ -563,31 +603,38 @@ TEST_F(KeyboardTest, EscapeAndDigitsRepeatWhileHeld)
 TEST_F(KeyboardTest, BackspacePressesOnlyTheBackspaceKeysMouseDown)
 {
     type("123");
-    fake.pauses.clear();
+    ASSERT_TRUE(flashesEnded(*w));
+    recordLooks({w->Picture6});
     key(Qt::Key_Backspace);
     EXPECT_EQ(display(), "12,");
-    EXPECT_EQ(w->Picture6->borderStyle(), 0) << "the handler releases its key itself";
+    ASSERT_TRUE(flashesEnded(*w)) << "the handler releases its key itself";
+    EXPECT_EQ(looks, QStringList({"Picture6:1", "Picture6:0"}));
 }
 
 TEST_F(KeyboardTest, PercentComesFromTheCharacterWhateverTheShiftState)
 {
-    QStringList pressed;
     recordLooks({w->picPercent});
     QTest::keyClick(focus(), Qt::Key_Percent, Qt::ShiftModifier);
+    ASSERT_TRUE(flashesEnded(*w));
     EXPECT_EQ(looks, QStringList({"picPercent:1", "picPercent:0"}));
 }
 
-TEST_F(KeyboardTest, ADigitOnALongDisplayPressesCEFirst)
+// State: a display of 15, then of 16 characters. Action: a digit. Expected: 15 are kept; 16
+// are cleared by the digit's own step, whose CE flashes inside it, and a new number begins.
+TEST_F(KeyboardTest, ADigitOnALongDisplayFlashesCEAndStartsANewNumber)
 {
     recordLooks({w->picCancelEntry, w->picNumber[7]});
     w->engine.setDisplay("123456789012345"); // 15 characters: kept
     type("7");
+    ASSERT_TRUE(flashesEnded(*w));
     EXPECT_EQ(looks, QStringList({"picNumber(7):1", "picNumber(7):0"}));
     looks.clear();
     w->engine.setDisplay("1234567890123456"); // 16 characters, dropped while typing
     type("7");
-    EXPECT_EQ(looks, QStringList({"picCancelEntry:1", "picCancelEntry:0", "picNumber(7):1",
-                                  "picNumber(7):0"}));
+    ASSERT_TRUE(flashesEnded(*w));
+    ASSERT_EQ(looks.size(), 4);
+    EXPECT_EQ(looks.mid(0, 2), QStringList({"picNumber(7):1", "picCancelEntry:1"}));
+    EXPECT_TRUE(looks.contains("picNumber(7):0") && looks.contains("picCancelEntry:0"));
     EXPECT_EQ(display(), "7,");
 }
 

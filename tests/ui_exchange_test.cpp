@@ -574,27 +574,40 @@ TEST_F(ExchangeTest, ResizingMovesTheListAndPictureWithTheHeight)
     EXPECT_EQ(tape->List1->height(), ui::px(50));
 }
 
-TEST_F(ExchangeTest, TypingInTheListBeepsAndBringsTheMainWindowForward)
+// State: the tape window active, its list focused, no line chosen. Action: "5 + 6 Enter" typed
+// there, every key into the list (the keyboard follows the main window only later). Expected:
+// the main window comes forward at the first key, and the sum is 5 + 6 = 11 with no key lost
+// and no beep. Other characters only bring it forward, with a beep.
+TEST_F(ExchangeTest, KeysOfTheCalculatorTypedInTheListCountInTheMainWindow)
 {
     start({"   12,5"});
     tape->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
     tape->List1->setFocus();
     QTest::keyClick(tape->List1, Qt::Key_5);
-    EXPECT_EQ(fake.beeps, 1);
     EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    EXPECT_EQ(display(), "0") << "the digit does not reach the calculator";
-    EXPECT_TRUE(fake.pauses.empty());
-    // A Cyrillic letter is a character of the code page too; a key without one is not.
+    QTest::keyClick(tape->List1, Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(tape->List1, Qt::Key_6);
+    QTest::keyClick(tape->List1, Qt::Key_Return);
+    EXPECT_EQ(display(), "11");
+    const QStringList lines = tapeLines(*w);
+    EXPECT_EQ(lines.mid(lines.size() - 6),
+              QStringList({"   5,", "+", "   6,", "=", "   11", QString(33, '*')}));
+    EXPECT_EQ(fake.beeps, 0);
+
+    // A letter is no key of the calculator: a beep. A Cyrillic letter is a character of the
+    // code page too; a key without one is not.
+    tape->activateWindow();
+    QTest::keyClick(tape->List1, Qt::Key_A);
+    EXPECT_EQ(fake.beeps, 1);
     tape->List1_KeyPress(0);
     tape->List1_KeyPress(255);
-    EXPECT_EQ(fake.beeps, 1);
-    tape->activateWindow();
     QTest::keyClick(tape->List1, Qt::Key_Shift);
     EXPECT_EQ(fake.beeps, 1);
     QKeyEvent cyrillic(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("ж"));
     QApplication::sendEvent(tape->List1, &cyrillic);
     EXPECT_EQ(fake.beeps, 2);
+    EXPECT_EQ(display(), "11");
 }
 
 // ---- one real drag under X11 ----

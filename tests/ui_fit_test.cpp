@@ -97,6 +97,8 @@ TEST_F(FitTest, TextTooLongForAnyReadableSizeIsShortenedInTheMiddleAndWholeOnHov
 TEST_F(FitTest, LongMemoryValuesFitTheMemoryBox)
 {
     // Through the keys: 2 - 123456789012345, a negative value of 15 digits, stored in memory.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QTest::keyClick(w.get(), Qt::Key_2);
     QTest::keyClick(w.get(), Qt::Key_Minus, Qt::KeypadModifier);
     for (const char c : std::string("123456789012345"))

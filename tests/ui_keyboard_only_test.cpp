@@ -254,7 +254,7 @@ TEST_F(KeyboardOnly, MenuKeyInTheDescriptionBoxOpensItsEditMenuInRussian)
 
 // State: a line selected in the tape window. Action: Enter there. Expected: what a drag of
 // that line onto lblDisplay does (a number line is shown and written again; another line only
-// makes the display the first operand), no beep, no "=", the main window not raised.
+// makes the display the first operand), no beep, no "=", and the main window comes forward.
 TEST_F(KeyboardOnly, EnterOnATapeLineUsesItAsItsDragOntoTheDisplayDoes)
 {
     type("12,5");
@@ -276,7 +276,7 @@ TEST_F(KeyboardOnly, EnterOnATapeLineUsesItAsItsDragOntoTheDisplayDoes)
     EXPECT_EQ(tapeLines(*w), lines + QStringList{"   12,5"});
     EXPECT_EQ(w->engine.state().OperandCount, 1);
     EXPECT_EQ(fake.beeps, 0);
-    EXPECT_EQ(QApplication::activeWindow(), tape) << "the keyboard stays in the tape";
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get())) << "the next key is typed in the calculator";
 
     // An operator line: nothing shown, nothing written, but the first operand is set.
     tape->List1->setCurrentIndex(tape->List1->model()->index(plusRow, 0));
@@ -291,13 +291,39 @@ TEST_F(KeyboardOnly, EnterOnATapeLineUsesItAsItsDragOntoTheDisplayDoes)
     key(Qt::Key_Return);
     EXPECT_EQ(w->engine.display(), "13,5");
 
-    // With no line selected Enter does nothing.
+    // With no line selected Enter is the calculator's "=", typed in the main window.
     activate(tape);
     tape->ScrollToNewest();
-    const QStringList before = tapeLines(*w);
     QTest::keyClick(tape->List1, Qt::Key_Return);
-    EXPECT_EQ(tapeLines(*w), before);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const QStringList after = tapeLines(*w);
+    EXPECT_EQ(after.mid(after.size() - 4),
+              QStringList({"   13,5", "=", "   13,5", QString(33, '*')}));
     EXPECT_EQ(w->engine.display(), "13,5");
+}
+
+// State: 10 + 5 = 15 typed, the tape window active. Action: Enter on the line "   15", then
+// "+ 1 Enter" typed wherever the keyboard is then. Expected: 15 + 1 = 16; no key is lost.
+TEST_F(KeyboardOnly, AfterEnterOnATapeLineTheNextKeysGoOnFromIt)
+{
+    type("10");
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    type("5");
+    key(Qt::Key_Return);
+    ASSERT_EQ(w->engine.display(), "15");
+    activate(tape);
+    tape->List1->setFocus();
+    const int row = static_cast<int>(tapeLines(*w).lastIndexOf("   15"));
+    ASSERT_GE(row, 0);
+    tape->List1->setCurrentIndex(tape->List1->model()->index(row, 0));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    type("1");
+    key(Qt::Key_Return);
+    EXPECT_EQ(w->engine.display(), "16");
+    EXPECT_EQ(tapeLines(*w).mid(tapeLines(*w).size() - 6),
+              QStringList({"   15", "+", "   1,", "=", "   16", QString(33, '*')}));
 }
 
 // State: the root or power dialog open on a number. Action: arrow keys, typing, then Enter;

@@ -178,6 +178,7 @@ TEST_F(KeyUpTest, EnterThatClosedABoxOrChoseATapeLineDoesNotPressEquals)
 
         // The window's own Enter still works after it.
         activate();
+        ASSERT_TRUE(flashesEnded(*w));
         key(Qt::Key_Return);
         EXPECT_EQ(equalsPressed, 1) << "Enter pressed in the main window presses equals";
         fake.onMessage = nullptr;
@@ -209,24 +210,59 @@ TEST_F(KeyUpTest, KeypadOperatorsPairTheirReleaseWithTheirOwnPress)
     EXPECT_EQ(w->engine.display(), "5");
 }
 
-// State: the focus on the display, whose keys go on to the window. Action: ten keys typed
-// faster than a key's flash, each arriving while the one before still flashes. Expected:
-// every key counts once, in the order typed, however long the burst.
-TEST_F(KeyUpTest, KeysTypedDuringAFlashCountOnce)
+// State: the focus on the display, whose keys go on to the window. Action: while a key's step
+// runs (its button just shown pressed), the next key arrives; steps that flash CE inside them
+// (backspace to a single digit, a digit on a display of 16 characters) among them. Expected: the
+// key waits until the step is done, so every key counts once, in the order typed: the display
+// goes through the same texts as when the keys come one by one.
+TEST_F(KeyUpTest, AKeyArrivingDuringAnotherKeysStepWaitsForIt)
 {
-    open();
-    ASSERT_NE(mainFocus(), w.get()) << "the keys go through a child of the window";
-    std::string burst = "234567,89";
-    fake.onPause = [&](int) {
-        if (burst.empty())
-            return;
-        const char next = burst.front();
-        burst.erase(burst.begin());
-        QTest::keyClick(mainFocus(), next);
+    struct Row {
+        const char* name;
+        const char* before; // the display the keys start on
+        QList<std::pair<Qt::Key, QString>> keys;
+        const char* display;
     };
-    type("1");
-    fake.onPause = nullptr;
-    EXPECT_EQ(w->engine.display(), "1234567,89");
+    const Row rows[] = {
+        {"digits and a comma",
+         "0",
+         {{Qt::Key_1, "1"}, {Qt::Key_2, "2"}, {Qt::Key_Comma, ","}, {Qt::Key_5, "5"}},
+         "12,5"},
+        {"backspace to one digit, then a digit",
+         "7,",
+         {{Qt::Key_Backspace, ""}, {Qt::Key_3, "3"}},
+         "3,"},
+        {"a digit on 16 characters, then a digit",
+         "1234567890123456",
+         {{Qt::Key_8, "8"}, {Qt::Key_9, "9"}},
+         "89,"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        open();
+        ASSERT_NE(mainFocus(), w.get()) << "the keys go through a child of the window";
+        w->engine.setDisplay(r.before);
+        // Every key's step, as soon as a button looks pressed in it, has the next key arrive.
+        qsizetype next = 1;
+        for (ui::PictureButton* b : w->keypad) {
+            QObject::connect(b, &ui::PictureButton::borderStyleChanged, w.get(), [&](int s) {
+                if (s != 1 || next >= r.keys.size())
+                    return;
+                const auto& [k, text] = r.keys[next++];
+                QCoreApplication::postEvent(mainFocus(),
+                                            new QKeyEvent(QEvent::KeyPress, k, {}, text));
+                QCoreApplication::postEvent(mainFocus(),
+                                            new QKeyEvent(QEvent::KeyRelease, k, {}, text));
+            });
+        }
+        QTest::keyClick(mainFocus(), r.keys[0].first);
+        // A key run inside another would leave a mix of the two on the display.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->engine.display() == r.display; }, 1000))
+            << w->engine.display();
+        EXPECT_EQ(next, r.keys.size()) << "every key arrived";
+        EXPECT_TRUE(flashesEnded(*w));
+        TearDown();
+    }
 }
 
 } // namespace

@@ -72,10 +72,10 @@ public:
         looks.push_back(KeyName(key) + (pressed ? " down" : " up"));
         events.push_back("look " + looks.back());
     }
-    void pause(int milliseconds) override
+    void holdLooks(int milliseconds) override
     {
-        pauses.push_back(milliseconds);
-        events.push_back("pause " + std::to_string(milliseconds));
+        holds.push_back(milliseconds);
+        events.push_back("hold " + std::to_string(milliseconds));
     }
 
     void clear()
@@ -86,7 +86,7 @@ public:
         scrolls = 0;
         messages.clear();
         looks.clear();
-        pauses.clear();
+        holds.clear();
         events.clear();
     }
 
@@ -96,7 +96,7 @@ public:
     int scrolls = 0;
     std::vector<Message> messages;
     std::vector<std::string> looks;
-    std::vector<int> pauses;
+    std::vector<int> holds;
     std::vector<std::string> events; // everything above, in the order it happened
 };
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 inline QByteArray readBytes(const QString& path)
 {
@@ -44,4 +45,18 @@ inline void closeAboutWindows()
     for (QWidget* top : QApplication::topLevelWidgets())
         if (qobject_cast<ui::oProge*>(top))
             top->close();
+}
+
+// Waits (at most two seconds) until every keypad button has its resting look again: a key's
+// flash ends by a timer, after the key has been taken. Returns whether they all did.
+inline bool flashesEnded(const ui::frmCalc& w)
+{
+    return QTest::qWaitFor(
+        [&w] {
+            for (const ui::PictureButton* b : w.keypad)
+                if (b->borderStyle() != 0)
+                    return false;
+            return true;
+        },
+        2000);
 }

@@ -160,7 +160,12 @@ frmCalc::frmCalc(const QString& logPath)
     buildControls();
     Tape->setMainWindow(this, Image5);
     exposeTapeList(Tape->List1);
-    Tape->useLine = [this] { lblDisplay_DragDrop(Tape->List1); };
+    // A line chosen with Enter goes to the display, and the next key is typed here.
+    Tape->useLine = [this] {
+        lblDisplay_DragDrop(Tape->List1);
+        comeForward();
+    };
+    Tape->passKey = [this](const QKeyEvent& key) { return tapeWindowKey(key); };
     openAbout = [this] { showAbout(this); };
     const TapeVisibility tape = [this](bool visible) { Tape->setTapeVisible(visible); };
     openRoot = [this, tape](const QString& text) {
@@ -494,12 +499,12 @@ void frmCalc::showMessage(calc::Message which)
 
 void frmCalc::setKeyLook(calc::Key key, bool pressed)
 {
-    keyButton(key)->setBorderStyle(pressed ? 1 : 0);
+    looks.set(key, pressed);
 }
 
-void frmCalc::pause(int milliseconds)
+void frmCalc::holdLooks(int milliseconds)
 {
-    platform::current().pause(milliseconds);
+    looks.hold(milliseconds);
 }
 
 // ---- window handlers ----

@@ -5,11 +5,13 @@
 // appends tape lines through this window, which acts as its host; the grouping timer Timer2 copies
 // the display, digit-grouped, into lblDubl five times a second. The keyboard
 // (Form_KeyDown/KeyPress/KeyUp through key preview) presses the same buttons with a visible 100 ms
-// flash. The tape window spisok is docked at the right edge by Timer1 and is written to "Log.txt"
-// when this window closes, which ends the program.
+// flash that ends by a timer, so every key is taken at once, in the order typed, each in full. The
+// tape window spisok is docked at the right edge by Timer1 and is written to "Log.txt" when this
+// window closes, which ends the program.
 
 #include "engine.h"
 #include "fit_label.h"
+#include "key_looks.h"
 #include "picture_button.h"
 
 #include <QPointer>
@@ -132,8 +134,13 @@ public:
     // A keypad key's mouse-down and mouse-up, from its button or from the keyboard.
     void keyDown(calc::Key key);
     void keyUp(calc::Key key, bool clicked);
-    // A key's mouse-down, Pause 100, its mouse-up, as a click would.
+    // A key's mouse-down and mouse-up, as a click would, its pressed look held for 100 ms.
     void simulatedPress(calc::Key key);
+    // A key of the calculator typed in the tape window: this window comes forward and takes
+    // it as its own. Returns whether the key was the calculator's.
+    bool tapeWindowKey(const QKeyEvent& key);
+    // This window shown, raised and active.
+    void comeForward();
 
     // Drag and drop onto the display. A tape line dragged from the tape window carries no
     // text of its own: the drop reads the tape's current line. Source is the control being
@@ -170,7 +177,7 @@ private:
     void scrollToNewest() override;
     void showMessage(calc::Message which) override;
     void setKeyLook(calc::Key key, bool pressed) override;
-    void pause(int milliseconds) override;
+    void holdLooks(int milliseconds) override;
 
     // Tape top = main top, tape left = main left + main width, tape width = 4330 twips.
     void dockTape();
@@ -188,6 +195,12 @@ private:
     std::unique_ptr<spisok> Tape;
     bool unloading = false;
     std::optional<std::string> groupedFrom; // the display text Timer2 grouped last
+    KeyLooks looks{
+        [this](calc::Key key, bool pressed) { keyButton(key)->setBorderStyle(pressed ? 1 : 0); }};
+    // One key through the key tables; typedInTape for a key the tape window passed on.
+    // Returns whether the key was taken and goes no further.
+    bool takeKey(const QKeyEvent& key, bool typedInTape);
+    static bool isCalculatorKey(const QKeyEvent& key);
     bool alreadySeen(const QKeyEvent* key, QWidget* receiver);
     struct KeySeen {
         int type = 0;
@@ -196,19 +209,18 @@ private:
         const QKeyEvent* event = nullptr;
         QPointer<QWidget> receiver;
     };
-    // Keys typed during a key's flash are taken inside it, so a key's way on to the window
-    // comes only after every key typed meanwhile: room for a long burst of fast typing.
-    std::array<KeySeen, 256> recentKeys{};
-    std::size_t nextKeySlot = 0;
+    KeySeen lastKey;
     // The key-up table acts only on a key whose press this window took while it was active
     // and no box or dialog was open.
-    void notePressForKeyUp(int code, quint32 scanCode);
+    void notePressForKeyUp(int code, const QKeyEvent& key, bool typedInTape);
     // The code of the press this release ends, or 0.
-    int takePressForKeyUp(int code, quint32 scanCode);
+    int takePressForKeyUp(int code, const QKeyEvent& release);
     struct KeyUpPress {
         int code = 0;
         quint32 scanCode = 0;
+        quint64 timestamp = 0;
     };
+    static bool samePhysicalKey(const KeyUpPress& press, int code, quint32 scanCode);
     std::vector<KeyUpPress> keyUpPresses;
 };
 

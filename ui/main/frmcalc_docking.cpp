@@ -79,7 +79,7 @@ void frmCalc::Image3_Click(int Index)
 
 void frmCalc::Image5_Click()
 {
-    pause(1000);
+    platform::current().pause(1000);
     Tape->showTape();
     Image3[0]->lower();
     dockTape();

@@ -5,7 +5,6 @@
 
 #include "accessible.h"
 #include "menu_keys.h"
-#include "numtext.h"
 #include "pick_dialog.h"
 #include "platform.h"
 
@@ -21,8 +20,9 @@ namespace ui {
 
 void frmCalc::simulatedPress(calc::Key key)
 {
+    // The flash ends by a timer: the next key is taken at once, never inside this one.
     keyDown(key);
-    pause(100);
+    looks.hold(100);
     keyUp(key, true);
 }
 
@@ -50,11 +50,9 @@ void frmCalc::Form_KeyPress(int KeyAscii)
         keyDown(calc::Key::Backspace); // it releases itself
         break;
     default:
-        if (KeyAscii >= '0' && KeyAscii <= '9') {
-            if (calc::CharCount(engine.display()) > 15)
-                simulatedPress(calc::Key::CancelEntry);
+        // A display of more than 15 characters is cleared by the digit key itself.
+        if (KeyAscii >= '0' && KeyAscii <= '9')
             simulatedPress(calc::DigitKey(KeyAscii - '0'));
-        }
     }
 }
 
@@ -169,50 +167,109 @@ bool frmCalc::eventFilter(QObject* watched, QEvent* event)
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != this)
         return false;
-    auto* key = static_cast<QKeyEvent*>(event);
+    const auto* key = static_cast<QKeyEvent*>(event);
     if (alreadySeen(key, widget))
         return false;
-    if (type == QEvent::KeyPress && commandKey(key))
-        return true;
-    if (type == QEvent::KeyPress) {
-        if (const int code = keyUpCode(key))
-            notePressForKeyUp(code, key->nativeScanCode());
-        if (key->key() == Qt::Key_Escape)
+    return takeKey(*key, false);
+}
+
+bool frmCalc::takeKey(const QKeyEvent& key, bool typedInTape)
+{
+    if (key.type() == QEvent::KeyPress) {
+        if (commandKey(&key))
+            return true;
+        if (const int code = keyUpCode(&key))
+            notePressForKeyUp(code, key, typedInTape);
+        if (key.key() == Qt::Key_Escape)
             Form_KeyDown(27, 0);
-        else if (key->key() == Qt::Key_Delete)
+        else if (key.key() == Qt::Key_Delete)
             Form_KeyDown(46, 0);
-        if (key->key() == Qt::Key_Backspace)
+        if (key.key() == Qt::Key_Backspace)
             Form_KeyPress(8);
-        else if (key->text().size() == 1)
-            Form_KeyPress(key->text().at(0).unicode());
-    } else if (!key->isAutoRepeat()) {
+        else if (key.text().size() == 1)
+            Form_KeyPress(key.text().at(0).unicode());
+    } else {
         // The press's code: a release of Shift+"=" may come as "=" once Shift is up.
-        if (const int code = takePressForKeyUp(keyUpCode(key), key->nativeScanCode()))
+        if (const int code = takePressForKeyUp(keyUpCode(&key), key)) {
             Form_KeyUp(code, 0);
+            return typedInTape;
+        }
     }
     return false;
 }
 
-void frmCalc::notePressForKeyUp(int code, quint32 scanCode)
+bool frmCalc::isCalculatorKey(const QKeyEvent& key)
+{
+    const QKeyCombination combination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key()));
+    if (isPasteKey(combination) || keyUpCode(&key) != 0)
+        return true;
+    switch (key.key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        return true;
+    default:
+        return key.text().size() == 1 && QStringLiteral("0123456789,.%").contains(key.text());
+    }
+}
+
+bool frmCalc::tapeWindowKey(const QKeyEvent& key)
+{
+    // A key of the calculator typed in the tape window brings this window forward and counts
+    // here; the release of an operator typed there ends its press here.
+    if (key.type() == QEvent::KeyPress) {
+        if (!isCalculatorKey(key))
+            return false;
+        comeForward();
+        takeKey(key, true);
+        return true;
+    }
+    return takeKey(key, true);
+}
+
+void frmCalc::comeForward()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmCalc::notePressForKeyUp(int code, const QKeyEvent& key, bool typedInTape)
 {
     // A key that closed a message box or a dialog, or chose a line in the tape window, had its
     // press there; its release alone must not press "=" or an operator here.
-    const bool ours = isActiveWindow() && QApplication::activeModalWidget() == nullptr &&
-                      PickDialog::openDialog() == nullptr;
-    takePressForKeyUp(code, scanCode);
+    const bool ours =
+        typedInTape || (isActiveWindow() && QApplication::activeModalWidget() == nullptr &&
+                        PickDialog::openDialog() == nullptr);
+    const quint32 scanCode = key.nativeScanCode();
+    std::erase_if(keyUpPresses,
+                  [&](const KeyUpPress& p) { return samePhysicalKey(p, code, scanCode); });
     if (ours)
-        keyUpPresses.push_back({code, scanCode});
+        keyUpPresses.push_back({code, scanCode, key.timestamp()});
 }
 
-int frmCalc::takePressForKeyUp(int code, quint32 scanCode)
+bool frmCalc::samePhysicalKey(const KeyUpPress& press, int code, quint32 scanCode)
 {
     // A press and its release share the physical key's scan code; the key code may differ
     // (NumLock changed meanwhile). Synthetic keys carry no scan code: then the code pairs them.
-    const auto same = [&](const KeyUpPress& p) {
-        return p.scanCode != 0 && scanCode != 0 ? p.scanCode == scanCode : p.code == code;
-    };
-    const auto found = std::find_if(keyUpPresses.begin(), keyUpPresses.end(), same);
+    return press.scanCode != 0 && scanCode != 0 ? press.scanCode == scanCode : press.code == code;
+}
+
+int frmCalc::takePressForKeyUp(int code, const QKeyEvent& release)
+{
+    const quint32 scanCode = release.nativeScanCode();
+    const auto found =
+        std::find_if(keyUpPresses.begin(), keyUpPresses.end(),
+                     [&](const KeyUpPress& p) { return samePhysicalKey(p, code, scanCode); });
     if (found == keyUpPresses.end())
+        return 0;
+    // A held key repeats as releases and presses marked auto-repeated, after the keyboard's
+    // repeat delay; it acts once, at its last release. X11 marks a release the same way when
+    // the key's next press comes in the same millisecond, as a typing tool or a barcode reader
+    // sends a key twice: a release that soon after its press ends a press of its own.
+    const bool held = release.isAutoRepeat() &&
+                      (release.timestamp() == 0 || release.timestamp() - found->timestamp >= 10);
+    if (held)
         return 0;
     const int pressed = found->code;
     keyUpPresses.erase(found);
@@ -221,21 +278,17 @@ int frmCalc::takePressForKeyUp(int code, quint32 scanCode)
 
 bool frmCalc::alreadySeen(const QKeyEvent* key, QWidget* receiver)
 {
-    // The window sees a key once. A key the focused widget ignores goes on to its parents, and
-    // the X11 platform may deliver the same key event twice; neither may press a button again.
-    const KeySeen now{key->type(), key->key(), key->timestamp(), key, receiver};
-    for (const KeySeen& before : recentKeys) {
-        if (before.type != now.type || before.key != now.key || before.timestamp != now.timestamp)
-            continue;
-        // Seen keys are not noted again: the first receiver's note stays for the next parent.
-        if (now.timestamp != 0 ||
-            (before.event == key && before.receiver && before.receiver != receiver &&
-             receiver->isAncestorOf(before.receiver)))
-            return true;
-    }
-    recentKeys[nextKeySlot] = now;
-    nextKeySlot = (nextKeySlot + 1) % recentKeys.size();
-    return false;
+    // The window sees a key once: a key the focused widget ignores goes on to its parents, the
+    // same event each time. Distinct keys may share their event's address and timestamp (keys
+    // typed by a tool come within the same millisecond), but never go to a parent of the widget
+    // the one before went to unless they are that key on its way up.
+    const bool seen = key == lastKey.event && key->type() == lastKey.type &&
+                      key->key() == lastKey.key && key->timestamp() == lastKey.timestamp &&
+                      lastKey.receiver && lastKey.receiver != receiver &&
+                      receiver->isAncestorOf(lastKey.receiver);
+    if (!seen)
+        lastKey = {key->type(), key->key(), key->timestamp(), key, receiver};
+    return seen;
 }
 
 } // namespace ui

@@ -717,14 +717,21 @@ void spisok::dropEvent(QDropEvent* event)
 
 bool spisok::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == List1 && event->type() == QEvent::KeyPress) {
+    if (watched == List1 && event->type() == QEvent::KeyRelease) {
+        return passKey && passKey(*static_cast<QKeyEvent*>(event));
+    } else if (watched == List1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (tapeKey(key))
             return true;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // Enter on a line takes it to the display; with no line chosen it is the calculator's.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            lines.currentIndex() >= 0) {
             List1_Enter();
             return true;
         }
+        // A key of the calculator counts in the main window, which comes forward for it.
+        if (passKey && passKey(*key))
+            return true;
         const QString text = key->text();
         if (!text.isEmpty()) {
             // The character code as the ANSI code page has it (a Cyrillic letter is 192..255).

@@ -92,6 +92,9 @@ public:
     void Print_Click();
     // What a tape line dragged onto lblDisplay does, given by the main window.
     std::function<void()> useLine;
+    // A key typed here that is not the tape window's own, offered to the main window, which
+    // takes a key of the calculator (and comes forward); returns whether it took it.
+    std::function<bool(const QKeyEvent&)> passKey;
 
     TapeView* List1 = nullptr;
     QWidget* Frame1_0 = nullptr;

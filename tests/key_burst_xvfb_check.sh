@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Thousands of keys typed through a real X server with no delay between them, as a typing tool
+# or a barcode reader sends them, then the window closed through the window manager: "Log.txt"
+# must hold exactly the lines the engine alone gives for those keys, between the run's start
+# and end lines. A copy of the program in a folder of its own keeps its "Log.txt" there.
+# Usage: tests/key_burst_xvfb_check.sh PROGRAM KEY_REPLAY [COUNT]
+set -euo pipefail
+program=${1:?usage: $0 PROGRAM KEY_REPLAY [COUNT]}
+replay=${2:?usage: $0 PROGRAM KEY_REPLAY [COUNT]}
+count=${3:-3000}
+for tool in Xvfb xdotool iconv openbox xprop; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh test)" >&2; exit 1; }
+done
+work=$(mktemp -d)
+server=""
+wm=""
+calc=""
+cleanup() {
+    [ -n "$calc" ] && { kill -KILL "$calc"; wait "$calc"; } 2>/dev/null || true
+    [ -n "$wm" ] && { kill "$wm"; wait "$wm"; } 2>/dev/null || true
+    [ -n "$server" ] && { kill -KILL "$server"; wait "$server"; } 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "key burst: $*" >&2
+    [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
+    exit 1
+}
+
+keys=$("$replay" keys "$count" 11)
+"$replay" tape "$keys" >"$work/expected"
+names=()
+for ((i = 0; i < ${#keys}; i++)); do
+    case "${keys:i:1}" in
+    ,) names+=(comma) ;;
+    /) names+=(KP_Divide) ;;
+    +) names+=(KP_Add) ;;
+    \*) names+=(KP_Multiply) ;;
+    -) names+=(KP_Subtract) ;;
+    =) names+=(KP_Enter) ;;
+    \<) names+=(BackSpace) ;;
+    E) names+=(Delete) ;;
+    C) names+=(Escape) ;;
+    *) names+=("${keys:i:1}") ;;
+    esac
+done
+
+cp "$program" "$work/tarnwick-calc"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+server=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox --sm-disable 2>/dev/null &
+wm=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+(cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb ./tarnwick-calc) \
+    >"$work/program.log" 2>&1 &
+calc=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Calculator Tarnwick$' | head -n1) ||
+    fail "the main window did not appear"
+xdotool windowactivate --sync "$window"
+started=$(date +%s%N)
+xdotool key --delay 0 "${names[@]}"
+# The window manager's close comes after every key in the program's queue of events.
+xdotool key alt+F4
+for _ in $(seq 1200); do
+    kill -0 "$calc" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$calc" 2>/dev/null && fail "the program did not end after the keys and the close"
+wait "$calc" || fail "the program ended with status $?"
+calc=""
+ended=$(date +%s%N)
+
+# The run's lines: after the start line and its separator, before the end line.
+iconv -f cp1251 -t utf-8 "$work/Log.txt" | tr -d '\r' >"$work/tape"
+sed -n '3,$p' "$work/tape" | head -n -2 >"$work/typed"
+tail -n2 "$work/tape" | head -n1 | grep -q 'Завершение работы$' || fail "no end line at the end"
+if ! diff -q "$work/expected" "$work/typed" >/dev/null; then
+    diff "$work/expected" "$work/typed" | head -n 20 >&2
+    fail "Log.txt differs from the engine's lines for the same keys"
+fi
+echo "key burst: ${#keys} keys typed, $(wc -l <"$work/typed") lines as the engine gives them" \
+     "($(((ended - started) / 1000000)) ms to the end)"
