@@ -11,7 +11,7 @@ bash scripts/deps.sh build bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCALC_BUILD_BENCH=ON \
     -DCALC_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench -j2 --target tarnwick-calc bench_core bench_find bench_floor bench_startup \
-    bench_windows bench_accessible_tape bench_find_window calcpaintprobe >/dev/null
+    bench_windows bench_keys bench_accessible_tape bench_find_window calcpaintprobe >/dev/null
 b=build-bench/bench
 idle=${IDLE_SECONDS:-30}
 
@@ -23,6 +23,9 @@ echo "== finding a text in the tape, without windows"
 
 echo "== typing in the tape window's find line (offscreen)"
 QT_QPA_PLATFORM=offscreen "$b/bench_find_window"
+
+echo "== keys through the main window over a tape of 1M lines (offscreen)"
+QT_QPA_PLATFORM=offscreen "$b/bench_keys"
 
 echo "== tape window and drops (offscreen)"
 QT_QPA_PLATFORM=offscreen "$b/bench_windows"
