@@ -4,7 +4,7 @@
 #   build       build and run the calculator (with Qt's Russian texts for its own dialogs)
 #   test        the tests: GoogleTest, Xvfb with openbox and metacity for real windows, a
 #               headless Wayland compositor with XWayland and Qt's Wayland plugin, the
-#               package and its checks, a D-Bus session with the accessibility bus and pyatspi,
+#               package and its checks (lintian, man), a D-Bus session with the accessibility bus and pyatspi,
 #               pdftotext to read a printed tape
 #   robustness  clang and its sanitizer and fuzzer runtime
 #   bench       the benchmark library and Xvfb
@@ -14,7 +14,7 @@ declare -A group=(
     [build]="cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-liberation2"
     [test]="libgtest-dev libgmock-dev xvfb xauth dpkg-dev file desktop-file-utils appstream
             openbox metacity weston xwayland qt6-wayland xdotool x11-utils
-            dbus-daemon dbus-bin at-spi2-core python3-pyatspi poppler-utils"
+            lintian man-db dbus-daemon dbus-bin at-spi2-core python3-pyatspi poppler-utils"
     [robustness]="clang libclang-rt-dev"
     [bench]="libbenchmark-dev xvfb xauth"
     [docs]="xvfb xauth xdotool imagemagick"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a finished build folder, checks what it says and holds,
-# unpacks it into a temporary root and starts the unpacked program as a user who cannot write
+# Builds the Debian package from a finished build folder, checks what it says and holds (lintian
+# finds no error or warning in it; the manual pages read), unpacks it into a temporary root and starts the unpacked program as a user who cannot write
 # to its folder: the tape must then land in that user's data folder.
 # Usage: scripts/package_check.sh BUILD_DIR
 set -euo pipefail
@@ -26,7 +26,7 @@ echo "package: $(basename "$deb")"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tarnwick-calc ] || fail "package name $(field Package)"
 [ "$(field Version)" = 2.20.0 ] || fail "version $(field Version)"
-[ "$(field Maintainer)" = Tarnwick ] || fail "maintainer $(field Maintainer)"
+[ "$(field Maintainer)" = "Tarnwick <maintainer@tarnwick.example>" ] || fail "maintainer $(field Maintainer)"
 [ "$(field Section)" = utils ] || fail "section $(field Section)"
 field Depends | grep -q 'libqt6widgets6' || fail "no Qt dependency in: $(field Depends)"
 field Depends | grep -q 'qt6-translations-l10n' ||
@@ -37,9 +37,33 @@ for f in ./usr/bin/tarnwick-calc \
          ./usr/share/applications/tarnwick-calc.desktop \
          ./usr/share/metainfo/com.example.tarnwick.calculator.metainfo.xml \
          ./usr/share/icons/hicolor/64x64/apps/tarnwick-calc.png \
-         ./usr/share/icons/hicolor/scalable/apps/tarnwick-calc.svg; do
+         ./usr/share/icons/hicolor/scalable/apps/tarnwick-calc.svg \
+         ./usr/share/man/man1/tarnwick-calc.1.gz \
+         ./usr/share/man/ru/man1/tarnwick-calc.1.gz \
+         ./usr/share/doc/tarnwick-calc/changelog.gz \
+         ./usr/share/doc/tarnwick-calc/copyright; do
     grep -qxF "$f" "$work/contents" || fail "missing $f"
 done
+
+# Debian's own judgement of the package: any error or warning fails (info and pedantic notes
+# are shown too; the package is meant to have none).
+command -v lintian >/dev/null || fail "lintian is missing (Debian package lintian)"
+lintian_status=0
+lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    lintian_status=$?
+grep -v '^running with root privileges is not recommended!$' "$work/lintian.log" >&2 || true
+[ "$lintian_status" -eq 0 ] || fail "lintian found errors or warnings (exit status $lintian_status)"
+
+# An optimised build compiles with _FORTIFY_SOURCE=2. lintian cannot see it in this program,
+# whose calls give the compiler no size to check at run time, so the build's commands show it.
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+sanitized=$(sed -n 's/^CALC_SANITIZE:BOOL=//p' "$build/CMakeCache.txt")
+case "$build_type:$sanitized" in
+Release:OFF | RelWithDebInfo:OFF | MinSizeRel:OFF)
+    grep -B1 '"file": ".*/app/main.cpp"' "$build/compile_commands.json" |
+        grep -q -- '-D_FORTIFY_SOURCE=2' || fail "the program is built without _FORTIFY_SOURCE=2"
+    ;;
+esac
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
@@ -59,6 +83,19 @@ grep -qx 'StartupWMClass=Calculator Tarnwick' "$desktop" || fail "window class l
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 fi
+# The manual pages as man shows them from the package's folder, in English and in Russian,
+# without a complaint from the formatter.
+command -v man >/dev/null || fail "man is missing (Debian package man-db)"
+for lang in en ru; do
+    LC_ALL=C.UTF-8 MANPATH="$root/usr/share/man" MANWIDTH=80 man -L "$lang" --warnings tarnwick-calc \
+        >"$work/man-$lang.txt" 2>"$work/man-$lang.err" ||
+        { cat "$work/man-$lang.err" >&2; fail "man shows no $lang page"; }
+    [ ! -s "$work/man-$lang.err" ] || { cat "$work/man-$lang.err" >&2; fail "the $lang page warns"; }
+done
+grep -q 'tarnwick-calc - desktop calculator with a calculation tape' "$work/man-en.txt" ||
+    fail "the English page lacks its name line"
+grep -q 'tarnwick-calc - настольный калькулятор с лентой расчетов' "$work/man-ru.txt" ||
+    fail "the Russian page lacks its name line"
 metainfo="$root/usr/share/metainfo/com.example.tarnwick.calculator.metainfo.xml"
 command -v appstreamcli >/dev/null || fail "appstreamcli is missing (Debian package appstream)"
 # --no-net: the screenshot's address is checked for its form, not fetched.

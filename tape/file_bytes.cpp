@@ -271,7 +271,9 @@ FileResult ReplaceFile(const std::string& path, const ByteSource& source)
     if (fd < 0)
         return Failure(errno);
     if (exists) {
-        (void)::fchown(fd, st.st_uid, st.st_gid);
+        // Only root may give a file away, so keeping the owner may fail; the write goes on.
+        // (A (void) cast does not quiet glibc's warn_unused_result on fchown under fortify.)
+        [[maybe_unused]] const int ownerKept = ::fchown(fd, st.st_uid, st.st_gid);
         (void)::fchmod(fd, st.st_mode & 07777);
     }
 
