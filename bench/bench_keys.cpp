@@ -106,10 +106,14 @@ int main(int argc, char** argv)
                 Burst, lines, burstMs, Burst / (burstMs / 1000), added,
                 burstMs <= 1000 ? "yes" : "NO");
 
-    // One key at a time, each to its display painted.
+    // One key at a time, each to its display painted; "+" leaves the display as it is.
     std::vector<double> times;
     for (int i = 0; i < 400; ++i) {
         const char c = Calculation[static_cast<std::size_t>(i) % Calculation.size()];
+        if (c == '+') {
+            QTest::keyClick(target, Qt::Key_Plus, Qt::KeypadModifier);
+            continue;
+        }
         paint.seen = false;
         const auto start = Clock::now();
         QKeyEvent* press = keyEvent(QEvent::KeyPress, c);
