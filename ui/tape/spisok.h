@@ -54,6 +54,9 @@ public:
     // Writes the tape to "Log.txt"; a failure is told to the user once and leaves the old
     // file as it was. Returns whether the tape is stored.
     bool writeLog();
+    // The shut-down's write: a failure asks whether to try again; given up, the run's lines stay
+    // in its journal for the next start. Returns whether the tape is stored.
+    bool writeAtEnd();
     // The run ends without its shut-down (the display went away and Qt ends the process):
     // the tape and `endLines` are written without touching a window or telling anything.
     void writeAtLostDisplay(const std::vector<std::string>& endLines);
