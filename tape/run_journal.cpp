@@ -475,12 +475,17 @@ std::optional<RecoveredRun> Recover(const std::string& folder, const std::string
     base.cleared = journal.base.cleared;
     base.tapeFrom = 0;
     base.tapeIsFile = false;
+    // A run that died before its first entry reached the journal had no part to add.
     TapeLines part = journal.pending;
-    if (!EndsWithEndLines(part)) {
+    if (journal.restated && !EndsWithEndLines(part)) {
         for (std::string& line : endLines(journal.lastEntry ? journal.lastEntry : st.st_mtime))
             part.push_back(std::move(line));
     }
     run.lines = part.size();
+    if (!journal.restated) {
+        ::unlink(path.c_str());
+        return run;
+    }
     const Merged merged = MergeLines(base, lines, part);
     run.written = ReplaceFile(run.target, [&](ByteSink& out) { merged.lines.writeTo(out); });
     if (run.written.ok) {
