@@ -49,8 +49,10 @@ struct TapeRun {
         TapeFile::Loaded loaded = file.load(Stamp);
         tape = loaded.lines;
         recovered = loaded.recovered;
-        add("start " + std::to_string(++runs));
-        add(calc::Tape::Separator);
+        // As the window's load: the header, then the whole tape to the journal.
+        tape.push_back("start " + std::to_string(++runs));
+        tape.push_back(calc::Tape::Separator);
+        file.tapeChanged(tape);
     }
     void add(const std::string& line)
     {
