@@ -62,6 +62,8 @@ public:
     void writeAtLostDisplay(const std::vector<std::string>& endLines);
 
     bool isLoaded() const { return loaded; }
+    // The keeper of "Log.txt" and of the run's journal (tests and benchmarks look at it).
+    calc::TapeFile& keeper() { return logFile; }
     const QString& logPath() const { return LogPath; }
     // Set by the main window's shut-down: the window's own unload step must not run then.
     void endRun() { ending = true; }
