@@ -6,6 +6,7 @@
 #include "pictures.h"
 #include "platform.h"
 #include "platform_choice.h"
+#include "quick_exit.h"
 #include "session_end.h"
 #include "spisok.h"
 
@@ -54,11 +55,15 @@ int main(int argc, char* argv[])
     // after the start wrote the tape's header, so that what the end line needs (the locale,
     // the clock) is still there when exit() runs the handlers in reverse order.
     lostDisplayWindow = &window;
-    std::atexit([] {
+    const auto writeAtLostDisplay = [] {
         if (lostDisplayWindow)
             lostDisplayWindow->writeTapeAtLostDisplay();
-    });
+    };
+    std::atexit(writeAtLostDisplay);
+    // The Wayland compositor gone: Qt ends the process with _exit(1) instead.
+    app::setQuickExitHook(writeAtLostDisplay);
     const int code = app.exec();
+    app::setQuickExitHook(nullptr);
     lostDisplayWindow = nullptr;
     return code;
 }

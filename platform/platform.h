@@ -31,6 +31,11 @@ public:
     virtual void messageBox(QWidget* parent, const QString& text, const QString& title,
                             Icon icon) = 0;
 
+    // A modal message box with the buttons "Повторить" and "Отмена"; true when the user
+    // chose to try again.
+    virtual bool retryBox(QWidget* parent, const QString& text, const QString& title,
+                          Icon icon) = 0;
+
     // The save-file dialog; returns the chosen path, or an empty text on cancel.
     virtual QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
                                  const QString& fileName, const QString& filter,

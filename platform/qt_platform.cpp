@@ -72,11 +72,10 @@ void widenForTitle(QMessageBox& box)
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString& title, Icon icon)
+namespace {
+
+void setBoxIcon(QMessageBox& box, Icon icon)
 {
-    QMessageBox box(parent);
-    box.setWindowTitle(title.isEmpty() && parent == nullptr ? QString(" ") : title);
-    box.setText(text);
     switch (icon) {
     case Icon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -91,9 +90,34 @@ void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString&
         box.setIcon(QMessageBox::Critical);
         break;
     }
+}
+
+} // namespace
+
+void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString& title, Icon icon)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(title.isEmpty() && parent == nullptr ? QString(" ") : title);
+    box.setText(text);
+    setBoxIcon(box, icon);
     box.setStandardButtons(QMessageBox::Ok);
     widenForTitle(box);
     box.exec();
+}
+
+bool QtPlatform::retryBox(QWidget* parent, const QString& text, const QString& title, Icon icon)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(title.isEmpty() && parent == nullptr ? QString(" ") : title);
+    box.setText(text);
+    setBoxIcon(box, icon);
+    QPushButton* retry = box.addButton(QString::fromUtf8("Повторить"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QString::fromUtf8("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(retry);
+    box.setEscapeButton(cancel);
+    widenForTitle(box);
+    box.exec();
+    return box.clickedButton() == retry;
 }
 
 QString QtPlatform::saveFileName(QWidget* parent, const QString& title, const QString& folder,

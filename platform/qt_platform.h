@@ -18,6 +18,7 @@ class QtPlatform : public Platform {
 public:
     void pause(int milliseconds) override;
     void messageBox(QWidget* parent, const QString& text, const QString& title, Icon icon) override;
+    bool retryBox(QWidget* parent, const QString& text, const QString& title, Icon icon) override;
     QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
                          const QString& fileName, const QString& filter,
                          const QString& defaultSuffix) override;

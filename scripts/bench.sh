@@ -2,7 +2,7 @@
 # Builds the benchmarks (build-bench, Release) and prints every figure as plain lines:
 # engine keys and number texts per second, "Log.txt" of 10k/100k/1M lines read, parsed,
 # written and merged, the tape window loading/appending/writing them, drops of odd text on
-# the display, and start-up time, memory and idle CPU against a bare Qt program with two
+# the display, the cost of the run's journal, and start-up time, memory and idle CPU against a bare Qt program with two
 # empty windows (offscreen, and under Xvfb without a window manager).
 # Takes a few minutes; IDLE_SECONDS (default 30) sets the idle period.
 set -euo pipefail
@@ -11,7 +11,7 @@ bash scripts/deps.sh build bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCALC_BUILD_BENCH=ON \
     -DCALC_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench -j2 --target tarnwick-calc bench_core bench_find bench_floor bench_startup \
-    bench_windows bench_keys bench_accessible_tape bench_find_window calcpaintprobe >/dev/null
+    bench_windows bench_keys bench_accessible_tape bench_find_window bench_journal calcpaintprobe >/dev/null
 b=build-bench/bench
 idle=${IDLE_SECONDS:-30}
 
@@ -29,6 +29,9 @@ QT_QPA_PLATFORM=offscreen "$b/bench_keys"
 
 echo "== tape window and drops (offscreen)"
 QT_QPA_PLATFORM=offscreen "$b/bench_windows"
+
+echo "== the run's journal: keys with and without it, flushes during a burst (offscreen)"
+QT_QPA_PLATFORM=offscreen "$b/bench_journal"
 
 echo "== the tape's list as a screen reader reads it (offscreen)"
 QT_QPA_PLATFORM=offscreen "$b/bench_accessible_tape"

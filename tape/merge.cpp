@@ -59,36 +59,27 @@ std::shared_ptr<const LineBlock> Lines(std::string bytes)
     }
 }
 
-// An exclusive lock on the folder for one read-merge-write; the kernel drops it if the
-// process dies. A folder that cannot be locked in a few seconds is written without it.
-class FolderLock {
-public:
-    explicit FolderLock(const std::string& path)
-        : fd(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        if (fd < 0)
-            return;
-        for (int i = 0; i < 300; ++i) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-                return;
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    ~FolderLock()
-    {
-        if (fd >= 0)
-            ::close(fd); // releases the lock
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    int fd;
-};
-
 } // namespace
+
+FolderLock::FolderLock(const std::string& path)
+    : fd(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (fd < 0)
+        return;
+    for (int i = 0; i < 300; ++i) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    if (fd >= 0)
+        ::close(fd); // releases the lock
+}
 
 BaseReadResult ReadLogWithBase(const std::string& path)
 {

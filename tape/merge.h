@@ -28,6 +28,19 @@
 
 namespace calc {
 
+// An exclusive lock on the folder for one read-merge-write; the kernel drops it if the
+// process dies. A folder that cannot be locked in a few seconds is written without it.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& path);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd;
+};
+
 // What this instance knows of the file: the bytes it read at load or wrote last, and which of
 // its tape lines are not in the file yet.
 struct LogBase {

@@ -32,12 +32,39 @@ std::string CreateRecoveryFile(const std::string& folder, const std::string& sta
     return first;
 }
 
+// Another user's file in a sticky folder of a third: the kernel refuses to replace it.
+std::optional<std::string> NotReplaceable(const std::string& path)
+{
+    if (::geteuid() == 0)
+        return std::nullopt;
+    struct stat file {};
+    struct stat folder {};
+    if (::lstat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_uid == ::geteuid() ||
+        ::stat(FolderOf(path).c_str(), &folder) != 0 || !(folder.st_mode & S_ISVTX) ||
+        folder.st_uid == ::geteuid())
+        return std::nullopt;
+    return std::string("файл другого пользователя в общей папке");
+}
+
 } // namespace
+
+void TapeFile::keepJournal(EndLines endLines)
+{
+    journalEndLines = std::move(endLines);
+}
 
 TapeFile::Loaded TapeFile::load(const std::string& stamp)
 {
     Loaded loaded;
     ++baseGeneration;
+    if (journalEndLines && !journalTried) {
+        journalTried = true;
+        // The dead runs' lines first, so that this load reads them with the rest.
+        loaded.recovered = RecoverDeadJournals(path, journalEndLines);
+        journalFile = RunJournal::Create(path);
+        if (!journalFile && ::access(FolderOf(path).c_str(), W_OK | X_OK) == 0)
+            loaded.journalFailed = Failure(errno).error;
+    }
     if (unwritten) {
         loaded.lines = std::move(unwritten->lines);
         base = unwritten->base;
@@ -66,6 +93,17 @@ TapeFile::Loaded TapeFile::load(const std::string& stamp)
         // Written with the merge like "Log.txt": the lines are this run's only.
         BaseReadResult recovery = ReadLogWithBase(*recoveryPath);
         base = recovery.ok ? recovery.base : LogBase{};
+    } else if (const auto refused = NotReplaceable(path); refused && !failureTold) {
+        const auto slash = path.rfind('/');
+        recoveryPath =
+            CreateRecoveryFile(slash == std::string::npos ? "" : path.substr(0, slash + 1), stamp);
+        loaded.unreadable = Unreadable{*refused, *recoveryPath, true};
+        failureTold = true;
+        // The lines read stay where they are; only this run's go to the recovery file.
+        BaseReadResult recovery = ReadLogWithBase(*recoveryPath);
+        base = recovery.ok ? recovery.base : LogBase{};
+        base.tapeFrom = read.lines.size();
+        base.tapeIsFile = false;
     }
     loaded.lines = std::move(read.lines);
     return loaded;
@@ -133,8 +171,10 @@ TapeFile::Write TapeFile::write(const TapeLines& lines)
     result.target = recoveryPath ? *recoveryPath : path;
     // Another calculator may have written "Log.txt" since it was read: its lines are kept.
     const FileResult written = WriteLogMerged(result.target, base, lines);
-    if (written.ok)
+    if (written.ok) {
         ++baseGeneration;
+        tapeChanged(lines);
+    }
     if (!written.ok) {
         result.error = written.error;
         result.outcome = failureTold ? Outcome::FailedAlreadyTold : Outcome::FailedTellNow;
@@ -173,6 +213,45 @@ void TapeFile::clearUndone()
         base.tapeFrom = 0;
         base.cleared = false;
     }
+}
+
+void TapeFile::lineAdded(const std::string& line)
+{
+    if (journalFile)
+        journalFile->append(line);
+}
+
+void TapeFile::tapeChanged(const TapeLines& tape)
+{
+    if (!journalFile)
+        return;
+    JournalBase known;
+    known.cleared = base.cleared;
+    known.size = base.size;
+    known.hash = base.hash;
+    known.lineCount = base.lineCount;
+    known.endsLine = base.endsLine;
+    const std::string& target = recoveryPath ? *recoveryPath : path;
+    const auto slash = target.rfind('/');
+    known.target = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::size_t from = std::min(base.tapeFrom, tape.size());
+    journalFile->restate(known, base.read, tape.slice(from, tape.size() - from));
+}
+
+void TapeFile::endRun(bool written)
+{
+    if (!journalFile)
+        return;
+    if (written)
+        journalFile->remove();
+    else
+        journalFile->sync();
+    journalFile.reset();
+}
+
+std::string TapeFile::journalPath() const
+{
+    return journalFile ? journalFile->path() : std::string();
 }
 
 } // namespace calc

@@ -15,8 +15,14 @@
 //   stored file is unreadable) is kept here, and the next load takes it up instead of reading
 //   "Log.txt" back, which would lose its newer lines.
 // - A write that fails is to be told to the user once in a run, not at every write.
+// - A "Log.txt" this user may not replace (another user's file in a sticky folder) is told at
+//   the first load and left as it is, as an unreadable one is.
+// - With a journal (keepJournal), every change of the run's part is on the disk within a
+//   fraction of a second (run_journal.h), and the first load takes up the journals of dead
+//   runs first, so their lines are in the file it reads.
 
 #include "merge.h"
+#include "run_journal.h"
 
 #include <future>
 #include <optional>
@@ -32,6 +38,7 @@ public:
     struct Unreadable {
         std::string error;        // why "Log.txt" could not be read
         std::string recoveryPath; // where this run's tape goes instead
+        bool readOnly = false;    // read, but this user may not replace it
     };
     struct Unwritable {
         std::string folder; // where the tape cannot be written
@@ -41,6 +48,9 @@ public:
         TapeLines lines;
         std::optional<Unreadable> unreadable; // to tell the user, once
         std::optional<Unwritable> unwritable; // to tell the user, once
+        // The journal could not be made though the folder takes files: the reason, to tell.
+        std::optional<std::string> journalFailed;
+        std::vector<RecoveredRun> recovered; // dead runs' parts taken up by this load
     };
     // stamp names the recovery file should the stored tape prove unreadable: the date and time
     // now as "yyyyMMdd-HHmmss".
@@ -80,6 +90,20 @@ public:
 
     const std::string& logPath() const { return path; }
 
+    // Keeps a journal of the run from the first load on; endLines close the parts of dead runs
+    // found then.
+    void keepJournal(EndLines endLines);
+    // The window's tape grew by a line, or changed as a whole (loaded, cleared, undone): the
+    // journal follows.
+    void lineAdded(const std::string& line);
+    void tapeChanged(const TapeLines& tape);
+    // The run ends: when its part reached the file the journal goes, otherwise it stays, on the
+    // disk, for the next start.
+    void endRun(bool written);
+    // The journal's file; empty when there is none.
+    std::string journalPath() const;
+    RunJournal* journal() { return journalFile.get(); }
+
 private:
     // What readAhead read, when the file is still as it was then.
     std::optional<BaseReadResult> takeReadAhead();
@@ -103,6 +127,9 @@ private:
     };
     std::vector<Clearing> clearings;
     unsigned long long baseGeneration = 0;
+    EndLines journalEndLines; // set: keep a journal
+    bool journalTried = false;
+    std::unique_ptr<RunJournal> journalFile;
 };
 
 } // namespace calc

@@ -539,8 +539,9 @@ TEST_F(ExchangeTest, ASaveThatCannotBeWrittenTellsTheUserAndKeepsTheOldFile)
     EXPECT_EQ(fake.messages.size(), 2u);
     EXPECT_EQ(readBytes(existing), QByteArray("old content\r\n"));
     EXPECT_EQ(lines(), tapeBefore);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3)
-        << "no temporary file left behind (Log.txt, plain, old.txt)";
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.removeIf([](const QString& name) { return name.endsWith(".journal"); });
+    EXPECT_EQ(left.size(), 3) << "no temporary file left behind (Log.txt, plain, old.txt)";
 }
 
 // ---- the tape window: width, resizing, typing ----

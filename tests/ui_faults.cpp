@@ -107,7 +107,10 @@ TEST_F(UiFaults, LogThatCannotBeWrittenKeepsItsContentTellsOnceAndTheProgramEnds
         // Closing the tape window first: its lines stay with it until they are stored.
         w->tapeWindow()->close();
         EXPECT_EQ(closeAndRun(*w), 0);
-        EXPECT_EQ(fake.messages.size(), 1u) << "told once";
+        // Told once in the run; the close then asks whether to try again, naming the journal
+        // that keeps the run's lines.
+        ASSERT_EQ(fake.messages.size(), 2u) << "told once, then asked at the close";
+        EXPECT_TRUE(fake.messages[1].text.contains(".journal"));
         EXPECT_FALSE(w->isVisible());
 
         if (fault == Directory) {
@@ -116,8 +119,10 @@ TEST_F(UiFaults, LogThatCannotBeWrittenKeepsItsContentTellsOnceAndTheProgramEnds
         } else {
             EXPECT_EQ(readBytes(logPath).toStdString(), stored);
         }
+        const QStringList journals = QDir(folder).entryList({"*.journal"}, QDir::Files);
+        EXPECT_EQ(journals.size(), 1) << "the run's lines kept for the next start";
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot).size(),
-                  fault == Directory ? 0 : 1)
+                  (fault == Directory ? 0 : 1) + journals.size())
             << "no temporary file left";
 
         calc::detail::logWriteCall = writeCall.real;

@@ -27,6 +27,18 @@ public:
     void pause(int milliseconds) override;
     void messageBox(QWidget* parent, const QString& text, const QString& title,
                     platform::Icon icon) override;
+    bool retryBox(QWidget* parent, const QString& text, const QString& title,
+                  platform::Icon icon) override
+    {
+        messageBox(parent, text, title, icon);
+        if (retryAnswers.empty())
+            return false;
+        const bool again = retryAnswers.front();
+        retryAnswers.erase(retryAnswers.begin());
+        if (onRetry)
+            onRetry();
+        return again;
+    }
     QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
                          const QString& fileName, const QString& filter,
                          const QString& defaultSuffix) override;
@@ -61,6 +73,11 @@ public:
     }
 
     std::vector<RecordedMessage> messages;
+    // The answers of the retry boxes, first asked first: each true entry is one "Повторить";
+    // when none is left, "Отмена".
+    std::vector<bool> retryAnswers;
+    // Called inside retryBox before it answers, e.g. to free the disk meanwhile.
+    std::function<void()> onRetry;
     std::vector<int> pauses;
     bool realPauses = false; // true: wait for real (event loop), as the desktop does
 

@@ -451,7 +451,7 @@ void frmCalc::Form_Unload()
     const auto [date, time] = headerDateTime();
     Tape->appendLine(calc::EndOfWorkLine(date, time));
     Tape->appendLine(std::string(calc::Tape::Separator));
-    Tape->writeLog();
+    Tape->writeAtEnd();
     Tape->endRun();
     Timer1->stop();
     Timer2->stop();

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <ctime>
 #include <optional>
 
 namespace ui {
@@ -136,6 +137,18 @@ std::pair<std::string, std::string> headerDateTime()
     return headerDateTime(QLocale::system(), QDateTime::currentDateTime());
 }
 
+namespace {
+
+// A dead run's part ends as its own close would have ended it, at the time of its last entry.
+std::vector<std::string> deadRunEndLines(std::time_t lastEntry)
+{
+    const auto [date, time] =
+        headerDateTime(QLocale::system(), QDateTime::fromSecsSinceEpoch(lastEntry));
+    return {calc::EndOfWorkLine(date, time), calc::Tape::Separator};
+}
+
+} // namespace
+
 spisok::spisok(const QString& logPath)
     : QWidget(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -143,6 +156,7 @@ spisok::spisok(const QString& logPath)
 {
     // A long tape is read while the windows are built.
     logFile.readAhead();
+    logFile.keepJournal(deadRunEndLines);
     setObjectName("spisok");
     setWindowTitle(QString::fromUtf8(Caption));
     setAutoFillBackground(true);
@@ -258,13 +272,26 @@ void spisok::Form_Load()
     // runs the shut-down, which writes them.
     lines.replace(std::move(read.lines));
     loadTail();
+    logFile.tapeChanged(lines.all());
     if (read.unwritable) {
         tell(QString("Журнал расчетов не может быть сохранен в папке\n%1\n(%2).\n\n"
                      "Расчеты этого сеанса не будут записаны в файл \"Log.txt\".")
                  .arg(QFile::decodeName(read.unwritable->folder.c_str()),
                       QString::fromStdString(read.unwritable->error)));
     }
-    if (read.unreadable) {
+    if (read.journalFailed && !read.unwritable) {
+        tell(QString(
+                 "Расчеты этого сеанса не удается сохранять по ходу работы в папке\n%1\n(%2).\n\n"
+                 "Они будут записаны в файл \"Log.txt\" при закрытии калькулятора.")
+                 .arg(QFile::decodeName(calc::FolderOf(logFile.logPath()).c_str()),
+                      QString::fromStdString(*read.journalFailed)));
+    }
+    if (read.unreadable && read.unreadable->readOnly) {
+        tell(QString("Файл журнала расчетов\n%1\nне может быть изменен этим пользователем (%2).\n\n"
+                     "Этот файл не будет изменен; расчеты этого сеанса будут сохранены в файл\n%3")
+                 .arg(LogPath, QString::fromStdString(read.unreadable->error),
+                      QFile::decodeName(read.unreadable->recoveryPath.c_str())));
+    } else if (read.unreadable) {
         tell(QString("Не удалось прочитать файл журнала расчетов\n%1\n(%2).\n\n"
                      "Этот файл не будет изменен; расчеты этого сеанса будут сохранены в файл\n%3")
                  .arg(LogPath, QString::fromStdString(read.unreadable->error),
@@ -323,7 +350,42 @@ void spisok::writeAtLostDisplay(const std::vector<std::string>& endLines)
     calc::TapeLines all = lines.all();
     for (const std::string& line : endLines)
         all.push_back(line);
-    logFile.write(all);
+    logFile.endRun(logFile.write(all).ok());
+}
+
+bool spisok::writeAtEnd()
+{
+    ensureLoaded();
+    for (;;) {
+        const calc::TapeFile::Write written = logFile.write(lines.all());
+        if (written.ok()) {
+            logFile.endRun(true);
+            return true;
+        }
+        const std::string journal = logFile.journalPath();
+        // A folder told at start as one the tape cannot be written to, with no journal there
+        // either: the user knows, and nothing is kept to try again with.
+        if (journal.empty() && written.outcome == calc::TapeFile::Outcome::FailedAlreadyTold) {
+            logFile.endRun(false);
+            return false;
+        }
+        QString text = QString("Не удалось записать журнал расчетов в файл\n%1\n(%2).\n\n"
+                               "Прежнее содержимое файла не изменено.")
+                           .arg(QFile::decodeName(written.target.c_str()),
+                                QString::fromStdString(written.error));
+        if (!journal.empty()) {
+            text += QString("\n\nРасчеты этого сеанса сохранены в файле\n%1\n"
+                            "и будут добавлены в журнал при следующем запуске калькулятора.")
+                        .arg(QFile::decodeName(journal.c_str()));
+        }
+        text += QString("\n\nПовторить попытку?");
+        if (!platform::current().retryBox(isVisible() ? this : mainWindow, text,
+                                          QString::fromUtf8(Caption),
+                                          platform::Icon::Exclamation)) {
+            logFile.endRun(false);
+            return false;
+        }
+    }
 }
 
 void spisok::tellWrite(const calc::TapeFile::Write& written)
@@ -339,6 +401,7 @@ void spisok::tellWrite(const calc::TapeFile::Write& written)
 void spisok::appendLine(const std::string& line)
 {
     ensureLoaded();
+    logFile.lineAdded(line);
     lines.append(line);
 }
 
@@ -445,6 +508,7 @@ void spisok::Clear_Click()
     logFile.cleared();
     lines.append(clearings.back().startLine);
     lines.append(calc::Tape::Separator);
+    logFile.tapeChanged(lines.all());
     Restore->setVisible(true);
 }
 
@@ -471,6 +535,7 @@ void spisok::Restore_Click()
     restored.append(now, at + headerLines, now.size());
     lines.replace(std::move(restored));
     logFile.clearUndone();
+    logFile.tapeChanged(lines.all());
     Restore->setVisible(!clearings.empty());
     ScrollToNewest();
 }

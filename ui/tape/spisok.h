@@ -54,11 +54,16 @@ public:
     // Writes the tape to "Log.txt"; a failure is told to the user once and leaves the old
     // file as it was. Returns whether the tape is stored.
     bool writeLog();
+    // The shut-down's write: a failure asks whether to try again; given up, the run's lines stay
+    // in its journal for the next start. Returns whether the tape is stored.
+    bool writeAtEnd();
     // The run ends without its shut-down (the display went away and Qt ends the process):
     // the tape and `endLines` are written without touching a window or telling anything.
     void writeAtLostDisplay(const std::vector<std::string>& endLines);
 
     bool isLoaded() const { return loaded; }
+    // The keeper of "Log.txt" and of the run's journal (tests and benchmarks look at it).
+    calc::TapeFile& keeper() { return logFile; }
     const QString& logPath() const { return LogPath; }
     // Set by the main window's shut-down: the window's own unload step must not run then.
     void endRun() { ending = true; }

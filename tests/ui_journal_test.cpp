@@ -1,0 +1,137 @@
+// The run's journal seen from the windows: a close that cannot write "Log.txt" offers to try
+// again and keeps the lines; the next start brings them back; a journal that cannot be made is
+// told once and the run goes on.
+
+#include "fake_platform.h"
+#include "frmcalc.h"
+#include "logfile.h"
+#include "logfile_testing.h"
+#include "spisok.h"
+#include "window_helpers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <unistd.h>
+
+using ui::frmCalc;
+
+namespace {
+
+void click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+// Closes the main window inside the application's loop; the code it ended with, -1 for none.
+int closeAndRun(frmCalc& w)
+{
+    QTimer closer;
+    QTimer watchdog;
+    closer.setSingleShot(true);
+    watchdog.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, &w, [&w] { w.close(); });
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    closer.start(0);
+    watchdog.start(5000);
+    return QCoreApplication::exec();
+}
+
+class JournalWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        logPath = dir.filePath("Log.txt");
+    }
+    std::unique_ptr<frmCalc> startWindow()
+    {
+        auto w = std::make_unique<frmCalc>(logPath);
+        w->start();
+        return w;
+    }
+    QStringList journals() const { return QDir(dir.path()).entryList({"*.journal"}, QDir::Files); }
+    QStringList stored() const
+    {
+        QStringList out;
+        for (const std::string& line : calc::ParseLog(readBytes(logPath).toStdString()))
+            out << QString::fromStdString(line);
+        return out;
+    }
+
+    FakePlatform fake;
+    QTemporaryDir dir;
+    QString logPath;
+    calc::detail::KeepWriteCall writeCall;
+};
+
+} // namespace
+
+TEST_F(JournalWindows, AFullDiskAtCloseOffersARetryThatWorksOnceThereIsRoom)
+{
+    // State: a calculation done, then the disk is full. Action: close; the user frees space
+    // while the box is open and chooses "Повторить". Expected: one box naming the journal,
+    // then "Log.txt" holds the run and the journal is gone.
+    auto w = startWindow();
+    click(w->picNumber[7]);
+    click(w->picOperator[1]);
+    ASSERT_EQ(journals().size(), 1);
+    const QString journal = journals()[0];
+    calc::detail::logWriteCall = calc::detail::DiskFullWrite;
+    fake.retryAnswers = {true};
+    fake.onRetry = [this] { calc::detail::logWriteCall = writeCall.real; };
+    EXPECT_EQ(closeAndRun(*w), 0);
+    ASSERT_EQ(fake.messages.size(), 1u);
+    EXPECT_TRUE(fake.messages[0].text.contains(journal));
+    EXPECT_TRUE(stored().contains("   7,"));
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+TEST_F(JournalWindows, AGivenUpCloseKeepsTheLinesForTheNextStart)
+{
+    // State: the disk stays full at the close and the user gives up. Action: start again with
+    // room. Expected: the run's lines, its end line and separator once, before the new header.
+    {
+        auto w = startWindow();
+        click(w->picNumber[3]);
+        click(w->picOperator[1]);
+        calc::detail::logWriteCall = calc::detail::DiskFullWrite;
+        EXPECT_EQ(closeAndRun(*w), 0);
+        calc::detail::logWriteCall = writeCall.real;
+        EXPECT_EQ(fake.messages.size(), 1u);
+    }
+    ASSERT_EQ(journals().size(), 1);
+    auto next = startWindow();
+    const QStringList tape = tapeLines(*next);
+    ASSERT_GE(tape.size(), 8);
+    EXPECT_EQ(tape.count("   3,"), 1);
+    EXPECT_TRUE(tape[tape.size() - 4].endsWith("Завершение работы"))
+        << tape.join('|').toStdString();
+    EXPECT_TRUE(tape[tape.size() - 2].endsWith("Начало работы"));
+    EXPECT_EQ(journals().size(), 1) << "the new run's own";
+    EXPECT_EQ(fake.messages.size(), 1u) << "nothing to tell at the start";
+}
+
+TEST_F(JournalWindows, AJournalThatCannotBeMadeIsToldOnceAndTheRunGoesOn)
+{
+    // State: every name the journal could take is held already (a folder of that name).
+    // Expected: one message at start; the close writes "Log.txt" as ever.
+    const QString stem = QString("Log.txt.%1").arg(::getpid());
+    for (int n = 1; n < 100; ++n)
+        QDir(dir.path())
+            .mkdir(n == 1 ? stem + ".journal" : QString("%1-%2.journal").arg(stem).arg(n));
+    auto w = startWindow();
+    ASSERT_EQ(fake.messages.size(), 1u);
+    EXPECT_TRUE(fake.messages[0].text.contains(dir.path()));
+    click(w->picNumber[9]);
+    click(w->picOperator[1]);
+    EXPECT_EQ(closeAndRun(*w), 0);
+    EXPECT_EQ(fake.messages.size(), 1u);
+    EXPECT_TRUE(stored().contains("   9,"));
+}

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The Wayland compositor killed under a calculator that runs natively on it (weston's headless
+# compositor, no X at all): the program ends, and "Log.txt" holds the run's tape closed by the
+# end-of-work line and the separator, with no journal left behind. Skips (exit 77) only where
+# the compositor cannot start; every wait is bounded.
+# Usage: tests/wayland_lost_check.sh PROGRAM
+set -euo pipefail
+program=${1:?usage: $0 PROGRAM}
+work=$(mktemp -d)
+compositor=""
+calc=""
+cleanup() {
+    [ -n "$calc" ] && kill -KILL "$calc" 2>/dev/null || true
+    [ -n "$compositor" ] && kill -KILL "$compositor" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "wayland lost: $*" >&2
+    [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
+    [ -f "$work/run/Log.txt" ] && iconv -f cp1251 -t utf-8 "$work/run/Log.txt" | sed 's/^/Log.txt: /' >&2
+    exit 1
+}
+skip() {
+    echo "wayland lost: SKIPPED: $*"
+    exit 77
+}
+wait_for() {
+    local tenths=$1
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+command -v weston >/dev/null || skip "weston is not installed"
+qt_plugins=$(dirname "$(find /usr/lib -path '*qt6/plugins/platforms/libqxcb.so' | head -n 1)")
+[ -e "$qt_plugins/libqwayland-generic.so" ] || skip "Qt's Wayland plugin is not installed"
+
+mkdir -m 700 "$work/runtime"
+mkdir "$work/run"
+socket="calc-lost-$$"
+XDG_RUNTIME_DIR="$work/runtime" weston --backend=headless-backend.so --socket="$socket" \
+    --idle-time=0 >"$work/weston.log" 2>&1 &
+compositor=$!
+wait_for 100 test -S "$work/runtime/$socket" || skip "the headless compositor did not start"
+
+cp "$program" "$work/run/"
+(cd "$work/run" && exec env -u QT_QPA_PLATFORM -u DISPLAY HOME="$work" \
+    XDG_RUNTIME_DIR="$work/runtime" XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$socket" \
+    ./"$(basename "$program")") >"$work/program.log" 2>&1 &
+calc=$!
+# The run's journal holds its start line once the windows are up.
+started() { cat "$work"/run/Log.txt.*.journal 2>/dev/null | iconv -f cp1251 -t utf-8 |
+    grep -q 'Начало работы'; }
+wait_for 150 started || fail "the program did not start"
+sleep 0.5
+
+kill -KILL "$compositor"
+wait "$compositor" 2>/dev/null || true
+compositor=""
+wait_for 100 bash -c "! kill -0 $calc 2>/dev/null" || fail "the program did not end"
+status=0
+wait "$calc" || status=$?
+calc=""
+
+tape=$(iconv -f cp1251 -t utf-8 "$work/run/Log.txt" | tr -d "\r")
+last=$(printf '%s\n' "$tape" | tail -n 2)
+printf '%s\n' "$last" | head -n 1 | grep -q 'Завершение работы$' || fail "no end-of-work line"
+[ "$(printf "%s\n" "$last" | tail -n 1)" = "$(printf '=%.0s' $(seq 47))" ] ||
+    fail "no separator at the end"
+printf '%s\n' "$tape" | grep -q 'Начало работы' || fail "no start-of-work line"
+ls "$work"/run/*.journal >/dev/null 2>&1 && fail "the journal was left behind"
+echo "wayland lost: passed (the program ended with $status, the tape written with its end lines)"
