@@ -3,6 +3,7 @@
 // Tapes that look like real use: calculations of a few lines, the asterisk line after each
 // result, and a start/end header now and then.
 
+#include "line_shapes.h"
 #include "tape.h"
 
 #include <string>
@@ -21,7 +22,7 @@ inline std::vector<std::string> RealisticTape(std::size_t count)
         const unsigned b = (n >> 3) % 977;
         const std::string blocks[] = {"   " + std::to_string(a) + ",",      (n & 1) ? "+" : "x",
                                       "   " + std::to_string(b) + ",5",     "=",
-                                      "   " + std::to_string(a + b) + ",5", calc::Tape::Asterisks};
+                                      "   " + std::to_string(a + b) + ",5", calc::Asterisks};
         for (const std::string& line : blocks)
             lines.push_back(line);
         if (n % 50 == 0) {

@@ -22,7 +22,6 @@ public:
 class Tape {
 public:
     static constexpr const char* Separator = "===============================================";
-    static constexpr const char* Asterisks = "*********************************";
 
     void setObserver(TapeObserver* observer) { this->observer = observer; }
 

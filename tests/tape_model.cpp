@@ -105,5 +105,4 @@ TEST(TapeModel, HeaderLines)
     EXPECT_EQ(calc::EndOfWorkLine("07.12.2026", "23:59:59"),
               "07.12.2026 23:59:59  Завершение работы");
     EXPECT_EQ(std::string(Tape::Separator), std::string(47, '='));
-    EXPECT_EQ(std::string(Tape::Asterisks), std::string(33, '*'));
 }

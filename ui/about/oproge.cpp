@@ -443,7 +443,7 @@ bool oProge::GetKeyValue(std::uint32_t KeyRoot, const QString& KeyName, const QS
     // and past the buffer's end it is empty rather than a NUL.
     if (KeyValSize < 1) {
         registry.closeKey(hKey);
-        throw RunTimeError(5, "Invalid procedure call or argument");
+        throw RunTimeError("Invalid procedure call or argument");
     }
     const bool endsWithNul = KeyValSize <= tmpVal.size() && tmpVal[KeyValSize - 1] == '\0';
     tmpVal = tmpVal.substr(0, endsWithNul ? KeyValSize - 1 : KeyValSize);
@@ -470,7 +470,7 @@ void oProge::StartSysInfo()
 {
     auto start = [](const QString& program) {
         if (!platform::current().startProgram(program))
-            throw RunTimeError(53, "File not found");
+            throw RunTimeError("File not found");
     };
     try {
         QString SysInfoPath;

@@ -26,8 +26,7 @@ namespace ui {
 // started); StartSysInfo turns it into its unavailability message.
 class RunTimeError : public std::runtime_error {
 public:
-    RunTimeError(int number, const char* what) : std::runtime_error(what), number(number) {}
-    int number;
+    using std::runtime_error::runtime_error;
 };
 
 // One horizontal window unit in twips, and one vertical one.

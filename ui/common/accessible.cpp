@@ -160,11 +160,6 @@ void setReadOutText(QWidget* label, const QString& text)
     tell(event);
 }
 
-QString readOutText(const QWidget* label)
-{
-    return label->property(ReadOutText).toString();
-}
-
 void hide(QWidget* widget)
 {
     widget->setProperty(HiddenMark, true);

@@ -18,7 +18,6 @@ namespace ui::accessible {
 void makeReadOut(QWidget* label, const QString& name);
 // The text it reads out; a change is told with the old and the new text.
 void setReadOutText(QWidget* label, const QString& text);
-QString readOutText(const QWidget* label);
 
 // Leaves a widget out of its window's accessible children.
 void hide(QWidget* widget);

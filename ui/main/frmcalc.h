@@ -120,7 +120,6 @@ public:
     void Picture5_MouseDown(int Button, int Shift, int X, int Y);
     void Text1_MouseDown();
     void lblDisplay_Click();
-    void lblDubl_Click() { lblDisplay_Click(); }
     void releaseTextFocus();
 
     // Keyboard, by the window's key preview.
