@@ -1,17 +1,20 @@
 // Figures of the windows, in one process: the tape window loading, appending-and-scrolling and
 // writing "Log.txt" of 10k, 100k and 1M lines, and text of 10 MB, of many lines or with
-// control characters dropped onto the display, with the keys that follow. Message boxes are
-// answered at once (the test platform), so only the program's own work is timed.
+// control characters dropped onto the display, with the keys that follow, and a paste of
+// 100 MB refused. Message boxes are answered at once (the test platform), so only the
+// program's own work is timed.
 
 #include "bench_tape_data.h"
 #include "display_label.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
 #include "logfile.h"
+#include "qt_platform.h"
 #include "spisok.h"
 #include "tape_file.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
@@ -189,6 +192,50 @@ void dropFigures(const QString& folder, FakePlatform& fake)
     w.tapeWindow()->endRun();
 }
 
+// Ctrl+V with 100 MB of digits, of tape lines, and a number on the desktop platform's clipboard:
+// the time from the key to the refusal (or the number shown).
+void pasteFigures(const QString& folder, FakePlatform& fake)
+{
+    ui::frmCalc w(QDir(folder).filePath("Log.txt"));
+    w.start();
+    QCoreApplication::processEvents();
+    platform::QtPlatform desktop;
+    platform::install(&desktop);
+
+    QString digits(100 * 1024 * 1024, '7');
+    QString lines;
+    lines.reserve(100 * 1024 * 1024);
+    while (lines.size() < 100 * 1024 * 1024)
+        lines += QStringLiteral("   12345,67\r\n+\r\n");
+    const struct {
+        const char* name;
+        QString text;
+        std::string expected;
+    } clips[] = {
+        {"100MB_digits", digits, "5,"},
+        {"100MB_tape_lines", lines, "5,"},
+        {"number", QStringLiteral("1 234,5"), "1234,5"},
+    };
+    for (const auto& clip : clips) {
+        QTest::mouseClick(w.picCancel, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(w.picNumber[5], Qt::LeftButton, {}, QPoint(5, 5));
+        QGuiApplication::clipboard()->setText(clip.text);
+        QCoreApplication::processEvents();
+        const double ms = timeMs([&] {
+            QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
+            w.Timer2_Timer();
+            w.repaint();
+            QCoreApplication::processEvents();
+        });
+        std::printf("paste clipboard=%s key_to_answer_ms=%.1f (target <= 1000) display_ok=%s\n",
+                    clip.name, ms, w.engine.display() == clip.expected ? "yes" : "NO");
+        std::fflush(stdout);
+    }
+    QGuiApplication::clipboard()->clear();
+    platform::install(&fake);
+    w.tapeWindow()->endRun();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -208,5 +255,6 @@ int main(int argc, char** argv)
         tapeFigures(dir.path(), count);
     }
     dropFigures(dir.path(), fake);
+    pasteFigures(dir.path(), fake);
     return 0;
 }

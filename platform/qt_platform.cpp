@@ -135,12 +135,18 @@ void QtPlatform::setClipboardText(const QString& text)
     clipboard->setText(text);
 }
 
-std::optional<QString> QtPlatform::clipboardPlainText()
+std::optional<QString> QtPlatform::clipboardPlainText(qsizetype maxBytes)
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!offersPlainText(data))
         return std::nullopt;
-    return data->text();
+    // The bytes as their owner offers them: the UTF-8 form where there is one.
+    const QString utf8 = QStringLiteral("text/plain;charset=utf-8");
+    const QByteArray bytes =
+        data->data(data->hasFormat(utf8) ? utf8 : QStringLiteral("text/plain"));
+    if (bytes.size() > maxBytes)
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
 }
 
 bool offersPlainText(const QMimeData* data)

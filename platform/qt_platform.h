@@ -24,7 +24,7 @@ public:
     bool printDialog(QWidget* parent, QPrinter& printer) override;
     QString desktopFolder() override;
     void setClipboardText(const QString& text) override;
-    std::optional<QString> clipboardPlainText() override;
+    std::optional<QString> clipboardPlainText(qsizetype maxBytes) override;
     void openUrl(const QUrl& url) override;
     bool startProgram(const QString& program) override;
     void beep() override;
