@@ -19,6 +19,17 @@ public:
     Gathered& operator=(const Gathered&) = delete;
 
     std::string& text() { return buffer; }
+    // A long line goes through as it stands, never copied into the buffer.
+    void rawLine(std::string_view bytes)
+    {
+        if (bytes.size() < GatherBytes) {
+            buffer.append(bytes);
+        } else {
+            flush();
+            out.put(bytes);
+        }
+        lineDone();
+    }
     void lineDone()
     {
         buffer.append("\r\n");
@@ -177,6 +188,21 @@ bool operator==(const TapeLines& a, const TapeLines& b)
     return true;
 }
 
+std::size_t TapeLines::byteSize() const
+{
+    std::size_t bytes = 0;
+    for (const Piece& piece : pieces) {
+        if (piece.block) {
+            bytes +=
+                piece.block->startOf(piece.first + piece.count) - piece.block->startOf(piece.first);
+        } else {
+            for (const std::string& text : piece.texts)
+                bytes += text.size() + 2;
+        }
+    }
+    return bytes;
+}
+
 void TapeLines::writeTo(ByteSink& out, std::size_t first) const
 {
     std::size_t before = 0;
@@ -186,6 +212,8 @@ void TapeLines::writeTo(ByteSink& out, std::size_t first) const
         before += size;
         if (from >= size)
             continue;
+        if (out.enough())
+            return;
         if (piece.block && piece.block->crLfThroughout()) {
             const LineBlock& block = *piece.block;
             const std::size_t start = block.startOf(piece.first + from);
@@ -195,11 +223,14 @@ void TapeLines::writeTo(ByteSink& out, std::size_t first) const
         }
         Gathered gather(out);
         for (std::size_t i = from; i < size; ++i) {
-            if (piece.block)
-                gather.text().append(piece.block->raw(piece.first + i));
-            else
+            if (out.enough())
+                return;
+            if (piece.block) {
+                gather.rawLine(piece.block->raw(piece.first + i));
+            } else {
                 AppendCp1251(gather.text(), piece.texts[i], true);
-            gather.lineDone();
+                gather.lineDone();
+            }
         }
     }
 }

@@ -26,6 +26,9 @@ public:
 
     std::size_t size() const { return total; }
     bool empty() const { return total == 0; }
+    // About the size of the lines' file form, in bytes (lines added in the run counted as their
+    // UTF-8 text): what a search or a write has to go through.
+    std::size_t byteSize() const;
 
     // The line as text (UTF-8).
     std::string at(std::size_t line) const;

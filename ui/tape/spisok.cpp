@@ -11,6 +11,7 @@
 #include "tape_find_line.h"
 #include "tape_list_model.h"
 #include "tape_print.h"
+#include "tape_search.h"
 #include "tape_view.h"
 #include "twips.h"
 
@@ -203,6 +204,7 @@ spisok::spisok(const QString& logPath)
     connect(FindLine, &TapeFindLine::nextWanted, this, &spisok::Find_Next);
     connect(FindLine, &TapeFindLine::previousWanted, this, &spisok::Find_Previous);
     connect(FindLine, &TapeFindLine::closeWanted, this, &spisok::Find_Close);
+    connect(FindLine->Search, &TapeSearch::done, this, &spisok::Find_Found);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -519,6 +521,9 @@ void spisok::Find_Open()
 
 void spisok::Find_Close()
 {
+    // A search still under way ends with the line; the line found so far stays selected.
+    FindLine->Search->cancel();
+    FindLine->setSearching(false);
     FindLine->hide();
     placeFindLine();
     // The found line stays selected, and the list has the keys again.
@@ -557,16 +562,25 @@ void spisok::Find_Previous()
 void spisok::find(std::optional<std::size_t> from, bool forward)
 {
     ensureLoaded();
-    const calc::TapeFinder finder(FindLine->text().toStdString());
-    if (finder.empty()) {
+    std::string text = FindLine->text().toStdString();
+    if (calc::TapeFinder(text).empty()) {
+        FindLine->Search->cancel();
+        FindLine->setSearching(false);
         FindLine->setMiss(false);
         return;
     }
     const calc::TapeLines& all = lines.all();
     // Past the end, forwards, is the first line again; backwards, the newest line.
     const std::size_t start = from.value_or(all.size());
-    const std::optional<std::size_t> found =
-        forward ? finder.next(all, start) : finder.previous(all, start);
+    // A small tape answers within the wait, before the key returns; a large one shows that it
+    // is searching and answers in Find_Found.
+    FindLine->Search->start(all, std::move(text), start, forward, std::chrono::milliseconds(20));
+    FindLine->setSearching(FindLine->Search->running());
+}
+
+void spisok::Find_Found(std::optional<std::size_t> found)
+{
+    FindLine->setSearching(false);
     FindLine->setMiss(!found || *found >= static_cast<std::size_t>(model->rowCount()));
     if (FindLine->isMiss())
         return;
