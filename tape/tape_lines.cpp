@@ -109,6 +109,48 @@ std::string TapeLines::head(std::size_t line, std::size_t maxBytes, bool& whole)
     return text.substr(0, cut);
 }
 
+namespace {
+
+// The byte where the character `chars` on of a UTF-8 text starts from `at`; a byte that
+// starts no character counts as one.
+std::size_t SkipChars(const std::string& text, std::size_t at, std::size_t chars)
+{
+    for (; chars > 0 && at < text.size(); --chars) {
+        char32_t c = 0;
+        const std::size_t size = DecodeUtf8(text, at, c);
+        at += size != 0 ? size : 1;
+    }
+    return std::min(at, text.size());
+}
+
+} // namespace
+
+std::size_t TapeLines::length(std::size_t line) const
+{
+    const auto [piece, i] = locate(line);
+    if (piece->block)
+        return piece->block->raw(i).size();
+    const std::string& text = piece->texts[i];
+    std::size_t chars = 0;
+    for (std::size_t at = 0; at < text.size(); ++chars)
+        at = SkipChars(text, at, 1);
+    return chars;
+}
+
+std::string TapeLines::part(std::size_t line, std::size_t first, std::size_t count) const
+{
+    const auto [piece, i] = locate(line);
+    if (piece->block) {
+        const std::string_view raw = piece->block->raw(i);
+        if (first >= raw.size())
+            return {};
+        return Cp1251ToUtf8(raw.substr(first, count)); // a byte is a character
+    }
+    const std::string& text = piece->texts[i];
+    const std::size_t begin = SkipChars(text, 0, first);
+    return text.substr(begin, SkipChars(text, begin, count) - begin);
+}
+
 void TapeLines::push_back(std::string line)
 {
     if (pieces.empty() || pieces.back().block)

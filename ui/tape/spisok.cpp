@@ -35,10 +35,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QTimer>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <optional>
 
 namespace ui {
@@ -574,7 +576,7 @@ void spisok::find(std::optional<std::size_t> from, bool forward)
     const std::size_t start = from.value_or(all.size());
     // A small tape answers within the wait, before the key returns; a large one shows that it
     // is searching and answers in Find_Found.
-    FindLine->Search->start(all, std::move(text), start, forward, std::chrono::milliseconds(20));
+    FindLine->Search->start(all, std::move(text), start, forward, std::chrono::milliseconds(10));
     FindLine->setSearching(FindLine->Search->running());
 }
 
@@ -602,19 +604,28 @@ void spisok::Copy_Click()
 void spisok::Print_Click()
 {
     ensureLoaded();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QString::fromUtf8(Caption));
-    if (!platform::current().printDialog(this, printer))
+    // One print at a time: asked again, the one under way comes to the front.
+    if (auto* running = findChild<TapePrintJob*>(); running && !running->isFinished()) {
+        if (QWidget* box = running->progressBox()) {
+            box->raise();
+            box->activateWindow();
+        }
+        return;
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(QString::fromUtf8(Caption));
+    if (!platform::current().printDialog(this, *printer))
         return;
     const auto [date, time] = headerDateTime();
-    if (!PrintTape(printer, lines.all(), QStringLiteral(CALC_TITLE),
-                   QString::fromStdString(date + " " + time))) {
-        tell(printer.outputFileName().isEmpty()
-                 ? QString("Не удалось напечатать расчет на принтере\n%1.")
-                       .arg(printer.printerName())
-                 : QString("Не удалось напечатать расчет в файл\n%1.")
-                       .arg(printer.outputFileName()));
-    }
+    auto* job = new TapePrintJob(std::move(printer), lines.all(), QStringLiteral(CALC_TITLE),
+                                 QString::fromStdString(date + " " + time), this);
+    job->setObjectName("PrintJob");
+    connect(job, &TapePrintJob::finished, this, [this, job](bool, const QString& error) {
+        job->deleteLater();
+        if (!error.isEmpty())
+            tell(error);
+    });
+    job->start();
 }
 
 void spisok::sawe_Click()
