@@ -1,8 +1,8 @@
 // Figures of the windows, in one process: the tape window loading, appending-and-scrolling and
 // writing "Log.txt" of 10k, 100k and 1M lines, and text of 10 MB, of many lines or with
-// control characters dropped onto the display, with the keys that follow, and a paste of
-// 100 MB refused. Message boxes are answered at once (the test platform), so only the
-// program's own work is timed.
+// control characters dropped onto the display, with the keys that follow, a paste of 100 MB
+// refused, and a print of 1M lines. Message boxes are answered at once (the test platform), so
+// only the program's own work is timed.
 
 #include "bench_tape_data.h"
 #include "display_label.h"
@@ -12,12 +12,15 @@
 #include "qt_platform.h"
 #include "spisok.h"
 #include "tape_file.h"
+#include "tape_print.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
+#include <QPrinter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -192,6 +195,39 @@ void dropFigures(const QString& folder, FakePlatform& fake)
     w.tapeWindow()->endRun();
 }
 
+// Printing "Log.txt" of 1M lines to a PDF file through the tape window: pages per second, and
+// the longest the window waited for a step of it (the print runs a few pages at a time).
+void printFigures(const QString& folder, FakePlatform& fake)
+{
+    const QString path = QDir(folder).filePath("Log.txt");
+    calc::WriteLogFile(QFile::encodeName(path).toStdString(), bench::RealisticTape(1000000));
+    ui::spisok tape(path);
+    tape.showTape();
+    QCoreApplication::processEvents();
+    const QString pdf = QDir(folder).filePath("tape.pdf");
+    fake.onPrintDialog = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    };
+    const auto start = Clock::now();
+    double longestMs = timeMs([&] { QTest::keyClick(tape.List1, Qt::Key_P, Qt::ControlModifier); });
+    std::size_t pages = 0;
+    while (auto* job = tape.findChild<ui::TapePrintJob*>()) {
+        pages = job->pageCount();
+        longestMs = std::max(
+            longestMs, timeMs([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const double seconds = msSince(start) / 1000;
+    std::printf("print lines=1000000 pages=%zu seconds=%.1f pages_per_second=%.0f "
+                "longest_wait_ms=%.1f file_MiB=%.1f told=%zu\n",
+                pages, seconds, pages / seconds, longestMs, QFileInfo(pdf).size() / 1048576.0,
+                fake.messages.size());
+    std::fflush(stdout);
+    fake.onPrintDialog = nullptr;
+    tape.endRun();
+}
+
 // Ctrl+V with 100 MB of digits, of tape lines, and a number on the desktop platform's clipboard:
 // the time from the key to the refusal (or the number shown).
 void pasteFigures(const QString& folder, FakePlatform& fake)
@@ -256,5 +292,7 @@ int main(int argc, char** argv)
     }
     dropFigures(dir.path(), fake);
     pasteFigures(dir.path(), fake);
+    if (!quick)
+        printFigures(dir.path(), fake);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "qt_platform.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -7,11 +8,14 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -94,11 +98,49 @@ void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString&
     box.exec();
 }
 
+NoPeekFileIcons::NoPeekFileIcons() = default;
+
+QIcon NoPeekFileIcons::icon(IconType type) const
+{
+    return QFileIconProvider::icon(type);
+}
+
+QIcon NoPeekFileIcons::icon(const QFileInfo& info) const
+{
+    // The kind from the file system's own record only: reading a file to know its type hangs
+    // on /proc/kmsg, a pipe or a device that never answers.
+    return icon(info.isDir() ? Folder : File);
+}
+
+QString NoPeekFileIcons::type(const QFileInfo& info) const
+{
+    if (info.isDir())
+        return QFileIconProvider::type(info);
+    return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+}
+
+namespace {
+
+NoPeekFileIcons* noPeekFileIcons()
+{
+    static NoPeekFileIcons* icons = new NoPeekFileIcons;
+    return icons;
+}
+
+// A save dialog of Qt's own that never reads a file it lists.
+void keepFromReadingFiles(QFileDialog& dialog)
+{
+    dialog.setIconProvider(noPeekFileIcons());
+}
+
+} // namespace
+
 QString QtPlatform::saveFileName(QWidget* parent, const QString& title, const QString& folder,
                                  const QString& fileName, const QString& filter,
                                  const QString& defaultSuffix)
 {
     QFileDialog dialog(parent, title, folder, filter);
+    keepFromReadingFiles(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -117,6 +159,23 @@ bool QtPlatform::printDialog(QWidget* parent, QPrinter& printer)
     // The tape is printed whole.
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    // The file field completes from the file system by reading what it lists on the window's
+    // thread (a path under /proc can hang it for good), and its browse button opens a file
+    // dialog that does the same: no completion, and the browse button opens ours.
+    if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+        field->setCompleter(nullptr);
+        if (auto* browse = dialog.findChild<QAbstractButton*>(QStringLiteral("fileBrowser"))) {
+            QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+            QObject::connect(browse, &QAbstractButton::clicked, &dialog, [this, &dialog, field] {
+                const QFileInfo now(field->text());
+                const QString chosen =
+                    saveFileName(&dialog, dialog.windowTitle(), now.absolutePath(), now.fileName(),
+                                 QStringLiteral("PDF (*.pdf)"), "pdf");
+                if (!chosen.isEmpty())
+                    field->setText(QDir::toNativeSeparators(chosen));
+            });
+        }
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 
