@@ -140,16 +140,30 @@ bool TapePrintJob::begin()
     perPage = static_cast<std::size_t>(std::max(1, (height - 4 * rowHeight) / rowHeight));
     perRow = static_cast<std::size_t>(
         std::max(8, width / std::max(1, metrics.horizontalAdvance(QLatin1Char('0')))));
-    std::size_t rows = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        rows += rowsOf(lines.length(i), perRow);
+    return true;
+}
+
+bool TapePrintJob::countRows(std::chrono::steady_clock::time_point stop)
+{
+    // The pages are counted in steps too: a hundred million lines take seconds.
+    const std::size_t count = lines.size();
+    while (counted < count) {
+        const std::size_t until = std::min(count, counted + 65536);
+        for (; counted < until; ++counted)
+            rows += rowsOf(lines.length(counted), perRow);
+        if (counted < count && std::chrono::steady_clock::now() >= stop)
+            return false;
+    }
     pages = std::max<std::size_t>(1, (rows + perPage - 1) / perPage);
+    pagesKnown = true;
     return true;
 }
 
 bool TapePrintJob::printPages(std::chrono::milliseconds time)
 {
     const auto stop = std::chrono::steady_clock::now() + time;
+    if (!pagesKnown && !countRows(stop))
+        return true;
     QPagedPaintDevice* device = pdf ? pdf.get() : static_cast<QPagedPaintDevice*>(printer.get());
     const std::size_t count = lines.size();
     while (page < pages) {
@@ -203,7 +217,7 @@ void TapePrintJob::start()
         end(false, failure(why));
         return;
     }
-    if (page >= pages) {
+    if (pagesKnown && page >= pages) {
         if (finishOutput())
             end(true, {});
         return;
@@ -226,14 +240,26 @@ void TapePrintJob::showProgress()
     box->setAutoClose(false);
     box->setAutoReset(false);
     box->setMinimumDuration(0);
-    box->setRange(0, static_cast<int>(std::min<std::size_t>(pages, INT_MAX)));
     connect(box, &QProgressDialog::canceled, this, &TapePrintJob::cancel);
+    showPagesDone();
+    box->show();
+}
+
+void TapePrintJob::showPagesDone()
+{
+    if (!box)
+        return;
+    if (!pagesKnown) {
+        box->setRange(0, 0); // busy while the pages are counted
+        box->setLabelText(QString::fromUtf8(ProgressTitle));
+        return;
+    }
+    box->setRange(0, static_cast<int>(std::min<std::size_t>(pages, INT_MAX)));
     box->setLabelText(QString("%1\nСтраница %2 из %3")
                           .arg(QString::fromUtf8(ProgressTitle))
                           .arg(page)
                           .arg(pages));
     box->setValue(static_cast<int>(std::min<std::size_t>(page, INT_MAX)));
-    box->show();
 }
 
 void TapePrintJob::step()
@@ -246,14 +272,8 @@ void TapePrintJob::step()
         end(false, failure(why));
         return;
     }
-    if (box) {
-        box->setLabelText(QString("%1\nСтраница %2 из %3")
-                              .arg(QString::fromUtf8(ProgressTitle))
-                              .arg(page)
-                              .arg(pages));
-        box->setValue(static_cast<int>(std::min<std::size_t>(page, INT_MAX)));
-    }
-    if (page >= pages && finishOutput())
+    showPagesDone();
+    if (pagesKnown && page >= pages && finishOutput())
         end(true, {});
 }
 

@@ -44,7 +44,8 @@ public:
     void start();
     void cancel();
 
-    std::size_t pageCount() const { return pages; }
+    // All pages, once they are counted (0 before).
+    std::size_t pageCount() const { return pagesKnown ? pages : 0; }
     std::size_t pagesDone() const { return page; }
     bool isFinished() const { return over; }
     QProgressDialog* progressBox() const { return box; }
@@ -60,7 +61,9 @@ Q_SIGNALS:
 
 private:
     bool begin();
-    // Prints pages for about `time`; true once the last page is out.
+    // Counts the rows of the lines until `stop`; true once all are counted.
+    bool countRows(std::chrono::steady_clock::time_point stop);
+    // Counts, then prints pages, for about `time`; false when the output failed.
     bool printPages(std::chrono::milliseconds time);
     void step();
     bool finishOutput();
@@ -68,6 +71,7 @@ private:
     void dropOutput();
     QString failure(const QString& reason) const;
     void showProgress();
+    void showPagesDone();
 
     std::unique_ptr<QPrinter> printer;
     calc::TapeLines lines;
@@ -83,6 +87,8 @@ private:
 
     int rowHeight = 0, ascent = 0, width = 0, height = 0;
     std::size_t perPage = 1, perRow = 1, pages = 1;
+    std::size_t counted = 0, rows = 0; // lines counted so far, and their rows
+    bool pagesKnown = false;
     std::size_t page = 0;     // pages done
     std::size_t line = 0;     // the next line to print
     std::size_t lineChar = 0; // and its next character
