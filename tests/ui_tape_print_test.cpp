@@ -6,6 +6,7 @@
 #include "cp1251.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
+#include "session_end.h"
 #include "spisok.h"
 #include "tape_print.h"
 #include "window_helpers.h"
@@ -22,7 +23,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -175,17 +178,23 @@ TEST_F(TapePrintTest, AFailedPrintIsToldInOneBox)
     EXPECT_FALSE(QFile::exists("/proc/self/tape.pdf"));
 }
 
-TEST_F(TapePrintTest, AShutDownDuringAPrintWritesTheTapeAndLeavesNoFile)
+TEST_F(TapePrintTest, AStopRequestDuringAPrintEndsTheRunWithTheTapeWritten)
 {
-    // State: a long print under way. Action: the main window's shut-down (what a stop request
-    // or a logout runs). Expected: "Log.txt" holds the run's end lines, the print stops and
-    // its file goes with the windows.
+    // State: a long print under way, stop requests turned into the shut-down as the program
+    // does. Action: SIGTERM. Expected: the shut-down runs within two seconds, "Log.txt" holds
+    // the run's end lines, and the print's file goes with the windows.
     start(60000);
+    bool ended = false;
+    app::SessionEnd sessionEnd([&] {
+        ended = true;
+        w->close();
+    });
     const QString pdf = dir.filePath("tape.pdf");
     print(pdf);
     ASSERT_NE(job(), nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(job()->pagesDone() > 0, 20000);
-    w->close();
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 2000);
     EXPECT_TRUE(readBytes(logPath).contains(calc::Utf8ToCp1251("Завершение работы").c_str()));
     w.reset();
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
