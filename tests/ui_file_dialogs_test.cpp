@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCompleter>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -21,10 +22,11 @@
 
 namespace {
 
-// Runs `look` on the modal dialog of type T once it is up (bounded), then closes it.
-template <typename T> void whenUp(const std::function<void(T*)>& look, bool* seen)
+// Runs `look` on the modal dialog of type T once it is up (bounded), then closes it. The polling
+// timer goes with `owner` at the latest.
+template <typename T> void whenUp(QObject* owner, const std::function<void(T*)>& look, bool* seen)
 {
-    auto* poll = new QTimer;
+    auto* poll = new QTimer(owner);
     int tries = 0;
     QObject::connect(poll, &QTimer::timeout, [=]() mutable {
         if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
@@ -68,9 +70,16 @@ TEST(FileDialogs, TheSaveAndPrintDialogsDoNotReadWhatTheyList)
     platform::QtPlatform desktop;
     QWidget owner;
     owner.show();
+    // A main window's shut-down earlier in this process (QCoreApplication::exit) makes every
+    // later event loop, a dialog's too, return at once; ctest runs each test on its own.
+    QEventLoop probe;
+    QTimer::singleShot(0, &probe, [&] { probe.exit(7); });
+    if (probe.exec() != 7)
+        GTEST_SKIP() << "an earlier test in this process ended the event loops";
 
     bool saveSeen = false;
     whenUp<QFileDialog>(
+        &owner,
         [](QFileDialog* d) {
             EXPECT_NE(dynamic_cast<const platform::NoPeekFileIcons*>(d->iconProvider()), nullptr);
         },
@@ -81,6 +90,7 @@ TEST(FileDialogs, TheSaveAndPrintDialogsDoNotReadWhatTheyList)
     bool printSeen = false;
     bool browseSeen = false;
     whenUp<QPrintDialog>(
+        &owner,
         [&](QPrintDialog* d) {
             auto* field = d->findChild<QLineEdit*>("filename");
             ASSERT_NE(field, nullptr);
@@ -88,6 +98,7 @@ TEST(FileDialogs, TheSaveAndPrintDialogsDoNotReadWhatTheyList)
             auto* browse = d->findChild<QAbstractButton*>("fileBrowser");
             ASSERT_NE(browse, nullptr);
             whenUp<QFileDialog>(
+                &owner,
                 [](QFileDialog* f) {
                     EXPECT_NE(dynamic_cast<const platform::NoPeekFileIcons*>(f->iconProvider()),
                               nullptr);

@@ -211,7 +211,9 @@ void TapePrintJob::start()
 {
     if (!begin())
         return;
-    if (!printPages(StepTime)) {
+    // A short tape (a hundred pages at most) is printed before the key returns.
+    const bool atOnce = lines.byteSize() <= PrintedAtOnce;
+    if (!printPages(atOnce ? std::chrono::milliseconds(std::chrono::hours(24)) : StepTime)) {
         const QString why = file ? file->errorString() : QString();
         dropOutput();
         end(false, failure(why));

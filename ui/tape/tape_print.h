@@ -54,6 +54,8 @@ public:
     static std::size_t rowsOf(std::size_t length, std::size_t perRow);
 
     static constexpr std::chrono::milliseconds StepTime{30};
+    // Lines of up to this many bytes are printed in one go.
+    static constexpr std::size_t PrintedAtOnce = 64 * 1024;
 
 Q_SIGNALS:
     // ok: the print is whole; otherwise `error` says what failed (empty when cancelled).
