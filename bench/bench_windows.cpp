@@ -1,20 +1,26 @@
 // Figures of the windows, in one process: the tape window loading, appending-and-scrolling and
 // writing "Log.txt" of 10k, 100k and 1M lines, and text of 10 MB, of many lines or with
-// control characters dropped onto the display, with the keys that follow. Message boxes are
-// answered at once (the test platform), so only the program's own work is timed.
+// control characters dropped onto the display, with the keys that follow, a paste of 100 MB
+// refused, and a print of 1M lines. Message boxes are answered at once (the test platform), so
+// only the program's own work is timed.
 
 #include "bench_tape_data.h"
 #include "display_label.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
 #include "logfile.h"
+#include "qt_platform.h"
 #include "spisok.h"
 #include "tape_file.h"
+#include "tape_print.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -188,6 +194,83 @@ void dropFigures(const QString& folder, FakePlatform& fake)
     w.tapeWindow()->endRun();
 }
 
+// Printing "Log.txt" of 1M lines to a PDF file through the tape window: pages per second, and
+// the longest the window waited for a step of it (the print runs a few pages at a time).
+void printFigures(const QString& folder, FakePlatform& fake)
+{
+    const QString path = QDir(folder).filePath("Log.txt");
+    calc::WriteLogFile(QFile::encodeName(path).toStdString(), bench::RealisticTape(1000000));
+    ui::spisok tape(path);
+    tape.showTape();
+    QCoreApplication::processEvents();
+    const QString pdf = QDir(folder).filePath("tape.pdf");
+    fake.onPrintDialog = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    };
+    const auto start = Clock::now();
+    double longestMs = timeMs([&] { QTest::keyClick(tape.List1, Qt::Key_P, Qt::ControlModifier); });
+    std::size_t pages = 0;
+    while (auto* job = tape.findChild<ui::TapePrintJob*>()) {
+        pages = job->pageCount();
+        longestMs = std::max(
+            longestMs, timeMs([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const double seconds = msSince(start) / 1000;
+    std::printf("print lines=1000000 pages=%zu seconds=%.1f pages_per_second=%.0f "
+                "longest_wait_ms=%.1f file_MiB=%.1f told=%zu\n",
+                pages, seconds, pages / seconds, longestMs, QFileInfo(pdf).size() / 1048576.0,
+                fake.messages.size());
+    std::fflush(stdout);
+    fake.onPrintDialog = nullptr;
+    tape.endRun();
+}
+
+// Ctrl+V with 100 MB of digits, of tape lines, and a number on the desktop platform's clipboard:
+// the time from the key to the refusal (or the number shown).
+void pasteFigures(const QString& folder, FakePlatform& fake)
+{
+    ui::frmCalc w(QDir(folder).filePath("Log.txt"));
+    w.start();
+    QCoreApplication::processEvents();
+    platform::QtPlatform desktop;
+    platform::install(&desktop);
+
+    QString digits(100 * 1024 * 1024, '7');
+    QString lines;
+    lines.reserve(100 * 1024 * 1024);
+    while (lines.size() < 100 * 1024 * 1024)
+        lines += QStringLiteral("   12345,67\r\n+\r\n");
+    const struct {
+        const char* name;
+        QString text;
+        std::string expected;
+    } clips[] = {
+        {"100MB_digits", digits, "5,"},
+        {"100MB_tape_lines", lines, "5,"},
+        {"number", QStringLiteral("1 234,5"), "1234,5"},
+    };
+    for (const auto& clip : clips) {
+        QTest::mouseClick(w.picCancel, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(w.picNumber[5], Qt::LeftButton, {}, QPoint(5, 5));
+        QGuiApplication::clipboard()->setText(clip.text);
+        QCoreApplication::processEvents();
+        const double ms = timeMs([&] {
+            QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
+            w.Timer2_Timer();
+            w.repaint();
+            QCoreApplication::processEvents();
+        });
+        std::printf("paste clipboard=%s key_to_answer_ms=%.1f (target <= 1000) display_ok=%s\n",
+                    clip.name, ms, w.engine.display() == clip.expected ? "yes" : "NO");
+        std::fflush(stdout);
+    }
+    QGuiApplication::clipboard()->clear();
+    platform::install(&fake);
+    w.tapeWindow()->endRun();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -207,5 +290,8 @@ int main(int argc, char** argv)
         tapeFigures(dir.path(), count);
     }
     dropFigures(dir.path(), fake);
+    pasteFigures(dir.path(), fake);
+    if (!quick)
+        printFigures(dir.path(), fake);
     return 0;
 }

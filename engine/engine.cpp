@@ -2,6 +2,7 @@
 
 #include "line_shapes.h"
 #include "numtext.h"
+#include "pasted_number.h"
 #include "powers.h"
 
 #include <algorithm>
@@ -88,6 +89,7 @@ Engine::Engine(CalcHost& host) : host(host) {}
 void Engine::setDisplayText(std::string text)
 {
     Display = std::move(text);
+    EntryFull = false;
     host.displayChanged(Display);
 }
 
@@ -188,6 +190,25 @@ void Engine::dropTapeLine(const std::string& line, bool echo)
     S.OperandCount = 1;
 }
 
+bool Engine::paste(const std::string& text)
+{
+    std::optional<double> value = ReadPastedNumber(text);
+    if (!value)
+        return false;
+    if (S.EntryMode == MinusPending)
+        *value = -*value;
+    std::string shown = NumberText(*value);
+    const bool exponent = shown.find('E') != std::string::npos;
+    const bool fraction = !exponent && shown.find(',') != std::string::npos;
+    if (!exponent && !fraction)
+        shown += ',';
+    setDisplayText(std::move(shown));
+    S.EntryMode = Typing;
+    S.DecimalTyped = fraction;
+    EntryFull = exponent;
+    return true;
+}
+
 std::optional<Message> Engine::root(int index)
 {
     const std::optional<double> radicand = ReadNumber(Display);
@@ -231,11 +252,12 @@ void Engine::picNumber_MouseDown(int Index)
     host.setKeyLook(key, true);
 
     const std::size_t length = CharCount(Display);
-    if (length == 15 && S.EntryMode != AfterOperator) {
+    const bool full = EntryFull && S.EntryMode == Typing;
+    if (length == 15 && S.EntryMode != AfterOperator && !full) {
         host.setKeyLook(key, false);
         host.showMessage(Message::DigitLimit);
     }
-    if (length > 15)
+    if (length > 15 || full)
         pressCancelEntry();
 
     if (S.EntryMode != Typing) {

@@ -115,6 +115,13 @@ public:
     void dropTapeLine(const std::string& line, bool echo);
     // Text from another program dropped on the display, taken as it is.
     void setDisplay(const std::string& text);
+    // Text pasted from the clipboard: taken only when it reads as one number (ReadPastedNumber),
+    // and then as a number typed in its place. The display shows it in the number text form, a
+    // whole number with its separator as while typing ("1234,"); a pending minus makes it
+    // negative; digits go on after its fraction, or before its separator when it has none. A
+    // text of more than 15 characters or an exponent form takes no more digits: the next digit
+    // starts a new number, as after Pi. Anything else changes nothing and returns false.
+    bool paste(const std::string& text);
 
     // The root and power dialogs' computations on the display's number: the result on the
     // display and seven lines on the tape, or the refusal to show, which changes nothing.
@@ -150,6 +157,8 @@ private:
     State S;
     std::string Display = "0";
     std::string Memory;
+    // The display holds a pasted exponent form, which a digit must not extend.
+    bool EntryFull = false;
 };
 
 } // namespace calc

@@ -1,6 +1,6 @@
 // The engine driven by any byte sequence read as keys, including what arrives from outside the
 // keypad: arbitrary text dropped onto the display, tape lines dropped (which also set
-// OperandCount) and memory recall.
+// OperandCount), the clipboard pasted, and memory recall.
 // Whatever comes, nothing crashes, the state stays within its values and the numbers finite,
 // and every number line written to the tape reads back as a number.
 
@@ -69,6 +69,9 @@ public:
             break;
         case 27: // a tape line dropped on the grouped copy
             engine.dropTapeLine(text(), false);
+            break;
+        case 28: // the clipboard pasted: taken only as a number
+            engine.paste(text());
             break;
         default:
             key(static_cast<calc::Key>((op % 32) % 24));

@@ -1,9 +1,10 @@
-// Number texts: reading any text never fails badly and never gives an infinite or NaN value;
-// the number text of a finite double reads back as that double rounded to 15 significant
-// digits. Near the top of the double range that rounding can overflow ("1,79769313486232E+308"
+// Number texts: reading any text, as a number text or as a pasted one, never fails badly and
+// never gives an infinite or NaN value; the number text of a finite double reads back as that
+// double rounded to 15 significant digits. Near the top of the double range that rounding can overflow ("1,79769313486232E+308"
 // is above DBL_MAX): such a text reads as no number, as the engine expects.
 
 #include "numtext.h"
+#include "pasted_number.h"
 
 #include <cmath>
 #include <cstdint>
@@ -18,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (const auto value = calc::ReadNumber(text); value && !std::isfinite(*value))
         __builtin_trap();
+    // A pasted text is taken only as a finite number, whose number text reads back.
+    if (const auto pasted = calc::ReadPastedNumber(text))
+        if (!std::isfinite(*pasted) || !calc::ReadNumber(calc::NumberText(*pasted)))
+            __builtin_trap();
 
     if (size < sizeof(double))
         return 0;

@@ -49,8 +49,10 @@ public:
     virtual QString desktopFolder() = 0;
 
     virtual void setClipboardText(const QString& text) = 0;
-    // The clipboard's text when it offers plain text (see offersPlainText), otherwise nothing.
-    virtual std::optional<QString> clipboardPlainText() = 0;
+    // The clipboard's text when it offers plain text (see offersPlainText) of at most maxBytes
+    // bytes, otherwise nothing. The size is known before any of the text is decoded, so a huge
+    // clipboard costs no more than its transfer.
+    virtual std::optional<QString> clipboardPlainText(qsizetype maxBytes) = 0;
     virtual void openUrl(const QUrl& url) = 0;
     virtual bool startProgram(const QString& program) = 0;
     virtual void beep() = 0;

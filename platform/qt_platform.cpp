@@ -1,5 +1,6 @@
 #include "qt_platform.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -7,11 +8,14 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -120,11 +124,49 @@ bool QtPlatform::retryBox(QWidget* parent, const QString& text, const QString& t
     return box.clickedButton() == retry;
 }
 
+NoPeekFileIcons::NoPeekFileIcons() = default;
+
+QIcon NoPeekFileIcons::icon(IconType type) const
+{
+    return QFileIconProvider::icon(type);
+}
+
+QIcon NoPeekFileIcons::icon(const QFileInfo& info) const
+{
+    // The kind from the file system's own record only: reading a file to know its type hangs
+    // on /proc/kmsg, a pipe or a device that never answers.
+    return icon(info.isDir() ? Folder : File);
+}
+
+QString NoPeekFileIcons::type(const QFileInfo& info) const
+{
+    if (info.isDir())
+        return QFileIconProvider::type(info);
+    return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+}
+
+namespace {
+
+NoPeekFileIcons* noPeekFileIcons()
+{
+    static NoPeekFileIcons* icons = new NoPeekFileIcons;
+    return icons;
+}
+
+// A save dialog of Qt's own that never reads a file it lists.
+void keepFromReadingFiles(QFileDialog& dialog)
+{
+    dialog.setIconProvider(noPeekFileIcons());
+}
+
+} // namespace
+
 QString QtPlatform::saveFileName(QWidget* parent, const QString& title, const QString& folder,
                                  const QString& fileName, const QString& filter,
                                  const QString& defaultSuffix)
 {
     QFileDialog dialog(parent, title, folder, filter);
+    keepFromReadingFiles(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -143,6 +185,23 @@ bool QtPlatform::printDialog(QWidget* parent, QPrinter& printer)
     // The tape is printed whole.
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    // The file field completes from the file system by reading what it lists on the window's
+    // thread (a path under /proc can hang it for good), and its browse button opens a file
+    // dialog that does the same: no completion, and the browse button opens ours.
+    if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+        field->setCompleter(nullptr);
+        if (auto* browse = dialog.findChild<QAbstractButton*>(QStringLiteral("fileBrowser"))) {
+            QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+            QObject::connect(browse, &QAbstractButton::clicked, &dialog, [this, &dialog, field] {
+                const QFileInfo now(field->text());
+                const QString chosen =
+                    saveFileName(&dialog, dialog.windowTitle(), now.absolutePath(), now.fileName(),
+                                 QStringLiteral("PDF (*.pdf)"), "pdf");
+                if (!chosen.isEmpty())
+                    field->setText(QDir::toNativeSeparators(chosen));
+            });
+        }
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -161,12 +220,18 @@ void QtPlatform::setClipboardText(const QString& text)
     clipboard->setText(text);
 }
 
-std::optional<QString> QtPlatform::clipboardPlainText()
+std::optional<QString> QtPlatform::clipboardPlainText(qsizetype maxBytes)
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!offersPlainText(data))
         return std::nullopt;
-    return data->text();
+    // The bytes as their owner offers them: the UTF-8 form where there is one.
+    const QString utf8 = QStringLiteral("text/plain;charset=utf-8");
+    const QByteArray bytes =
+        data->data(data->hasFormat(utf8) ? utf8 : QStringLiteral("text/plain"));
+    if (bytes.size() > maxBytes)
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
 }
 
 bool offersPlainText(const QMimeData* data)

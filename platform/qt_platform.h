@@ -2,6 +2,8 @@
 
 #include "platform.h"
 
+#include <QFileIconProvider>
+
 class QFont;
 class QMessageBox;
 
@@ -12,6 +14,16 @@ namespace platform {
 int titleBarWidth(const QString& title, const QFont& font);
 // Widens a message box, which sizes itself to its text, to at least its title bar's width.
 void widenForTitle(QMessageBox& box);
+
+// The file icons and types of our file dialogs, told from the file system's record of a file
+// (folder or not, its name's extension), never from its content.
+class NoPeekFileIcons : public QFileIconProvider {
+public:
+    NoPeekFileIcons();
+    QIcon icon(IconType type) const override;
+    QIcon icon(const QFileInfo& info) const override;
+    QString type(const QFileInfo& info) const override;
+};
 
 // The desktop implementation over Qt.
 class QtPlatform : public Platform {
@@ -25,7 +37,7 @@ public:
     bool printDialog(QWidget* parent, QPrinter& printer) override;
     QString desktopFolder() override;
     void setClipboardText(const QString& text) override;
-    std::optional<QString> clipboardPlainText() override;
+    std::optional<QString> clipboardPlainText(qsizetype maxBytes) override;
     void openUrl(const QUrl& url) override;
     bool startProgram(const QString& program) override;
     void beep() override;

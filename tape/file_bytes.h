@@ -50,6 +50,9 @@ class ByteSink {
 public:
     virtual ~ByteSink() = default;
     virtual void put(std::string_view bytes) = 0;
+    // Whether the sink wants no more bytes (a search that has its answer or was cancelled): the
+    // source may stop handing them over.
+    virtual bool enough() const { return false; }
 };
 using ByteSource = std::function<void(ByteSink&)>;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -71,7 +72,7 @@ const std::array<unsigned char, 256>& ByteFold()
     return table;
 }
 
-// Lines start over a few hundred kilobytes at a time, folded into one buffer.
+// The bytes are folded a few hundred kilobytes at a time, into one buffer.
 constexpr std::size_t ChunkBytes = 256 * 1024;
 
 } // namespace
@@ -91,36 +92,40 @@ char32_t FoldCase(char32_t c)
     return c;
 }
 
-// The lines of [from, to) going by in their file form: each piece the tape hands over ends at
-// the end of a line, and every line in it ends with LF, the only LF there.
+// The lines of [from, to) going by in their file form, in pieces split anywhere: every LF ends a
+// line (lines hold none), and the text holds no line break, so a match never spans a line end.
+// The bytes are folded a slice at a time into one buffer, carrying over the end of the slice's
+// last line that could still begin a match: memory stays at a slice, whatever the lines' length.
 class TapeFinder::Scan : public ByteSink {
 public:
     enum class Want { First, Last };
 
     Scan(const TapeFinder& finder, const TapeLines& lines, std::size_t from, std::size_t to,
-         Want want)
-        : finder(finder), lines(lines), line(from), to(to), want(want)
+         Want want, const std::atomic<bool>* cancel)
+        : finder(finder), lines(lines), line(from), to(to), want(want), cancel(cancel)
     {
     }
 
     void put(std::string_view bytes) override
     {
-        const std::size_t size = bytes.size();
-        std::size_t pos = 0;
-        while (!done && pos < size) {
-            std::size_t end = std::min(size, pos + ChunkBytes);
-            if (bytes[end - 1] != '\n') {
-                const void* lf = std::memchr(bytes.data() + end, '\n', size - end);
-                end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1
-                         : size;
+        for (std::size_t pos = 0; !done && pos < bytes.size(); pos += ChunkBytes) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) {
+                done = cancelled = true;
+                return;
             }
-            chunk(bytes.substr(pos, end - pos));
-            pos = end;
+            slice(bytes.substr(pos, ChunkBytes));
         }
+    }
+
+    bool enough() const override
+    {
+        return done || (cancel && cancel->load(std::memory_order_relaxed));
     }
 
     std::optional<std::size_t> result()
     {
+        if (cancelled || (cancel && cancel->load(std::memory_order_relaxed)))
+            return std::nullopt;
         // Found in the file form, checked as text from the last one back.
         for (auto it = unconfirmed.rbegin(); it != unconfirmed.rend(); ++it) {
             if (finder.matches(lines.at(*it)))
@@ -130,39 +135,66 @@ public:
     }
 
 private:
-    void chunk(std::string_view bytes)
+    void slice(std::string_view bytes)
     {
+        if (skipping) {
+            // The rest of a line already found can add nothing.
+            const void* lf = std::memchr(bytes.data(), '\n', bytes.size());
+            if (!lf)
+                return;
+            skipping = false;
+            ++line;
+            bytes.remove_prefix(
+                static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1);
+            if (line >= to) {
+                done = true;
+                return;
+            }
+        }
         const auto& fold = ByteFold();
-        folded.resize(bytes.size());
+        const std::size_t carried = work.size();
+        work.resize(carried + bytes.size());
         for (std::size_t i = 0; i < bytes.size(); ++i)
-            folded[i] = static_cast<char>(fold[static_cast<unsigned char>(bytes[i])]);
+            work[carried + i] = static_cast<char>(fold[static_cast<unsigned char>(bytes[i])]);
+
         const std::string_view needle = finder.bytes;
-        const char* const begin = folded.data();
-        const char* const stop = begin + folded.size();
+        const char* const begin = work.data();
+        const char* const stop = begin + work.size();
         const char* at = begin;      // where the search goes on
         const char* counted = begin; // lines counted up to here
-        std::size_t atLine = line;   // the line that starts at counted
         while (at < stop) {
             const void* hit =
                 ::memmem(at, static_cast<std::size_t>(stop - at), needle.data(), needle.size());
             if (!hit)
                 break;
             const char* h = static_cast<const char*>(hit);
-            atLine += static_cast<std::size_t>(std::count(counted, h, '\n'));
+            line += static_cast<std::size_t>(std::count(counted, h, '\n'));
             counted = h;
-            if (atLine >= to) {
+            if (line >= to) {
                 done = true;
                 return;
             }
-            take(atLine);
+            take(line);
             if (done)
                 return;
-            // The rest of the line can add nothing.
             const void* lf = std::memchr(h, '\n', static_cast<std::size_t>(stop - h));
-            at = lf ? static_cast<const char*>(lf) + 1 : stop;
+            if (!lf) {
+                skipping = true;
+                work.clear();
+                return;
+            }
+            at = static_cast<const char*>(lf) + 1;
         }
-        line = atLine + static_cast<std::size_t>(std::count(counted, stop, '\n'));
-        done = done || line >= to;
+        line += static_cast<std::size_t>(std::count(counted, stop, '\n'));
+        if (line >= to) {
+            done = true;
+            return;
+        }
+        // What could begin a match: at most the text's length less one, of the last line.
+        std::size_t keep = std::min(needle.size() - 1, work.size());
+        if (const void* lf = ::memrchr(stop - keep, '\n', keep))
+            keep = static_cast<std::size_t>(stop - static_cast<const char*>(lf)) - 1;
+        work.erase(0, work.size() - keep);
     }
 
     void take(std::size_t hitLine)
@@ -180,13 +212,16 @@ private:
 
     const TapeFinder& finder;
     const TapeLines& lines;
-    std::size_t line; // the line the next piece starts with
+    std::size_t line; // the line of the first byte in work
     const std::size_t to;
     const Want want;
+    const std::atomic<bool>* cancel;
     bool done = false;
+    bool cancelled = false;
+    bool skipping = false; // inside a line already found, up to its LF
     std::optional<std::size_t> found;
     std::vector<std::size_t> unconfirmed;
-    std::string folded;
+    std::string work; // folded bytes: the carried end of the last slice, then the next slice
 };
 
 TapeFinder::TapeFinder(std::string_view text)
@@ -211,46 +246,49 @@ bool TapeFinder::matches(std::string_view line) const
 }
 
 std::optional<std::size_t> TapeFinder::search(const TapeLines& lines, std::size_t from,
-                                              std::size_t to, bool wantLast) const
+                                              std::size_t to, bool wantLast,
+                                              const std::atomic<bool>* cancel) const
 {
     to = std::min(to, lines.size());
     if (folded.empty() || from >= to)
         return std::nullopt;
-    Scan scan(*this, lines, from, to, wantLast ? Scan::Want::Last : Scan::Want::First);
+    Scan scan(*this, lines, from, to, wantLast ? Scan::Want::Last : Scan::Want::First, cancel);
     lines.writeTo(scan, from);
     return scan.result();
 }
 
 std::optional<std::size_t> TapeFinder::first(const TapeLines& lines, std::size_t from,
-                                             std::size_t to) const
+                                             std::size_t to, const std::atomic<bool>* cancel) const
 {
-    return search(lines, from, to, false);
+    return search(lines, from, to, false, cancel);
 }
 
 std::optional<std::size_t> TapeFinder::last(const TapeLines& lines, std::size_t from,
-                                            std::size_t to) const
+                                            std::size_t to, const std::atomic<bool>* cancel) const
 {
-    return search(lines, from, to, true);
+    return search(lines, from, to, true, cancel);
 }
 
-std::optional<std::size_t> TapeFinder::next(const TapeLines& lines, std::size_t start) const
+std::optional<std::size_t> TapeFinder::next(const TapeLines& lines, std::size_t start,
+                                            const std::atomic<bool>* cancel) const
 {
     if (start >= lines.size())
         start = 0;
-    if (auto found = first(lines, start, lines.size()))
+    if (auto found = first(lines, start, lines.size(), cancel))
         return found;
-    return first(lines, 0, start);
+    return first(lines, 0, start, cancel);
 }
 
-std::optional<std::size_t> TapeFinder::previous(const TapeLines& lines, std::size_t start) const
+std::optional<std::size_t> TapeFinder::previous(const TapeLines& lines, std::size_t start,
+                                                const std::atomic<bool>* cancel) const
 {
     if (lines.empty())
         return std::nullopt;
     if (start >= lines.size())
         start = lines.size() - 1;
-    if (auto found = last(lines, 0, start + 1))
+    if (auto found = last(lines, 0, start + 1, cancel))
         return found;
-    return last(lines, start + 1, lines.size());
+    return last(lines, start + 1, lines.size(), cancel);
 }
 
 } // namespace calc

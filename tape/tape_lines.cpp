@@ -19,6 +19,17 @@ public:
     Gathered& operator=(const Gathered&) = delete;
 
     std::string& text() { return buffer; }
+    // A long line goes through as it stands, never copied into the buffer.
+    void rawLine(std::string_view bytes)
+    {
+        if (bytes.size() < GatherBytes) {
+            buffer.append(bytes);
+        } else {
+            flush();
+            out.put(bytes);
+        }
+        lineDone();
+    }
     void lineDone()
     {
         buffer.append("\r\n");
@@ -96,6 +107,48 @@ std::string TapeLines::head(std::size_t line, std::size_t maxBytes, bool& whole)
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
         --cut; // not inside a character
     return text.substr(0, cut);
+}
+
+namespace {
+
+// The byte where the character `chars` on of a UTF-8 text starts from `at`; a byte that
+// starts no character counts as one.
+std::size_t SkipChars(const std::string& text, std::size_t at, std::size_t chars)
+{
+    for (; chars > 0 && at < text.size(); --chars) {
+        char32_t c = 0;
+        const std::size_t size = DecodeUtf8(text, at, c);
+        at += size != 0 ? size : 1;
+    }
+    return std::min(at, text.size());
+}
+
+} // namespace
+
+std::size_t TapeLines::length(std::size_t line) const
+{
+    const auto [piece, i] = locate(line);
+    if (piece->block)
+        return piece->block->raw(i).size();
+    const std::string& text = piece->texts[i];
+    std::size_t chars = 0;
+    for (std::size_t at = 0; at < text.size(); ++chars)
+        at = SkipChars(text, at, 1);
+    return chars;
+}
+
+std::string TapeLines::part(std::size_t line, std::size_t first, std::size_t count) const
+{
+    const auto [piece, i] = locate(line);
+    if (piece->block) {
+        const std::string_view raw = piece->block->raw(i);
+        if (first >= raw.size())
+            return {};
+        return Cp1251ToUtf8(raw.substr(first, count)); // a byte is a character
+    }
+    const std::string& text = piece->texts[i];
+    const std::size_t begin = SkipChars(text, 0, first);
+    return text.substr(begin, SkipChars(text, begin, count) - begin);
 }
 
 void TapeLines::push_back(std::string line)
@@ -177,6 +230,21 @@ bool operator==(const TapeLines& a, const TapeLines& b)
     return true;
 }
 
+std::size_t TapeLines::byteSize() const
+{
+    std::size_t bytes = 0;
+    for (const Piece& piece : pieces) {
+        if (piece.block) {
+            bytes +=
+                piece.block->startOf(piece.first + piece.count) - piece.block->startOf(piece.first);
+        } else {
+            for (const std::string& text : piece.texts)
+                bytes += text.size() + 2;
+        }
+    }
+    return bytes;
+}
+
 void TapeLines::writeTo(ByteSink& out, std::size_t first) const
 {
     std::size_t before = 0;
@@ -186,6 +254,8 @@ void TapeLines::writeTo(ByteSink& out, std::size_t first) const
         before += size;
         if (from >= size)
             continue;
+        if (out.enough())
+            return;
         if (piece.block && piece.block->crLfThroughout()) {
             const LineBlock& block = *piece.block;
             const std::size_t start = block.startOf(piece.first + from);
@@ -195,11 +265,14 @@ void TapeLines::writeTo(ByteSink& out, std::size_t first) const
         }
         Gathered gather(out);
         for (std::size_t i = from; i < size; ++i) {
-            if (piece.block)
-                gather.text().append(piece.block->raw(piece.first + i));
-            else
+            if (out.enough())
+                return;
+            if (piece.block) {
+                gather.rawLine(piece.block->raw(piece.first + i));
+            } else {
                 AppendCp1251(gather.text(), piece.texts[i], true);
-            gather.lineDone();
+                gather.lineDone();
+            }
         }
     }
 }

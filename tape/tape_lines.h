@@ -26,12 +26,19 @@ public:
 
     std::size_t size() const { return total; }
     bool empty() const { return total == 0; }
+    // About the size of the lines' file form, in bytes (lines added in the run counted as their
+    // UTF-8 text): what a search or a write has to go through.
+    std::size_t byteSize() const;
 
     // The line as text (UTF-8).
     std::string at(std::size_t line) const;
     // The start of the line as text: at most maxBytes of it (whole characters), and whether
     // that is all of it. A line of megabytes is not converted to show its first words.
     std::string head(std::size_t line, std::size_t maxBytes, bool& whole) const;
+    // The line's length in characters (a byte of the file form each), and `count` of its
+    // characters from `first` on as text: a long line is printed a part at a time.
+    std::size_t length(std::size_t line) const;
+    std::string part(std::size_t line, std::size_t first, std::size_t count) const;
 
     void push_back(std::string line);
     void clear() { *this = TapeLines(); }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,51 @@ TEST(TapeFind, LinesOfAPieceAreCountedAcrossLongLines)
     EXPECT_EQ(finder.next(lines, 0), std::optional<std::size_t>(3000));
     EXPECT_EQ(finder.previous(lines, 10), std::optional<std::size_t>(3000));
     EXPECT_EQ(finder.first(lines, 0, 3000), std::nullopt) << "the range ends before it";
+}
+
+TEST(TapeFind, AMatchAcrossTheSlicesOfOneLongLineIsFound)
+{
+    // One line of megabytes, searched a slice at a time: the text is found wherever it stands,
+    // across a slice's end too, in a line read from a CR LF file, from a lone LF file and added
+    // in the run; the lines after it are still counted right.
+    const std::string text = "Найти";
+    // Behind "a" and its line end (2 or 3 bytes), these cross the end of the first slice.
+    for (std::size_t at : {std::size_t{0}, std::size_t{262139}, std::size_t{262141},
+                           std::size_t{524287}, std::size_t{3000000}}) {
+        std::string line(3200000, 'x');
+        line.replace(at, text.size(), text); // UTF-8 bytes, one per letter in the file form
+        const std::string file = "a\r\n" + line + "\r\nb Найти\r\n";
+        const std::string loneLf = "a\n" + line + "\nb Найти\n";
+        const TapeLines crLf(std::make_shared<const LineBlock>(calc::Utf8ToCp1251(file)));
+        const TapeLines lf(std::make_shared<const LineBlock>(calc::Utf8ToCp1251(loneLf)));
+        TapeLines added;
+        for (const std::string& l : {std::string("a"), line, std::string("b Найти")})
+            added.push_back(l);
+        const TapeLines* const all[] = {&crLf, &lf, &added};
+        for (const TapeLines* lines : all) {
+            SCOPED_TRACE(at);
+            const TapeFinder finder("нАЙТИ");
+            EXPECT_EQ(finder.next(*lines, 0), std::optional<std::size_t>(1));
+            EXPECT_EQ(finder.next(*lines, 2), std::optional<std::size_t>(2));
+            EXPECT_EQ(finder.previous(*lines, 2), std::optional<std::size_t>(2));
+            EXPECT_EQ(finder.previous(*lines, 1), std::optional<std::size_t>(1));
+            EXPECT_EQ(TapeFinder("xНайти").next(*lines, 0),
+                      at == 0 ? std::nullopt : std::optional<std::size_t>(1));
+        }
+    }
+}
+
+TEST(TapeFind, ACancelledSearchFindsNothing)
+{
+    std::string bytes;
+    for (int i = 0; i < 100000; ++i)
+        bytes += "   12,5\r\n";
+    const TapeLines lines(std::make_shared<const LineBlock>(bytes));
+    std::atomic<bool> cancel{true};
+    EXPECT_EQ(TapeFinder("12").next(lines, 0, &cancel), std::nullopt);
+    EXPECT_EQ(TapeFinder("12").previous(lines, 0, &cancel), std::nullopt);
+    cancel = false;
+    EXPECT_EQ(TapeFinder("12").next(lines, 5, &cancel), std::optional<std::size_t>(5));
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -381,6 +382,90 @@ TEST_F(ExchangeTest, ClickingEitherLabelCopiesThePlainDisplay)
     EXPECT_EQ(w->lblDisplay->toolTip(),
               QString::fromUtf8("Клик копирует содержание в буфер обмена"));
     EXPECT_EQ(w->lblDubl->toolTip(), w->lblDisplay->toolTip());
+}
+
+// State: 7 typed. Action: Ctrl+V with each clipboard, then "+ 1 =". Expected: a text that reads
+// as one number shows as the calculator writes numbers and goes into the sum as a typed
+// number; anything else beeps, shows the tooltip at the display and leaves the 7 and the
+// calculation as they were.
+TEST_F(ExchangeTest, PasteTakesOnlyANumber)
+{
+    struct Row {
+        QString clipboard;
+        std::string pasted; // the display after the paste; empty: refused
+        std::string sum;
+    };
+    const QString nbsp(QChar(0x00A0));
+    const Row rows[] = {
+        // taken as it stands
+        {"12,5", "12,5", "13,5"},
+        {"-3", "-3,", "-2"},
+        // taken with conversion
+        {"12.5", "12,5", "13,5"},
+        {"1 234,56", "1234,56", "1235,56"},
+        {"1" + nbsp + "234" + nbsp + "567", "1234567,", "1234568"},
+        {"1,234.56", "1234,56", "1235,56"},
+        {"1.234,56", "1234,56", "1235,56"},
+        {"1'000'000", "1000000,", "1000001"},
+        {"  2.5e3\r\n", "2500,", "2501"},
+        {"123456789012345678", "1,23456789012346E+17", "1,23456789012346E+17"},
+        // refused
+        {"abc", "", "8"},
+        {"12 5", "", "8"},
+        {"12,5\r\n13", "", "8"},
+        {QString("12") + QChar(0) + "34", "", "8"},
+        {QString(70 * 1024, '1'), "", "8"},
+        {"", "", "8"},
+    };
+    start();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.clipboard.left(40).toStdString());
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QTest::keyClick(w.get(), Qt::Key_7);
+        const calc::State before = w->engine.state();
+        const int beeps = fake.beeps;
+        QToolTip::hideText();
+        const std::size_t tapeBefore = lines().size();
+        fake.clipboard = r.clipboard;
+        QTest::keyClick(w.get(), Qt::Key_V, Qt::ControlModifier);
+        const bool taken = !r.pasted.empty();
+        EXPECT_EQ(display(), taken ? r.pasted : "7,");
+        EXPECT_EQ(fake.beeps, beeps + (taken ? 0 : 1));
+        if (taken) {
+            EXPECT_EQ(w->engine.state().EntryMode, calc::Typing);
+        } else {
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), QString::fromUtf8("В буфере обмена нет числа"));
+            EXPECT_EQ(w->engine.state().DecimalTyped, before.DecimalTyped);
+            EXPECT_EQ(w->engine.state().OperandCount, before.OperandCount);
+        }
+        EXPECT_EQ(lines().size(), tapeBefore) << "a paste writes nothing on the tape";
+
+        QTest::keyClick(w.get(), Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::keyClick(w.get(), Qt::Key_1);
+        QTest::keyClick(w.get(), Qt::Key_Return);
+        const std::vector<std::string> all = lines();
+        const std::vector<std::string> written(all.begin() + static_cast<long>(tapeBefore),
+                                               all.end());
+        const std::string operand = "   " + (taken ? r.pasted : std::string("7,"));
+        EXPECT_EQ(written, (std::vector<std::string>{operand, "+", "   1,", "=", "   " + r.sum,
+                                                     std::string(33, '*')}));
+        EXPECT_EQ(display(), r.sum);
+        EXPECT_TRUE(fake.messages.empty());
+    }
+}
+
+// State: the clipboard holds no plain text (a copied file or picture). Action: Shift+Insert.
+// Expected: refused like words.
+TEST_F(ExchangeTest, PasteOfNoTextIsRefused)
+{
+    start();
+    QTest::keyClick(w.get(), Qt::Key_5);
+    fake.clipboard = "12";
+    fake.clipboardHoldsText = false;
+    QTest::keyClick(w.get(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(display(), "5,");
+    EXPECT_EQ(fake.beeps, 1);
 }
 
 // ---- the description line ----

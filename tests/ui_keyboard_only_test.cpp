@@ -131,8 +131,7 @@ protected:
 
 // State: a number on the display. Action: each copy and paste key in the main window.
 // Expected: copy puts the plain display on the clipboard as a click on it does; paste puts
-// the clipboard's plain text on the display as a drop from another program does, and nothing
-// when the clipboard holds no plain text.
+// the clipboard's number on the display, and nothing when it holds words or no plain text.
 TEST_F(KeyboardOnly, CopyAndPasteKeysActOnTheDisplay)
 {
     struct Row {
@@ -161,11 +160,14 @@ TEST_F(KeyboardOnly, CopyAndPasteKeysActOnTheDisplay)
             EXPECT_EQ(fake.clipboard, "1234567,5") << "the display as the engine holds it";
             EXPECT_EQ(w->engine.display(), "1234567,5");
         } else {
-            EXPECT_EQ(w->engine.display(), "abc") << "the text unchanged, as a drop gives it";
+            EXPECT_EQ(w->engine.display(), "1234567,5") << "words are no number";
+            fake.clipboard = "12.5";
+            key(r.key, r.mods);
+            EXPECT_EQ(w->engine.display(), "12,5") << "a number, as the calculator writes it";
             // No plain text (a copied file or picture): the display stays.
             fake.clipboardHoldsText = false;
             key(r.key, r.mods);
-            EXPECT_EQ(w->engine.display(), "abc");
+            EXPECT_EQ(w->engine.display(), "12,5");
         }
         EXPECT_EQ(tapeLines(*w), tapeBefore) << "neither writes to the tape";
     }

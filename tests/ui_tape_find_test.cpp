@@ -9,6 +9,7 @@
 #include "frmcalc.h"
 #include "spisok.h"
 #include "tape_find_line.h"
+#include "tape_search.h"
 #include "tape_view.h"
 #include "twips.h"
 #include "window_helpers.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -266,6 +268,88 @@ TEST_F(TapeFindTest, PrintFromTheMenuCancelledOrFailing)
     EXPECT_TRUE(fake.messages[0].text.contains(nowhere));
     EXPECT_FALSE(QFile::exists(nowhere));
     EXPECT_EQ(tapeLines(*w).size(), April + 3) << "the tape is as it was";
+}
+
+// A tape of five million lines (about 60 MB), where one search takes a good part of a second.
+class TapeFindLargeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("Log.txt");
+        std::string bytes;
+        bytes.reserve(Lines * 12 + 64);
+        for (std::size_t i = 0; i + 1 < Lines; ++i)
+            bytes += i % 3 == 2 ? "+\r\n" : "   1234,56\r\n";
+        bytes += calc::Utf8ToCp1251("Итог 2026\r\n");
+        QFile seed(path);
+        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+        ASSERT_EQ(seed.write(bytes.data(), static_cast<qint64>(bytes.size())),
+                  static_cast<qint64>(bytes.size()));
+        seed.close();
+        tape = std::make_unique<ui::spisok>(path);
+        tape->showTape();
+        QCoreApplication::processEvents();
+        ASSERT_GT(tape->tape().all().byteSize(), 20 * ui::TapeSearch::SearchedAtOnce);
+        QTest::keyClick(tape->List1, Qt::Key_F, Qt::ControlModifier);
+        findLine = tape->FindLine;
+        ASSERT_TRUE(findLine->isVisible());
+    }
+    void TearDown() override
+    {
+        tape->endRun();
+        tape.reset();
+    }
+
+    static constexpr std::size_t Lines = 5000000;
+    FakePlatform fake;
+    QTemporaryDir dir;
+    std::unique_ptr<ui::spisok> tape;
+    ui::TapeFindLine* findLine = nullptr;
+};
+
+TEST_F(TapeFindLargeTest, KeysAndTimersRunWhileASearchGoesOn)
+{
+    // State: the find line open on the large tape. Action: a text typed key by key, each key
+    // sent at once after the one before. Expected: every key returns with its search under way
+    // and the find line saying so; a timer set meanwhile runs before the answer; only the
+    // newest text is answered (the older searches were cancelled), with a miss.
+    QSignalSpy answers(findLine->Search, &ui::TapeSearch::done);
+    const long long selectedBefore = tape->tape().currentIndex();
+    int ticksWhileSearching = 0;
+    for (const QChar c : u("итог 2025")) {
+        QTest::sendKeyEvent(QTest::Click, findLine, Qt::Key_unknown, QString(c), {});
+        EXPECT_TRUE(findLine->isSearching());
+        EXPECT_TRUE(findLine->searchingLabel()->isVisible());
+        EXPECT_EQ(findLine->accessibleDescription(), u("Поиск…"));
+        QTimer::singleShot(0, findLine, [&] { ticksWhileSearching += findLine->isSearching(); });
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!findLine->isSearching(), 30000);
+    EXPECT_GE(ticksWhileSearching, 1) << "the window ran its timers meanwhile";
+    EXPECT_EQ(answers.count(), 1) << "older texts were never answered";
+    EXPECT_TRUE(findLine->isMiss());
+    EXPECT_FALSE(findLine->searchingLabel()->isVisible());
+    EXPECT_TRUE(findLine->missLabel()->isVisible());
+    EXPECT_EQ(tape->tape().currentIndex(), selectedBefore);
+
+    // One key more makes it the newest line's text: found there, and selected.
+    QTest::keyClick(findLine, Qt::Key_Backspace);
+    QTest::sendKeyEvent(QTest::Click, findLine, Qt::Key_unknown, u("6"), {});
+    EXPECT_TRUE(findLine->isSearching());
+    EXPECT_FALSE(findLine->missLabel()->isVisible()) << "an older miss is not shown meanwhile";
+    QTRY_VERIFY_WITH_TIMEOUT(!findLine->isSearching(), 30000);
+    EXPECT_FALSE(findLine->isMiss());
+    EXPECT_EQ(tape->tape().currentIndex(), static_cast<long long>(Lines - 1));
+
+    // Escape while a search goes on: it ends with the line, and nothing is selected later.
+    QTest::keyClick(findLine, Qt::Key_F3, Qt::ShiftModifier);
+    ASSERT_TRUE(findLine->isSearching());
+    const int before = answers.count();
+    QTest::keyClick(findLine, Qt::Key_Escape);
+    EXPECT_FALSE(findLine->isSearching());
+    QTest::qWait(0);
+    EXPECT_EQ(answers.count(), before);
+    EXPECT_EQ(tape->tape().currentIndex(), static_cast<long long>(Lines - 1));
 }
 
 } // namespace

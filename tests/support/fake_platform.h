@@ -51,9 +51,12 @@ public:
     }
     QString desktopFolder() override { return desktop; }
     void setClipboardText(const QString& text) override { clipboard = text; }
-    std::optional<QString> clipboardPlainText() override
+    std::optional<QString> clipboardPlainText(qsizetype maxBytes) override
     {
-        return clipboardHoldsText ? std::optional<QString>(clipboard) : std::nullopt;
+        if (!clipboardHoldsText || clipboard.size() > maxBytes ||
+            clipboard.toUtf8().size() > maxBytes)
+            return std::nullopt;
+        return clipboard;
     }
     void openUrl(const QUrl& url) override { openedUrls.push_back(url); }
     bool startProgram(const QString& program) override

@@ -153,6 +153,9 @@ public:
     Qt::DropAction lblDubl_DragOver(QObject* Source) { return lblDisplay_DragOver(Source); }
     // Text from another program, dropped on either label.
     void OLEDragDrop(const QString& text);
+    // Ctrl+V and Shift+Insert: the clipboard's text when it reads as one number, as if typed;
+    // anything else is refused with a beep and a tooltip at the display, changing nothing.
+    void pasteClipboard();
     // Whether dropped data offers plain text (format 1); a file's uri list alone does not.
     static bool offersPlainText(const QMimeData* data);
 

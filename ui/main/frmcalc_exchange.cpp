@@ -1,15 +1,18 @@
-// The display's exchange points: a tape line dragged from the tape window, and plain text
-// dropped from another program, onto lblDisplay and lblDubl.
+// The display's exchange points: a tape line dragged from the tape window, plain text dropped
+// from another program onto lblDisplay and lblDubl, and a number pasted from the clipboard.
 
 #include "frmcalc.h"
 
 #include "display_label.h"
 #include "drag_answer.h"
+#include "messages.h"
+#include "pasted_number.h"
 #include "platform.h"
 #include "spisok.h"
 
 #include <QDragMoveEvent>
 #include <QMimeData>
+#include <QToolTip>
 
 namespace ui {
 
@@ -34,6 +37,19 @@ void frmCalc::lblDubl_DragDrop(QObject* Source)
 void frmCalc::OLEDragDrop(const QString& text)
 {
     engine.setDisplay(text.toStdString());
+}
+
+void frmCalc::pasteClipboard()
+{
+    // A clipboard over the limit is refused from its size alone, before it is decoded.
+    const std::optional<QString> text =
+        platform::current().clipboardPlainText(static_cast<qsizetype>(calc::PastedTextLimit));
+    if (text && engine.paste(text->toStdString()))
+        return;
+    platform::current().beep();
+    QWidget* at = isAbove(lblDubl, lblDisplay) ? static_cast<QWidget*>(lblDubl) : lblDisplay;
+    QToolTip::showText(at->mapToGlobal(QPoint(0, at->height())), QString::fromUtf8(NoNumberTip),
+                       at);
 }
 
 Qt::DropAction frmCalc::Form_DragOver(QObject* Source)

@@ -130,8 +130,8 @@ bool frmCalc::commandKey(const QKeyEvent* key)
             return false;
         if (isCopyKey(combination))
             lblDisplay_Click();
-        else if (const std::optional<QString> text = platform::current().clipboardPlainText())
-            OLEDragDrop(*text);
+        else
+            pasteClipboard();
         return true;
     }
     if (isMenuKey(key)) {

@@ -7,6 +7,7 @@ const char* const AboutMenuText = "О программе";
 const char* const HelpMessageText =
     "С - очистить все (Esc)\r\nСЕ - Удалить текущию запись (Delete)";
 const char* const DisplayTip = "Клик копирует содержание в буфер обмена";
+const char* const NoNumberTip = "В буфере обмена нет числа";
 
 MessageText messageText(calc::Message which)
 {

@@ -21,5 +21,6 @@ extern const char* const HelpMenuText;    // "Справка"
 extern const char* const AboutMenuText;   // "О программе"
 extern const char* const HelpMessageText; // the two-line help
 extern const char* const DisplayTip;      // the display labels' tooltip
+extern const char* const NoNumberTip; // a refused paste: "В буфере обмена нет числа"
 
 } // namespace ui

@@ -11,6 +11,7 @@
 #include "tape_find_line.h"
 #include "tape_list_model.h"
 #include "tape_print.h"
+#include "tape_search.h"
 #include "tape_view.h"
 #include "twips.h"
 
@@ -34,11 +35,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QTimer>
 
 #include <algorithm>
 #include <climits>
 #include <ctime>
+#include <memory>
 #include <optional>
 
 namespace ui {
@@ -217,6 +220,7 @@ spisok::spisok(const QString& logPath)
     connect(FindLine, &TapeFindLine::nextWanted, this, &spisok::Find_Next);
     connect(FindLine, &TapeFindLine::previousWanted, this, &spisok::Find_Previous);
     connect(FindLine, &TapeFindLine::closeWanted, this, &spisok::Find_Close);
+    connect(FindLine->Search, &TapeSearch::done, this, &spisok::Find_Found);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -584,6 +588,9 @@ void spisok::Find_Open()
 
 void spisok::Find_Close()
 {
+    // A search still under way ends with the line; the line found so far stays selected.
+    FindLine->Search->cancel();
+    FindLine->setSearching(false);
     FindLine->hide();
     placeFindLine();
     // The found line stays selected, and the list has the keys again.
@@ -622,16 +629,25 @@ void spisok::Find_Previous()
 void spisok::find(std::optional<std::size_t> from, bool forward)
 {
     ensureLoaded();
-    const calc::TapeFinder finder(FindLine->text().toStdString());
-    if (finder.empty()) {
+    std::string text = FindLine->text().toStdString();
+    if (calc::TapeFinder(text).empty()) {
+        FindLine->Search->cancel();
+        FindLine->setSearching(false);
         FindLine->setMiss(false);
         return;
     }
     const calc::TapeLines& all = lines.all();
     // Past the end, forwards, is the first line again; backwards, the newest line.
     const std::size_t start = from.value_or(all.size());
-    const std::optional<std::size_t> found =
-        forward ? finder.next(all, start) : finder.previous(all, start);
+    // A small tape answers within the wait, before the key returns; a large one shows that it
+    // is searching and answers in Find_Found.
+    FindLine->Search->start(all, std::move(text), start, forward, std::chrono::milliseconds(10));
+    FindLine->setSearching(FindLine->Search->running());
+}
+
+void spisok::Find_Found(std::optional<std::size_t> found)
+{
+    FindLine->setSearching(false);
     FindLine->setMiss(!found || *found >= static_cast<std::size_t>(model->rowCount()));
     if (FindLine->isMiss())
         return;
@@ -653,19 +669,28 @@ void spisok::Copy_Click()
 void spisok::Print_Click()
 {
     ensureLoaded();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QString::fromUtf8(Caption));
-    if (!platform::current().printDialog(this, printer))
+    // One print at a time: asked again, the one under way comes to the front.
+    if (auto* running = findChild<TapePrintJob*>(); running && !running->isFinished()) {
+        if (QWidget* box = running->progressBox()) {
+            box->raise();
+            box->activateWindow();
+        }
+        return;
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(QString::fromUtf8(Caption));
+    if (!platform::current().printDialog(this, *printer))
         return;
     const auto [date, time] = headerDateTime();
-    if (!PrintTape(printer, lines.all(), QStringLiteral(CALC_TITLE),
-                   QString::fromStdString(date + " " + time))) {
-        tell(printer.outputFileName().isEmpty()
-                 ? QString("Не удалось напечатать расчет на принтере\n%1.")
-                       .arg(printer.printerName())
-                 : QString("Не удалось напечатать расчет в файл\n%1.")
-                       .arg(printer.outputFileName()));
-    }
+    auto* job = new TapePrintJob(std::move(printer), lines.all(), QStringLiteral(CALC_TITLE),
+                                 QString::fromStdString(date + " " + time), this);
+    job->setObjectName("PrintJob");
+    connect(job, &TapePrintJob::finished, this, [this, job](bool, const QString& error) {
+        job->deleteLater();
+        if (!error.isEmpty())
+            tell(error);
+    });
+    job->start();
 }
 
 void spisok::sawe_Click()

@@ -144,8 +144,9 @@ private:
     bool tapeKey(const QKeyEvent* key);
     // The list and, while it is open, the find line below it in the list's room.
     void placeFindLine();
-    // Searches from the line on, forwards or backwards, and selects what it finds.
+    // Searches from the line on, forwards or backwards; Find_Found selects what it finds.
     void find(std::optional<std::size_t> from, bool forward);
+    void Find_Found(std::optional<std::size_t> found);
 
     QString LogPath;
     calc::Tape lines;

@@ -1,5 +1,7 @@
 #include "tape_find_line.h"
 
+#include "tape_search.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -8,6 +10,7 @@ namespace ui {
 namespace {
 
 const char* const MissText = "Не найдено";
+const char* const SearchingText = "Поиск…";
 const char* const Placeholder = "Найти в ленте";
 
 } // namespace
@@ -27,6 +30,16 @@ TapeFindLine::TapeFindLine(QWidget* parent) : QLineEdit(parent)
     labelPal.setColor(QPalette::WindowText, QColor(160, 0, 0));
     missText->setPalette(labelPal);
     missText->hide();
+
+    searchText = new QLabel(QString::fromUtf8(SearchingText), this);
+    searchText->setObjectName("FindBusy");
+    searchText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette busyPal = searchText->palette();
+    busyPal.setColor(QPalette::WindowText, QColor(90, 90, 90));
+    searchText->setPalette(busyPal);
+    searchText->hide();
+
+    Search = new TapeSearch(this);
 }
 
 void TapeFindLine::setMiss(bool miss)
@@ -38,10 +51,31 @@ void TapeFindLine::setMiss(bool miss)
     if (miss)
         pal.setColor(QPalette::Base, QColor(255, 200, 200));
     setPalette(pal);
-    missText->setVisible(miss);
-    // The words stand right of the typed text, never over it.
-    setTextMargins(0, 0, miss ? missText->sizeHint().width() + 4 : 0, 0);
-    setAccessibleDescription(miss ? QString::fromUtf8(MissText) : QString());
+    placeWords();
+}
+
+void TapeFindLine::setSearching(bool searching)
+{
+    if (this->searching == searching)
+        return;
+    this->searching = searching;
+    placeWords();
+}
+
+void TapeFindLine::placeWords()
+{
+    // A search under way hides an older miss; the box keeps its colour until the answer.
+    const bool showMiss = miss && !searching;
+    missText->setVisible(showMiss);
+    searchText->setVisible(searching);
+    const QLabel* shown = searching ? searchText : showMiss ? missText : nullptr;
+    setTextMargins(0, 0, shown ? shown->sizeHint().width() + 4 : 0, 0);
+    setAccessibleDescription(shown ? shown->text() : QString());
+    for (QLabel* words : {missText, searchText}) {
+        const QSize size = words->sizeHint();
+        words->setGeometry(width() - size.width() - 4, (height() - size.height()) / 2, size.width(),
+                           size.height());
+    }
 }
 
 void TapeFindLine::keyPressEvent(QKeyEvent* event)
@@ -69,9 +103,7 @@ void TapeFindLine::keyPressEvent(QKeyEvent* event)
 void TapeFindLine::resizeEvent(QResizeEvent* event)
 {
     QLineEdit::resizeEvent(event);
-    const QSize size = missText->sizeHint();
-    missText->setGeometry(width() - size.width() - 4, (height() - size.height()) / 2, size.width(),
-                          size.height());
+    placeWords();
 }
 
 } // namespace ui

@@ -3,13 +3,16 @@
 // The find line of the tape window: a text box at the bottom of the list. Typing searches as
 // it goes; Enter and F3 ask for the next line, Shift+F3 for the previous one, Escape closes it.
 // A text that is nowhere in the tape is shown in the box itself: its colour and the words
-// "Не найдено" at its right end.
+// "Не найдено" at its right end; while a search goes on (on a large tape), "Поиск…" stands
+// there. The search itself runs on its own thread (Search), so typing never waits for it.
 
 #include <QLineEdit>
 
 class QLabel;
 
 namespace ui {
+
+class TapeSearch;
 
 class TapeFindLine : public QLineEdit {
     Q_OBJECT
@@ -19,6 +22,11 @@ public:
     void setMiss(bool miss);
     bool isMiss() const { return miss; }
     QLabel* missLabel() const { return missText; }
+    void setSearching(bool searching);
+    bool isSearching() const { return searching; }
+    QLabel* searchingLabel() const { return searchText; }
+
+    TapeSearch* Search = nullptr;
 
 Q_SIGNALS:
     void nextWanted();
@@ -30,9 +38,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The words at the right end: the margin keeps the typed text clear of them.
+    void placeWords();
+
     QLabel* missText = nullptr;
+    QLabel* searchText = nullptr;
     QPalette plain;
     bool miss = false;
+    bool searching = false;
 };
 
 } // namespace ui
