@@ -222,6 +222,11 @@ spisok::spisok(const QString& logPath)
     Restore = Meny->addAction(QString::fromUtf8(RestoreText), this, &spisok::Restore_Click);
     Restore->setObjectName("Restore");
     Restore->setVisible(false);
+    // The keys tapeKey takes for them.
+    showMenuKey(sawe, QKeySequence(Qt::CTRL | Qt::Key_S));
+    showMenuKey(help, QKeySequence(Qt::Key_F1));
+    showMenuKey(Print, QKeySequence(Qt::CTRL | Qt::Key_P));
+    showMenuKey(Restore, QKeySequence(Qt::CTRL | Qt::Key_Z));
 }
 
 spisok::~spisok() = default;
@@ -501,9 +506,30 @@ bool spisok::tapeKey(const QKeyEvent* key)
         Restore_Click();
     else if (isMenuKey(key))
         popupFromKeyboard();
+    else if (combination == QKeyCombination(Qt::Key_F1))
+        help_Click();
+    else if (combination == (Qt::CTRL | Qt::Key_S))
+        sawe_Click();
+    else if (combination == QKeyCombination(Qt::Key_F6) && mainWindow)
+        toMainWindow();
     else
         return false;
     return true;
+}
+
+void spisok::comeForward()
+{
+    show();
+    raise();
+    activateWindow();
+    List1->setFocus(Qt::ShortcutFocusReason);
+}
+
+void spisok::toMainWindow()
+{
+    mainWindow->show();
+    mainWindow->raise();
+    mainWindow->activateWindow();
 }
 
 void spisok::Find_Open()
