@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -241,6 +242,56 @@ TEST_F(Laptop, KeysActOnceAndTheMenusShowThem)
         EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), keys);
         EXPECT_TRUE(action->isShortcutVisibleInContextMenu());
     }
+}
+
+// State: a tape with a line wider than the list, a number line, a text line of three blanks
+// and the separator. Action: the pointer rests on each line; Ctrl+C on each. Expected: the wide
+// line is cut with "…" and shows itself whole in a tooltip; the separator is drawn whole; a
+// line that fits has no tooltip of its own; Ctrl+C copies a number line's number alone and
+// any other line as it stands.
+TEST_F(Laptop, WideLinesShowThemselvesInATooltipAndCopyKeepsNumbersBare)
+{
+    const QString wide =
+        u("   Квартплата за март, электричество по счетчику и вода, всего за квартал");
+    tape->appendLine(wide);
+    tape->appendLine(std::string("   12,5"));
+    tape->appendLine(std::string("   Итог"));
+    tape->ScrollToNewest();
+    ui::TapeView* list = tape->List1;
+    const int separator = 1, wideRow = 2, number = 3, text = 4;
+    ASSERT_EQ(tapeLines(*w).at(separator), QString(47, '='));
+    EXPECT_TRUE(list->rowElided(wideRow));
+    EXPECT_EQ(list->textElideMode(), Qt::ElideRight);
+    EXPECT_FALSE(list->rowElided(separator)) << "the separator is drawn whole";
+    EXPECT_FALSE(list->rowElided(number));
+
+    auto restOn = [&](int row) {
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+    };
+    restOn(wideRow);
+    ASSERT_TRUE(hintShown());
+    EXPECT_EQ(QToolTip::text(), Qt::convertFromPlainText(wide));
+    EXPECT_EQ(list->model()->index(wideRow, 0).data(Qt::ToolTipRole).toString(), wide);
+    hideHint();
+    for (int row : {separator, number}) {
+        restOn(row);
+        EXPECT_FALSE(hintShown()) << row;
+    }
+
+    activate(tape);
+    list->setFocus();
+    const std::pair<int, QString> copies[] = {
+        {number, "12,5"}, {text, u("   Итог")}, {wideRow, wide}, {separator, QString(47, '=')}};
+    for (const auto& [row, copied] : copies) {
+        list->setCurrentIndex(list->model()->index(row, 0));
+        key(Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(fake.clipboard, copied) << row;
+    }
+    // Seen at scale 1: the wide line ends in "…", the separator is a whole double rule.
+    if (qEnvironmentVariableIsSet("TAPE_SHOT"))
+        list->grab().save(qEnvironmentVariable("TAPE_SHOT"));
 }
 
 } // namespace

@@ -168,12 +168,9 @@ spisok::spisok(const QString& logPath)
     List1->setGeometry(twipRect(300, 390, 3645, 2760));
     List1Height = List1->height();
     List1->setModel(model);
-    List1->setTextElideMode(Qt::ElideNone);
     List1->setSelectionBehavior(QAbstractItemView::SelectRows);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // A list box has no horizontal scroll bar: a long line is cut at the right edge.
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont listFont("Arial");
     listFont.setPixelSize(pointPixels(8.25));
     List1->setFont(listFont);
@@ -608,7 +605,12 @@ void spisok::Copy_Click()
         platform::current().beep();
         return;
     }
-    platform::current().setClipboardText(QString::fromStdString(lines.currentLine()));
+    // A number line is three blanks and the number: the number goes alone, ready to be pasted
+    // anywhere.
+    std::string line = lines.currentLine();
+    if (line.starts_with("   ") && calc::ReadNumber(line))
+        line.erase(0, 3);
+    platform::current().setClipboardText(QString::fromStdString(line));
 }
 
 void spisok::Print_Click()

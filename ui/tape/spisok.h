@@ -90,7 +90,7 @@ public:
     void Find_Next();
     void Find_Previous();
     void Find_Typed();
-    // Ctrl+C: the selected line to the clipboard as plain text.
+    // Ctrl+C: the selected line to the clipboard as plain text; of a number line the number.
     void Copy_Click();
     // Ctrl+P and the popup menu's "Печать...": the print dialog, then the tape as it stands.
     void Print_Click();
