@@ -96,11 +96,14 @@ void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString&
     box.exec();
 }
 
-QString QtPlatform::saveFileName(QWidget* parent, const QString& title, const QString& folder,
-                                 const QString& fileName, const QString& filter,
-                                 const QString& defaultSuffix)
+SaveChoice QtPlatform::saveFileName(QWidget* parent, const QString& title, const QString& folder,
+                                    const QString& fileName, const QStringList& types,
+                                    const QString& defaultSuffix)
 {
-    QFileDialog dialog(parent, title, folder, filter);
+    QFileDialog dialog(parent, title, folder);
+    dialog.setNameFilters(types);
+    if (!types.isEmpty())
+        dialog.selectNameFilter(types.constFirst());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -109,7 +112,8 @@ QString QtPlatform::saveFileName(QWidget* parent, const QString& title, const QS
     dialog.selectFile(fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    return {dialog.selectedFiles().constFirst(),
+            static_cast<int>(std::max<qsizetype>(0, types.indexOf(dialog.selectedNameFilter())))};
 }
 
 bool QtPlatform::printDialog(QWidget* parent, QPrinter& printer)

@@ -294,4 +294,36 @@ TEST_F(Laptop, WideLinesShowThemselvesInATooltipAndCopyKeepsNumbersBare)
         list->grab().save(qEnvironmentVariable("TAPE_SHOT"));
 }
 
+// State: a tape with Russian lines. Action: saved once as each file type of the dialog.
+// Expected: the first (default) type writes Windows-1251 with CR LF, as "Log.txt" holds it;
+// "Текст UTF-8 (*.txt)" writes the same lines in UTF-8 with LF; "Log.txt" stays as it was.
+TEST_F(Laptop, SaveDialogOffersUtf8WithLfBesideWindows1251)
+{
+    tape->Clear_Click();
+    tape->appendLine(std::string("   12,5"));
+    tape->appendLine(u("Итог"));
+    ASSERT_TRUE(tape->writeLog());
+    const QByteArray log = readBytes(dir.filePath("Log.txt"));
+    const QStringList lines = tapeLines(*w);
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        const QString saved = dir.filePath(QString("saved%1.txt").arg(type));
+        fake.saveAnswer = saved;
+        fake.saveTypeAnswer = type;
+        tape->sawe_Click();
+        ASSERT_EQ(fake.saveRequests.back().types,
+                  (QStringList{u("Текстовые файлы (*.txt)"), u("Текст UTF-8 (*.txt)")}));
+        const QByteArray bytes = readBytes(saved);
+        if (type == 0) {
+            EXPECT_EQ(bytes, log);
+        } else {
+            EXPECT_EQ(bytes, (lines.join('\n') + '\n').toUtf8());
+            EXPECT_FALSE(bytes.contains('\r'));
+            EXPECT_TRUE(bytes.contains("\xD0\x98\xD1\x82\xD0\xBE\xD0\xB3")) << "Итог in UTF-8";
+        }
+    }
+    EXPECT_TRUE(fake.messages.empty());
+    EXPECT_EQ(readBytes(dir.filePath("Log.txt")), log);
+}
+
 } // namespace

@@ -56,6 +56,7 @@ const char* const HelpMessage = "Вы можете возвратиться на
                                 "прижав левой кнопкой мыши.\r\n";
 const char* const SaveTitle = "Сохранение расчетов в текстовом документе";
 const char* const SaveFilter = "Текстовые файлы (*.txt)";
+const char* const SaveFilterUtf8 = "Текст UTF-8 (*.txt)";
 const char* const SaveDefaultName = "Счет.txt";
 const char* const TapeLineMime = "application/x-tarnwick-tape-line";
 
@@ -634,14 +635,16 @@ void spisok::Print_Click()
 void spisok::sawe_Click()
 {
     InitDir = platform::current().desktopFolder();
-    const QString chosen = platform::current().saveFileName(
+    // Windows-1251 with CR LF, as "Log.txt", unless the user chooses UTF-8 with LF.
+    const platform::SaveChoice chosen = platform::current().saveFileName(
         this, QString::fromUtf8(SaveTitle), InitDir, QString::fromUtf8(SaveDefaultName),
-        QString::fromUtf8(SaveFilter), "txt");
-    if (chosen.isEmpty())
+        {QString::fromUtf8(SaveFilter), QString::fromUtf8(SaveFilterUtf8)}, "txt");
+    if (chosen.path.isEmpty())
         return;
-    SaveFileName = chosen;
-    const calc::FileResult result =
-        calc::WriteLogFile(QFile::encodeName(SaveFileName).toStdString(), lines.all());
+    SaveFileName = chosen.path;
+    const std::string path = QFile::encodeName(SaveFileName).toStdString();
+    const calc::FileResult result = chosen.type == 1 ? calc::WriteUtf8TextFile(path, lines.all())
+                                                     : calc::WriteLogFile(path, lines.all());
     if (!result.ok) {
         tell(QString("Не удалось сохранить расчет в файл\n%1\n(%2).")
                  .arg(SaveFileName, QString::fromStdString(result.error)));
