@@ -158,15 +158,25 @@ TEST_F(Laptop, ScreenReaderKeepsTheMainKeyboardsOperators)
     EXPECT_FALSE(w->znaki->isChecked());
 }
 
-// State: the item off, the description box has the focus. Action: a sign typed into it.
-// Expected: it is text in the box; no hint.
-TEST_F(Laptop, SignTypedInTheDescriptionIsNoHint)
+// State: a number typed, then the description box has the focus, the item off and on.
+// Action: signs typed into the box. Expected: they are text in the box, no hint and no
+// operation; the keypad's signs still act there.
+TEST_F(Laptop, SignsTypedInTheDescriptionAreText)
 {
+    type("5");
+    const QStringList tapeBefore = tapeLines(*w);
     QTest::mouseClick(w->Text1, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(w->Text1->hasFocus());
     QTest::keyClicks(w->Text1, "a+b");
-    EXPECT_EQ(w->Text1->text(), "a+b");
     EXPECT_FALSE(hintShown());
+    w->znaki->trigger();
+    QTest::keyClicks(w->Text1, "-c=");
+    ASSERT_TRUE(flashesEnded(*w));
+    EXPECT_EQ(w->Text1->text(), "a+b-c=");
+    EXPECT_EQ(tapeLines(*w), tapeBefore) << "no operation";
+    QTest::keyClick(w->Text1, Qt::Key_Plus, Qt::KeypadModifier);
+    ASSERT_TRUE(flashesEnded(*w));
+    EXPECT_EQ(tapeLines(*w).size(), tapeBefore.size() + 2) << "the keypad's + wrote its lines";
 }
 
 // State: both windows shown, then the tape closed. Action: F6 in each window. Expected: F6

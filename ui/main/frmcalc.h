@@ -211,6 +211,8 @@ private:
     // Whether the main keyboard's operators act (chosen in the menu, or a screen reader
     // listens and takes the keypad for itself).
     bool mainKeysAct() const;
+    // And whether they act for a key now: not while the description box has the focus.
+    bool mainKeysHere() const;
     // While they do not, the first of them in a run says at the display where the operators
     // are and where the switch is.
     void operatorHint(const QKeyEvent& key);

@@ -25,7 +25,7 @@ namespace ui {
 
 namespace {
 
-// How long the hint about the main keyboard's operators stays, unless a key or click ends it.
+// How long the hint about the main keyboard's operators stays, unless a click ends it.
 constexpr int OperatorHintMs = 10000;
 
 } // namespace
@@ -208,7 +208,7 @@ bool frmCalc::takeKey(const QKeyEvent& key, bool typedInTape)
     if (key.type() == QEvent::KeyPress) {
         if (commandKey(&key))
             return true;
-        if (const int code = keyUpCode(&key, mainKeysAct()))
+        if (const int code = keyUpCode(&key, mainKeysHere()))
             notePressForKeyUp(code, key, typedInTape);
         if (key.key() == Qt::Key_Escape)
             Form_KeyDown(27, 0);
@@ -220,7 +220,7 @@ bool frmCalc::takeKey(const QKeyEvent& key, bool typedInTape)
             Form_KeyPress(key.text().at(0).unicode());
     } else {
         // The press's code: a release of Shift+"=" may come as "=" once Shift is up.
-        if (const int code = takePressForKeyUp(keyUpCode(&key, mainKeysAct()), key)) {
+        if (const int code = takePressForKeyUp(keyUpCode(&key, mainKeysHere()), key)) {
             Form_KeyUp(code, 0);
             return typedInTape;
         }
@@ -233,6 +233,12 @@ bool frmCalc::takeKey(const QKeyEvent& key, bool typedInTape)
 bool frmCalc::mainKeysAct() const
 {
     return MainKeyOperators || accessible::screenReaderActive();
+}
+
+bool frmCalc::mainKeysHere() const
+{
+    // In the description box they are text ("Аренда - март"), as the keypad's are not.
+    return mainKeysAct() && !Text1->hasFocus();
 }
 
 void frmCalc::operatorHint(const QKeyEvent& key)
@@ -260,7 +266,7 @@ void frmCalc::znaki_Click(bool checked)
 bool frmCalc::isCalculatorKey(const QKeyEvent& key) const
 {
     const QKeyCombination combination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key()));
-    if (isPasteKey(combination) || keyUpCode(&key, mainKeysAct()) != 0)
+    if (isPasteKey(combination) || keyUpCode(&key, mainKeysHere()) != 0)
         return true;
     switch (key.key()) {
     case Qt::Key_Escape:
