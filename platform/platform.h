@@ -6,6 +6,7 @@
 // modal parts, so no test ever blocks on a window of its own.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -18,6 +19,13 @@ class QUrl;
 namespace platform {
 
 enum class Icon { None, Information, Exclamation, Critical };
+
+// What the save dialog hands back: the chosen path (empty on cancel) and the index of the
+// chosen file type in the list it was given.
+struct SaveChoice {
+    QString path;
+    int type = 0;
+};
 
 class Platform {
 public:
@@ -36,10 +44,11 @@ public:
     virtual bool retryBox(QWidget* parent, const QString& text, const QString& title,
                           Icon icon) = 0;
 
-    // The save-file dialog; returns the chosen path, or an empty text on cancel.
-    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
-                                 const QString& fileName, const QString& filter,
-                                 const QString& defaultSuffix) = 0;
+    // The save-file dialog with its file types ("Текстовые файлы (*.txt)" and the like), the
+    // first one chosen when it opens.
+    virtual SaveChoice saveFileName(QWidget* parent, const QString& title, const QString& folder,
+                                    const QString& fileName, const QStringList& types,
+                                    const QString& defaultSuffix) = 0;
 
     // The print dialog on the printer; returns whether the user chose to print (to a printer or
     // a PDF file, as the printer is then set).

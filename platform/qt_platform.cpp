@@ -161,12 +161,15 @@ void keepFromReadingFiles(QFileDialog& dialog)
 
 } // namespace
 
-QString QtPlatform::saveFileName(QWidget* parent, const QString& title, const QString& folder,
-                                 const QString& fileName, const QString& filter,
-                                 const QString& defaultSuffix)
+SaveChoice QtPlatform::saveFileName(QWidget* parent, const QString& title, const QString& folder,
+                                    const QString& fileName, const QStringList& types,
+                                    const QString& defaultSuffix)
 {
-    QFileDialog dialog(parent, title, folder, filter);
+    QFileDialog dialog(parent, title, folder);
     keepFromReadingFiles(dialog);
+    dialog.setNameFilters(types);
+    if (!types.isEmpty())
+        dialog.selectNameFilter(types.constFirst());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -175,7 +178,8 @@ QString QtPlatform::saveFileName(QWidget* parent, const QString& title, const QS
     dialog.selectFile(fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    return {dialog.selectedFiles().constFirst(),
+            static_cast<int>(std::max<qsizetype>(0, types.indexOf(dialog.selectedNameFilter())))};
 }
 
 bool QtPlatform::printDialog(QWidget* parent, QPrinter& printer)
@@ -196,7 +200,8 @@ bool QtPlatform::printDialog(QWidget* parent, QPrinter& printer)
                 const QFileInfo now(field->text());
                 const QString chosen =
                     saveFileName(&dialog, dialog.windowTitle(), now.absolutePath(), now.fileName(),
-                                 QStringLiteral("PDF (*.pdf)"), "pdf");
+                                 {QStringLiteral("PDF (*.pdf)")}, "pdf")
+                        .path;
                 if (!chosen.isEmpty())
                     field->setText(QDir::toNativeSeparators(chosen));
             });

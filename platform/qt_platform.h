@@ -31,9 +31,9 @@ public:
     void pause(int milliseconds) override;
     void messageBox(QWidget* parent, const QString& text, const QString& title, Icon icon) override;
     bool retryBox(QWidget* parent, const QString& text, const QString& title, Icon icon) override;
-    QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
-                         const QString& fileName, const QString& filter,
-                         const QString& defaultSuffix) override;
+    SaveChoice saveFileName(QWidget* parent, const QString& title, const QString& folder,
+                            const QString& fileName, const QStringList& types,
+                            const QString& defaultSuffix) override;
     bool printDialog(QWidget* parent, QPrinter& printer) override;
     QString desktopFolder() override;
     void setClipboardText(const QString& text) override;

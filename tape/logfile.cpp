@@ -1,5 +1,6 @@
 #include "logfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -70,6 +71,27 @@ FileResult CreateEmptyIfMissing(const std::string& path)
 FileResult WriteLogFile(const std::string& path, const TapeLines& lines)
 {
     return ReplaceFile(path, [&lines](ByteSink& out) { lines.writeTo(out); });
+}
+
+FileResult WriteUtf8TextFile(const std::string& path, const TapeLines& lines)
+{
+    return ReplaceFile(path, [&lines](ByteSink& out) {
+        constexpr std::size_t GatherBytes = 64 * 1024;
+        std::string gathered;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::string line = lines.at(i);
+            std::replace_if(
+                line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+            gathered += line;
+            gathered += '\n';
+            if (gathered.size() >= GatherBytes) {
+                out.put(gathered);
+                gathered.clear();
+            }
+        }
+        if (!gathered.empty())
+            out.put(gathered);
+    });
 }
 
 } // namespace calc

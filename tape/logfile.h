@@ -35,4 +35,8 @@ FileResult CreateEmptyIfMissing(const std::string& path);
 // was.
 FileResult WriteLogFile(const std::string& path, const TapeLines& lines);
 
+// The same lines as UTF-8 text, every line ended by LF, as editors on Linux expect; CR and
+// LF inside a line are written as blanks. Replaces the file whole as WriteLogFile does.
+FileResult WriteUtf8TextFile(const std::string& path, const TapeLines& lines);
+
 } // namespace calc

@@ -62,7 +62,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 
-(cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb ./tarnwick-calc) \
+# The user's own choices (the main keyboard's operators) play no part.
+(cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" ./tarnwick-calc) \
     >"$work/program.log" 2>&1 &
 calc=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Calculator Tarnwick$' | head -n1) ||

@@ -193,6 +193,27 @@ TEST_F(TapeFiles, WriteCreatesAndReplacesWholeFiles)
     EXPECT_EQ(names(), Names{"Log.txt"});
 }
 
+// State: lines read from a Windows-1251 file, and lines added in the run (one holding a line
+// break and a sign Windows-1251 lacks). Action: written as UTF-8 text over a longer file.
+// Expected: the same lines in UTF-8, each ended by LF alone, the break as a blank, the file
+// replaced whole; no lines, an empty file.
+TEST_F(TapeFiles, Utf8TextHoldsTheSameLinesWithLfEnds)
+{
+    const std::string log = path("Log.txt");
+    put(log, "   5,\r\n\xD1\xF7\xE5\xF2\r\n");
+    calc::TapeLines lines = ReadLogFile(log).lines;
+    lines.push_back("=");
+    lines.push_back("Итог\r\nмарт \u2713");
+    const std::string saved = path("Счет.txt");
+    put(saved, std::string(10000, 'x'));
+    ASSERT_TRUE(calc::WriteUtf8TextFile(saved, lines).ok);
+    EXPECT_EQ(get(saved), "   5,\nСчет\n=\nИтог  март \u2713\n");
+    EXPECT_EQ(get(log), "   5,\r\n\xD1\xF7\xE5\xF2\r\n") << "the source file untouched";
+
+    ASSERT_TRUE(calc::WriteUtf8TextFile(saved, {}).ok);
+    EXPECT_EQ(get(saved), "");
+}
+
 TEST_F(TapeFiles, WriteKeepsTheModeOfAnExistingFile)
 {
     const std::string file = path("Log.txt");

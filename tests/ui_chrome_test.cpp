@@ -271,10 +271,14 @@ TEST_F(ChromeTest, RightButtonOnBareAreaOpensMenuNotOnAButton)
     EXPECT_EQ(w->lblDisplay->text(), "3,") << "any mouse button presses a key";
     QTest::mousePress(win, Qt::RightButton, {}, bare());
     EXPECT_TRUE(w->Meny->isVisible());
-    ASSERT_EQ(w->Meny->actions().size(), 2);
-    EXPECT_EQ(w->Meny->actions()[0]->text(), QString::fromUtf8("Справка"));
-    EXPECT_EQ(w->Meny->actions()[1]->text(), QString::fromUtf8("О программе"));
+    const QList<QAction*> items = w->Meny->actions();
     w->Meny->close();
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(items[0]->text(), QString::fromUtf8("Справка"));
+    EXPECT_EQ(items[1]->text(), QString::fromUtf8("Клавиши"));
+    EXPECT_EQ(items[2]->text(), QString::fromUtf8("О программе"));
+    EXPECT_TRUE(items[3]->isSeparator());
+    EXPECT_EQ(items[4]->text(), QString::fromUtf8("Знаки действий с основной клавиатуры"));
     QTest::mouseRelease(win, Qt::RightButton, {}, bare());
 
     w->help->trigger();

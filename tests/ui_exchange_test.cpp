@@ -570,7 +570,9 @@ TEST_F(ExchangeTest, SavedFileHoldsTheBytesLogTxtHoldsForTheSameTape)
     EXPECT_EQ(asked.title, QString::fromUtf8("Сохранение расчетов в текстовом документе"));
     EXPECT_EQ(asked.folder, dir.path());
     EXPECT_EQ(asked.fileName, QString::fromUtf8("Счет.txt"));
-    EXPECT_EQ(asked.filter, QString::fromUtf8("Текстовые файлы (*.txt)"));
+    EXPECT_EQ(asked.types, (QStringList{QString::fromUtf8("Текстовые файлы (*.txt)"),
+                                        QString::fromUtf8("Текст UTF-8 (*.txt)")}))
+        << "Windows-1251 first, as it always was";
     EXPECT_EQ(asked.defaultSuffix, "txt");
     EXPECT_EQ(tape->InitDir, dir.path());
     EXPECT_EQ(tape->SaveFileName, saved);

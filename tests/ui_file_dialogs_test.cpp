@@ -84,7 +84,8 @@ TEST(FileDialogs, TheSaveAndPrintDialogsDoNotReadWhatTheyList)
             EXPECT_NE(dynamic_cast<const platform::NoPeekFileIcons*>(d->iconProvider()), nullptr);
         },
         &saveSeen);
-    EXPECT_TRUE(desktop.saveFileName(&owner, "t", "/proc", "x.txt", "*.txt", "txt").isEmpty());
+    EXPECT_TRUE(
+        desktop.saveFileName(&owner, "t", "/proc", "x.txt", {"*.txt"}, "txt").path.isEmpty());
     EXPECT_TRUE(saveSeen);
 
     bool printSeen = false;

@@ -207,7 +207,8 @@ TEST_F(KeyboardOnly, MenuKeysOpenThePopupMenuOfTheFocusedWindow)
         QCursor::setPos(0, 0);
         key(k, mods);
         ASSERT_EQ(shownMenus(), QList<QMenu*>{w->Meny});
-        EXPECT_EQ(actionTexts(w->Meny), (QStringList{u("Справка"), u("О программе")}));
+        EXPECT_EQ(actionTexts(w->Meny), (QStringList{u("Справка"), u("Клавиши"), u("О программе"),
+                                                     u("Знаки действий с основной клавиатуры")}));
         EXPECT_TRUE(opensAt(w->Meny, w->mapToGlobal(w->rect().center())));
         closeMenus();
         const QPoint over = w->mapToGlobal(QPoint(30, w->height() - 30));

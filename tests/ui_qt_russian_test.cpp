@@ -75,8 +75,10 @@ TEST(QtInRussian, SaveDialogButtonsAndLabels)
         // run, a dialog's nested loop would return at once outside it.
         QString chosen = "not asked";
         QTimer::singleShot(0, [&] {
-            chosen = desktop.saveFileName(nullptr, u("Сохранить расчет"), dir.path(), u("Счет.txt"),
-                                          u("Текст (*.txt)"), "txt");
+            chosen = desktop
+                         .saveFileName(nullptr, u("Сохранить расчет"), dir.path(), u("Счет.txt"),
+                                       {u("Текст (*.txt)")}, "txt")
+                         .path;
             QCoreApplication::exit(0);
         });
         QTimer watchdog;

@@ -27,14 +27,15 @@ void FakePlatform::messageBox(QWidget*, const QString& text, const QString& titl
         onMessage(messages.back());
 }
 
-QString FakePlatform::saveFileName(QWidget*, const QString& title, const QString& folder,
-                                   const QString& fileName, const QString& filter,
-                                   const QString& defaultSuffix)
+platform::SaveChoice FakePlatform::saveFileName(QWidget*, const QString& title,
+                                                const QString& folder, const QString& fileName,
+                                                const QStringList& types,
+                                                const QString& defaultSuffix)
 {
-    saveRequests.push_back({title, folder, fileName, filter, defaultSuffix});
+    saveRequests.push_back({title, folder, fileName, types, defaultSuffix});
     if (onSaveDialog)
         onSaveDialog();
-    return saveAnswer;
+    return {saveAnswer, saveTypeAnswer};
 }
 
 void FakePlatform::setTopmost(QWidget* window, bool topmost)

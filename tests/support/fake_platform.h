@@ -39,9 +39,9 @@ public:
             onRetry();
         return again;
     }
-    QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
-                         const QString& fileName, const QString& filter,
-                         const QString& defaultSuffix) override;
+    platform::SaveChoice saveFileName(QWidget* parent, const QString& title, const QString& folder,
+                                      const QString& fileName, const QStringList& types,
+                                      const QString& defaultSuffix) override;
     bool printDialog(QWidget*, QPrinter& printer) override
     {
         ++printDialogs;
@@ -84,12 +84,16 @@ public:
     std::vector<int> pauses;
     bool realPauses = false; // true: wait for real (event loop), as the desktop does
 
-    // The save dialog: what it was asked, and what it answers (empty = cancel).
+    // The save dialog: what it was asked, and what it answers (empty = cancel) with which of
+    // its file types.
     struct SaveRequest {
-        QString title, folder, fileName, filter, defaultSuffix;
+        QString title, folder, fileName;
+        QStringList types;
+        QString defaultSuffix;
     };
     std::vector<SaveRequest> saveRequests;
     QString saveAnswer;
+    int saveTypeAnswer = 0;
 
     // The print dialog: how often it was asked for, what it sets on the printer (a PDF file)
     // and whether it answers "print".

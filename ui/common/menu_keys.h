@@ -2,6 +2,7 @@
 
 // The keys that open a window's popup menu, as a right click does: Shift+F10 and the Menu key.
 
+#include <QAction>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QWidget>
@@ -21,6 +22,16 @@ inline QPoint keyboardMenuPlace(const QWidget* area, QPoint elsewhere)
 {
     const QPoint pointer = QCursor::pos();
     return area->rect().contains(area->mapFromGlobal(pointer)) ? pointer : elsewhere;
+}
+
+// A popup menu's item shows the key that does the same thing. The key is the window's to
+// handle: an action that lives only in a popup menu has no active shortcut, so nothing acts
+// twice.
+inline void showMenuKey(QAction* action, QKeySequence key)
+{
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    action->setShortcutVisibleInContextMenu(true);
 }
 
 } // namespace ui

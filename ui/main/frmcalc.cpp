@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "display_label.h"
 #include "grouping.h"
+#include "menu_keys.h"
 #include "messages.h"
 #include "numtext.h"
 #include "painted.h"
@@ -14,6 +15,7 @@
 #include "pick_dialog.h"
 #include "pictures.h"
 #include "platform.h"
+#include "preferences.h"
 #include "spisok.h"
 #include "tape.h"
 #include "twips.h"
@@ -293,8 +295,18 @@ void frmCalc::buildControls()
     Meny->setObjectName("Meny");
     help = Meny->addAction(QString::fromUtf8(HelpMenuText), this, &frmCalc::help_Click);
     help->setObjectName("help");
+    klavishi = Meny->addAction(QString::fromUtf8(KeysMenuText), this, &frmCalc::klavishi_Click);
+    klavishi->setObjectName("klavishi");
     proga = Meny->addAction(QString::fromUtf8(AboutMenuText), this, &frmCalc::proga_Click);
     proga->setObjectName("proga");
+    Meny->addSeparator();
+    znaki = Meny->addAction(QString::fromUtf8(MainKeysMenuText));
+    znaki->setObjectName("znaki");
+    znaki->setCheckable(true);
+    MainKeyOperators = mainKeyboardOperatorsChosen();
+    znaki->setChecked(MainKeyOperators);
+    connect(znaki, &QAction::toggled, this, &frmCalc::znaki_Click);
+    showMenuKey(help, Qt::Key_F1);
 }
 
 void frmCalc::buildKeypad()
@@ -566,6 +578,20 @@ void frmCalc::help_Click()
 {
     platform::current().messageBox(this, QString::fromUtf8(HelpMessageText),
                                    QString::fromUtf8(HelpMenuText), platform::Icon::Information);
+}
+
+void frmCalc::klavishi_Click()
+{
+    platform::current().messageBox(this, QString::fromUtf8(KeysMessageText),
+                                   QString::fromUtf8(KeysMenuText), platform::Icon::Information);
+}
+
+void frmCalc::toTapeWindow()
+{
+    // With the tape closed, F6 opens it as "Показать счет >" does.
+    if (Image5->isVisible())
+        Image5_Click();
+    Tape->comeForward();
 }
 
 void frmCalc::proga_Click()

@@ -93,7 +93,9 @@ public:
     QTimer* Timer2 = nullptr;
     QMenu* Meny = nullptr;
     QAction* help = nullptr;
+    QAction* klavishi = nullptr; // "Клавиши": the list of keys
     QAction* proga = nullptr;
+    QAction* znaki = nullptr; // checkable: the main keyboard's operators act
 
     // Window-level state.
     int TypingDescription = 0;
@@ -109,7 +111,12 @@ public:
     void Form_MouseDown(int Button, int Shift, int X, int Y);
     void Form_MouseMove(int Button, int Shift, int X, int Y);
     void help_Click();
+    void klavishi_Click();
     void proga_Click();
+    // The main keyboard's + - * / = act as the keypad's do, or not; the choice is kept.
+    void znaki_Click(bool checked);
+    // F6: to the tape window, which opens as Image5 opens it when the user had closed it.
+    void toTapeWindow();
     void Timer1_Timer();
     void Timer2_Timer();
     void Image3_Click(int Index);
@@ -202,7 +209,17 @@ private:
     // One key through the key tables; typedInTape for a key the tape window passed on.
     // Returns whether the key was taken and goes no further.
     bool takeKey(const QKeyEvent& key, bool typedInTape);
-    static bool isCalculatorKey(const QKeyEvent& key);
+    bool isCalculatorKey(const QKeyEvent& key) const;
+    // Whether the main keyboard's operators act (chosen in the menu, or a screen reader
+    // listens and takes the keypad for itself).
+    bool mainKeysAct() const;
+    // And whether they act for a key now: not while the description box has the focus.
+    bool mainKeysHere() const;
+    // While they do not, the first of them in a run says at the display where the operators
+    // are and where the switch is.
+    void operatorHint(const QKeyEvent& key);
+    bool MainKeyOperators = false;
+    bool operatorHintShown = false;
     bool alreadySeen(const QKeyEvent* key, QWidget* receiver);
     struct KeySeen {
         int type = 0;

@@ -4,19 +4,31 @@
 #include "frmcalc.h"
 
 #include "accessible.h"
+#include "display_label.h"
 #include "menu_keys.h"
+#include "messages.h"
 #include "pick_dialog.h"
 #include "platform.h"
+#include "preferences.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 
 namespace ui {
+
+namespace {
+
+// How long the hint about the main keyboard's operators stays, unless a click ends it.
+constexpr int OperatorHintMs = 10000;
+
+} // namespace
 
 void frmCalc::simulatedPress(calc::Key key)
 {
@@ -81,19 +93,17 @@ void frmCalc::Form_KeyUp(int KeyCode, int)
 
 namespace {
 
-// The key-up table's code of a key (Enter, the keypad's operators), or 0. A screen reader
-// takes the keypad for its own commands: while one listens, the main keyboard's operators
-// and "=" do what the keypad's do.
-int keyUpCode(const QKeyEvent* key)
+// The key-up table's code of a key (Enter, the keypad's operators), or 0. With mainKeys the
+// main keyboard's operators and "=" do what the keypad's do.
+int keyUpCode(const QKeyEvent* key, bool mainKeys)
 {
-    const bool screenReader = accessible::screenReaderActive();
-    const bool keypad = key->modifiers() & Qt::KeypadModifier || screenReader;
+    const bool keypad = key->modifiers() & Qt::KeypadModifier || mainKeys;
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return 13;
     case Qt::Key_Equal:
-        return screenReader ? 13 : 0;
+        return mainKeys ? 13 : 0;
     case Qt::Key_Asterisk:
         return keypad ? 106 : 0;
     case Qt::Key_Plus:
@@ -104,6 +114,22 @@ int keyUpCode(const QKeyEvent* key)
         return keypad ? 111 : 0;
     default:
         return 0;
+    }
+}
+
+bool isMainKeyboardOperator(const QKeyEvent& key)
+{
+    if (key.modifiers() & Qt::KeypadModifier)
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+    case Qt::Key_Asterisk:
+    case Qt::Key_Slash:
+    case Qt::Key_Equal:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -150,6 +176,10 @@ bool frmCalc::commandKey(const QKeyEvent* key)
         help_Click();
         return true;
     }
+    if (combination == QKeyCombination(Qt::Key_F6)) {
+        toTapeWindow();
+        return true;
+    }
     return false;
 }
 
@@ -178,7 +208,7 @@ bool frmCalc::takeKey(const QKeyEvent& key, bool typedInTape)
     if (key.type() == QEvent::KeyPress) {
         if (commandKey(&key))
             return true;
-        if (const int code = keyUpCode(&key))
+        if (const int code = keyUpCode(&key, mainKeysHere()))
             notePressForKeyUp(code, key, typedInTape);
         if (key.key() == Qt::Key_Escape)
             Form_KeyDown(27, 0);
@@ -190,18 +220,53 @@ bool frmCalc::takeKey(const QKeyEvent& key, bool typedInTape)
             Form_KeyPress(key.text().at(0).unicode());
     } else {
         // The press's code: a release of Shift+"=" may come as "=" once Shift is up.
-        if (const int code = takePressForKeyUp(keyUpCode(&key), key)) {
+        if (const int code = takePressForKeyUp(keyUpCode(&key, mainKeysHere()), key)) {
             Form_KeyUp(code, 0);
             return typedInTape;
         }
+        if (!typedInTape)
+            operatorHint(key);
     }
     return false;
 }
 
-bool frmCalc::isCalculatorKey(const QKeyEvent& key)
+bool frmCalc::mainKeysAct() const
+{
+    return MainKeyOperators || accessible::screenReaderActive();
+}
+
+bool frmCalc::mainKeysHere() const
+{
+    // In the description box they are text ("Аренда - март"), as the keypad's are not.
+    return mainKeysAct() && !Text1->hasFocus();
+}
+
+void frmCalc::operatorHint(const QKeyEvent& key)
+{
+    // Shown once the key is done with (its release); typed into the description box the sign
+    // is text. The hint stays its time, or until a click, while the user types on.
+    if (operatorHintShown || mainKeysAct() || !isMainKeyboardOperator(key) || key.isAutoRepeat() ||
+        Text1->hasFocus() || !isActiveWindow())
+        return;
+    operatorHintShown = true;
+    QTimer::singleShot(0, this, [this] {
+        QToolTip::showText(lblDisplay->mapToGlobal(QPoint(0, lblDisplay->height())),
+                           QString::fromUtf8(MainKeysHintText), lblDisplay, QRect(),
+                           OperatorHintMs);
+    });
+}
+
+void frmCalc::znaki_Click(bool checked)
+{
+    MainKeyOperators = checked;
+    // Not stored (a configuration folder without write access): the choice holds for this run.
+    chooseMainKeyboardOperators(checked);
+}
+
+bool frmCalc::isCalculatorKey(const QKeyEvent& key) const
 {
     const QKeyCombination combination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key()));
-    if (isPasteKey(combination) || keyUpCode(&key) != 0)
+    if (isPasteKey(combination) || keyUpCode(&key, mainKeysHere()) != 0)
         return true;
     switch (key.key()) {
     case Qt::Key_Escape:

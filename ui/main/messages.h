@@ -22,5 +22,9 @@ extern const char* const AboutMenuText;   // "О программе"
 extern const char* const HelpMessageText; // the two-line help
 extern const char* const DisplayTip;      // the display labels' tooltip
 extern const char* const NoNumberTip; // a refused paste: "В буфере обмена нет числа"
+extern const char* const KeysMenuText;    // "Клавиши"
+extern const char* const KeysMessageText; // the list of keys
+extern const char* const MainKeysMenuText; // "Знаки действий с основной клавиатуры"
+extern const char* const MainKeysHintText; // where the operators are while that item is off
 
 } // namespace ui

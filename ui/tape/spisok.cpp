@@ -60,6 +60,7 @@ const char* const HelpMessage = "Вы можете возвратиться на
                                 "прижав левой кнопкой мыши.\r\n";
 const char* const SaveTitle = "Сохранение расчетов в текстовом документе";
 const char* const SaveFilter = "Текстовые файлы (*.txt)";
+const char* const SaveFilterUtf8 = "Текст UTF-8 (*.txt)";
 const char* const SaveDefaultName = "Счет.txt";
 const char* const TapeLineMime = "application/x-tarnwick-tape-line";
 
@@ -185,12 +186,9 @@ spisok::spisok(const QString& logPath)
     List1->setGeometry(twipRect(300, 390, 3645, 2760));
     List1Height = List1->height();
     List1->setModel(model);
-    List1->setTextElideMode(Qt::ElideNone);
     List1->setSelectionBehavior(QAbstractItemView::SelectRows);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // A list box has no horizontal scroll bar: a long line is cut at the right edge.
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont listFont("Arial");
     listFont.setPixelSize(pointPixels(8.25));
     List1->setFont(listFont);
@@ -240,6 +238,11 @@ spisok::spisok(const QString& logPath)
     Restore = Meny->addAction(QString::fromUtf8(RestoreText), this, &spisok::Restore_Click);
     Restore->setObjectName("Restore");
     Restore->setVisible(false);
+    // The keys tapeKey takes for them.
+    showMenuKey(sawe, QKeySequence(Qt::CTRL | Qt::Key_S));
+    showMenuKey(help, QKeySequence(Qt::Key_F1));
+    showMenuKey(Print, QKeySequence(Qt::CTRL | Qt::Key_P));
+    showMenuKey(Restore, QKeySequence(Qt::CTRL | Qt::Key_Z));
 }
 
 spisok::~spisok() = default;
@@ -570,9 +573,30 @@ bool spisok::tapeKey(const QKeyEvent* key)
         Restore_Click();
     else if (isMenuKey(key))
         popupFromKeyboard();
+    else if (combination == QKeyCombination(Qt::Key_F1))
+        help_Click();
+    else if (combination == (Qt::CTRL | Qt::Key_S))
+        sawe_Click();
+    else if (combination == QKeyCombination(Qt::Key_F6) && mainWindow)
+        toMainWindow();
     else
         return false;
     return true;
+}
+
+void spisok::comeForward()
+{
+    show();
+    raise();
+    activateWindow();
+    List1->setFocus(Qt::ShortcutFocusReason);
+}
+
+void spisok::toMainWindow()
+{
+    mainWindow->show();
+    mainWindow->raise();
+    mainWindow->activateWindow();
 }
 
 void spisok::Find_Open()
@@ -663,7 +687,12 @@ void spisok::Copy_Click()
         platform::current().beep();
         return;
     }
-    platform::current().setClipboardText(QString::fromStdString(lines.currentLine()));
+    // A number line is three blanks and the number: the number goes alone, ready to be pasted
+    // anywhere.
+    std::string line = lines.currentLine();
+    if (line.starts_with("   ") && calc::ReadNumber(line))
+        line.erase(0, 3);
+    platform::current().setClipboardText(QString::fromStdString(line));
 }
 
 void spisok::Print_Click()
@@ -696,14 +725,16 @@ void spisok::Print_Click()
 void spisok::sawe_Click()
 {
     InitDir = platform::current().desktopFolder();
-    const QString chosen = platform::current().saveFileName(
+    // Windows-1251 with CR LF, as "Log.txt", unless the user chooses UTF-8 with LF.
+    const platform::SaveChoice chosen = platform::current().saveFileName(
         this, QString::fromUtf8(SaveTitle), InitDir, QString::fromUtf8(SaveDefaultName),
-        QString::fromUtf8(SaveFilter), "txt");
-    if (chosen.isEmpty())
+        {QString::fromUtf8(SaveFilter), QString::fromUtf8(SaveFilterUtf8)}, "txt");
+    if (chosen.path.isEmpty())
         return;
-    SaveFileName = chosen;
-    const calc::FileResult result =
-        calc::WriteLogFile(QFile::encodeName(SaveFileName).toStdString(), lines.all());
+    SaveFileName = chosen.path;
+    const std::string path = QFile::encodeName(SaveFileName).toStdString();
+    const calc::FileResult result = chosen.type == 1 ? calc::WriteUtf8TextFile(path, lines.all())
+                                                     : calc::WriteLogFile(path, lines.all());
     if (!result.ok) {
         tell(QString("Не удалось сохранить расчет в файл\n%1\n(%2).")
                  .arg(SaveFileName, QString::fromStdString(result.error)));

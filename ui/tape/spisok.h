@@ -81,6 +81,10 @@ public:
     void List1_MouseDown(int Button, int Shift, int X, int Y);
     // Enter on the list: the selected line is used as a drag of it onto lblDisplay would be.
     void List1_Enter();
+    // F6 from the main window: this window shown, active, its list taking the keys.
+    void comeForward();
+    // F6 here: the main window active.
+    void toMainWindow();
     // Shift+F10 or the Menu key: the popup menu, where the mouse would open it.
     void popupFromKeyboard();
     // Ctrl+F: the find line at the bottom of the list, which gives it room while it is open.
@@ -91,7 +95,7 @@ public:
     void Find_Next();
     void Find_Previous();
     void Find_Typed();
-    // Ctrl+C: the selected line to the clipboard as plain text.
+    // Ctrl+C: the selected line to the clipboard as plain text; of a number line the number.
     void Copy_Click();
     // Ctrl+P and the popup menu's "Печать...": the print dialog, then the tape as it stands.
     void Print_Click();

@@ -52,6 +52,17 @@ QVariant TapeListModel::data(const QModelIndex& index, int role) const
             shown += QChar(0x2026);
         return shown;
     }
+    if (role == Qt::ToolTipRole) {
+        // The whole line, for one that does not fit in the list; a dropped text of megabytes
+        // shows its first few thousand characters.
+        constexpr std::size_t TipBytes = 4096;
+        bool whole = true;
+        QString tip = QString::fromStdString(
+            tape.all().head(static_cast<std::size_t>(index.row()), TipBytes, whole));
+        if (!whole)
+            tip += QChar(0x2026);
+        return tip;
+    }
     return {};
 }
 

@@ -1,21 +1,68 @@
 #include "tape_view.h"
 
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace ui {
 
+namespace {
+
+// The room the item delegate gives a line's text: the row less the style's text margins.
+int textRoom(const QWidget* view, int rowWidth)
+{
+    return rowWidth -
+           2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+}
+
+// A rule is a line of one sign repeated (the separator of 47 "=", the 33 asterisks): too wide
+// for the list, it is drawn with its signs closer together instead of cut. Returns the
+// spacing that makes it fit, or nothing for a line that is no rule or fits as it is.
+std::optional<qreal> ruleSpacing(const QString& text, const QFont& font, int room)
+{
+    if (text.size() < 3 || QStringLiteral("=*-_").indexOf(text.front()) < 0 ||
+        text.count(text.front()) != text.size())
+        return std::nullopt;
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    if (width <= room)
+        return std::nullopt;
+    return qreal(room - width - 1) / text.size();
+}
+
+class TapeLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (const std::optional<qreal> spacing = ruleSpacing(
+                option->text, option->font, textRoom(option->widget, option->rect.width())))
+            option->font.setLetterSpacing(QFont::AbsoluteSpacing, *spacing);
+    }
+};
+
+} // namespace
+
 TapeView::TapeView(QWidget* parent) : QAbstractItemView(parent)
 {
-    // A list box has no horizontal scroll bar: a long line is cut at the right edge.
+    setItemDelegate(new TapeLineDelegate(this));
+    // A list box has no horizontal scroll bar: a long line is cut at the right edge, with
+    // "…" there, and shows itself whole in its tooltip.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollMode(ScrollPerPixel);
-    setTextElideMode(Qt::ElideNone);
+    setTextElideMode(Qt::ElideRight);
     setTabKeyNavigation(false);
 }
 
@@ -286,6 +333,34 @@ void TapeView::paintEvent(QPaintEvent* event)
             option.state &= ~QStyle::State_Enabled;
         delegate->paint(&painter, option, index);
     }
+}
+
+bool TapeView::rowElided(int row) const
+{
+    if (!model() || row < 0 || row >= rows())
+        return false;
+    const QString text = model()->index(row, 0, rootIndex()).data(Qt::DisplayRole).toString();
+    const int room = textRoom(this, viewport()->width());
+    return !ruleSpacing(text, font(), room) && fontMetrics().horizontalAdvance(text) > room;
+}
+
+bool TapeView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && rowElided(index.row())) {
+            // As plain text, whatever signs a dropped text holds.
+            QToolTip::showText(help->globalPos(),
+                               Qt::convertFromPlainText(index.data(Qt::ToolTipRole).toString()),
+                               viewport(), visualRect(index));
+            return true;
+        }
+        // A line that fits needs no tooltip of its own: the list's tooltip, if it has one.
+        QToolTip::hideText();
+        return QAbstractScrollArea::viewportEvent(event);
+    }
+    return QAbstractItemView::viewportEvent(event);
 }
 
 void TapeView::scrollContentsBy(int dx, int dy)

@@ -21,6 +21,9 @@ public:
     // The font's line height and a pixel of space, as a list box spaces its lines.
     int rowHeight() const;
 
+    // Whether the row's line is wider than the list and shown cut, with "…" where it is cut.
+    bool rowElided(int row) const;
+
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
@@ -42,6 +45,8 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 
     void paintEvent(QPaintEvent* event) override;
+    // A line shown cut shows its whole text in a tooltip; elsewhere the list's own tooltip.
+    bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
 

@@ -1,0 +1,339 @@
+// The calculator on a keyboard without a numeric keypad, and its keys made visible: the main
+// keyboard's operators switched on in the menu and kept between runs, the hint while they are
+// off, the keys shown in the menus, F6 between the windows, F1 in the tape window and the list
+// of keys. Every key is a real key event.
+
+#include "fake_platform.h"
+#include "frmcalc.h"
+#include "preferences.h"
+#include "spisok.h"
+#include "tape_view.h"
+#include "window_helpers.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using ui::frmCalc;
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class Laptop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(ui::chooseMainKeyboardOperators(false));
+        open();
+    }
+    void TearDown() override
+    {
+        hideHint();
+        w->close();
+        w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::chooseMainKeyboardOperators(false);
+    }
+
+    // A run of the program: a main window and its tape, the main window active.
+    void open()
+    {
+        if (w)
+            w->close();
+        w = std::make_unique<frmCalc>(dir.filePath("Log.txt"));
+        w->start();
+        tape = w->tapeWindow();
+        activate(w.get());
+    }
+    void activate(QWidget* window)
+    {
+        QCoreApplication::processEvents();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        fake.active = window;
+    }
+    static QWidget* keyTarget()
+    {
+        QWidget* f = QApplication::focusWidget();
+        return f ? f : QApplication::activeWindow();
+    }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(keyTarget(), k, m); }
+    // Characters typed on the main keyboard ("7+3=" as a laptop types them).
+    void type(const char* keys)
+    {
+        QTest::keyClicks(keyTarget(), keys);
+        ASSERT_TRUE(flashesEnded(*w));
+    }
+    static void hideHint()
+    {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    }
+    static bool hintShown()
+    {
+        return QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1000);
+    }
+
+    FakePlatform fake;
+    QTemporaryDir dir;
+    std::unique_ptr<frmCalc> w;
+    ui::spisok* tape = nullptr;
+};
+
+const char* const Hint = "Знаки действий набираются на цифровой клавиатуре.\n"
+                         "Чтобы набирать их на основной, включите в меню (правая кнопка мыши\n"
+                         "или Shift+F10) пункт «Знаки действий с основной клавиатуры».";
+
+// State: a first run, the item off. Action: 7+3= and 8-2 on the main keyboard, then the
+// item chosen, then a new run. Expected: while off the signs do nothing (7, 3 make 73), the
+// first of them shows the hint at the display once a run and no box; on, they calculate, and
+// the choice holds in the next run until it is taken back.
+TEST_F(Laptop, MainKeyboardOperatorsFollowTheMenuItemAndAreKeptBetweenRuns)
+{
+    EXPECT_FALSE(w->znaki->isChecked());
+    type("7+");
+    ASSERT_TRUE(hintShown()) << "the first main-keyboard sign tells where the signs are";
+    EXPECT_EQ(QToolTip::text(), u(Hint));
+    type("3");
+    EXPECT_EQ(w->engine.display(), "73,") << "the sign did nothing";
+    hideHint();
+    type("-2*");
+    EXPECT_FALSE(hintShown()) << "once a run";
+    EXPECT_EQ(w->engine.display(), "732,");
+    EXPECT_TRUE(fake.messages.empty()) << "a hint, not a box";
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    type("8");
+    key(Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(flashesEnded(*w));
+    EXPECT_EQ(w->engine.display(), "740") << "the keypad's signs act as ever";
+
+    w->znaki->trigger();
+    EXPECT_TRUE(w->znaki->isChecked());
+    struct Row {
+        const char* keys;
+        const char* display;
+    };
+    const Row rows[] = {{"7+3=", "10"}, {"9-2*3=", "21"}, {"8/4\r", "2"}};
+    auto calculates = [&] {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.keys);
+            key(Qt::Key_Escape);
+            type(r.keys);
+            EXPECT_EQ(w->engine.display(), r.display);
+        }
+    };
+    calculates();
+
+    open();
+    EXPECT_TRUE(w->znaki->isChecked()) << "the choice is kept between runs";
+    calculates();
+    EXPECT_FALSE(QToolTip::isVisible());
+    w->znaki->trigger();
+    open();
+    EXPECT_FALSE(w->znaki->isChecked());
+    type("7+3");
+    EXPECT_EQ(w->engine.display(), "73,");
+    EXPECT_TRUE(hintShown()) << "a new run hints again";
+}
+
+// State: a screen reader listens, the item off. Action: 7+3= on the main keyboard.
+// Expected: the signs calculate, as the reader takes the keypad, and no hint is shown.
+TEST_F(Laptop, ScreenReaderKeepsTheMainKeyboardsOperators)
+{
+    fake.screenReader = true;
+    type("7+3=");
+    EXPECT_EQ(w->engine.display(), "10");
+    EXPECT_FALSE(hintShown());
+    EXPECT_FALSE(w->znaki->isChecked());
+}
+
+// State: a number typed, then the description box has the focus, the item off and on.
+// Action: signs typed into the box. Expected: they are text in the box, no hint and no
+// operation; the keypad's signs still act there.
+TEST_F(Laptop, SignsTypedInTheDescriptionAreText)
+{
+    type("5");
+    const QStringList tapeBefore = tapeLines(*w);
+    QTest::mouseClick(w->Text1, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(w->Text1->hasFocus());
+    QTest::keyClicks(w->Text1, "a+b");
+    EXPECT_FALSE(hintShown());
+    w->znaki->trigger();
+    QTest::keyClicks(w->Text1, "-c=");
+    ASSERT_TRUE(flashesEnded(*w));
+    EXPECT_EQ(w->Text1->text(), "a+b-c=");
+    EXPECT_EQ(tapeLines(*w), tapeBefore) << "no operation";
+    QTest::keyClick(w->Text1, Qt::Key_Plus, Qt::KeypadModifier);
+    ASSERT_TRUE(flashesEnded(*w));
+    EXPECT_EQ(tapeLines(*w).size(), tapeBefore.size() + 2) << "the keypad's + wrote its lines";
+}
+
+// State: both windows shown, then the tape closed. Action: F6 in each window. Expected: F6
+// moves to the other window, the tape's list taking the keys; with the tape closed F6 opens
+// it as "Показать счет >" does.
+TEST_F(Laptop, F6MovesBetweenTheWindowsAndOpensAClosedTape)
+{
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        key(Qt::Key_F6);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+        EXPECT_TRUE(tape->List1->hasFocus());
+        fake.active = tape;
+        key(Qt::Key_F6);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        fake.active = w.get();
+    }
+    tape->close();
+    ASSERT_TRUE(w->Image5->isVisible());
+    activate(w.get());
+    key(Qt::Key_F6);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    EXPECT_TRUE(tape->isVisible());
+    EXPECT_FALSE(w->Image5->isVisible()) << "opened as Image5 opens it";
+    EXPECT_EQ(w->engine.display(), "0") << "F6 is no key of the calculator";
+}
+
+// State: each window active. Action: F1, Ctrl+P, Ctrl+S, Ctrl+Z, and "Клавиши" in the menu.
+// Expected: each key acts once, in its own window: the tape's help in the tape window, the
+// main help in the main window; the key list names the keys; the menus show those keys.
+TEST_F(Laptop, KeysActOnceAndTheMenusShowThem)
+{
+    activate(tape);
+    tape->List1->setFocus();
+    key(Qt::Key_F1);
+    ASSERT_EQ(fake.messages.size(), 1u) << "F1 acts once";
+    EXPECT_EQ(fake.messages[0].title, u("Справка"));
+    EXPECT_EQ(fake.messages[0].text, u("Вы можете возвратиться на любую строчку\r\n"
+                                       "просто перетащив ее, на дисплей.\r\n"
+                                       "прижав левой кнопкой мыши.\r\n"));
+    fake.printAnswer = false;
+    key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(fake.printDialogs, 1);
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(fake.saveRequests.size(), 1u);
+    tape->appendLine(std::string("   5"));
+    tape->Clear_Click();
+    ASSERT_EQ(tapeLines(*w).size(), 2);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(tapeLines(*w).size(), 3);
+    EXPECT_FALSE(tape->Restore->isVisible()) << "one undo, not two";
+
+    activate(w.get());
+    fake.messages.clear();
+    key(Qt::Key_F1);
+    ASSERT_EQ(fake.messages.size(), 1u);
+    EXPECT_EQ(fake.messages[0].text,
+              u("С - очистить все (Esc)\r\nСЕ - Удалить текущию запись (Delete)"));
+    w->klavishi->trigger();
+    ASSERT_EQ(fake.messages.size(), 2u);
+    EXPECT_EQ(fake.messages[1].title, u("Клавиши"));
+    EXPECT_EQ(fake.messages[1].icon, platform::Icon::Information);
+    for (const char* k : {"Enter", "Esc", "Delete", "Backspace", "Ctrl+C", "Ctrl+V", "F1", "F6",
+                          "Shift+F10", "Ctrl+F", "Ctrl+P", "Ctrl+Z", "Ctrl+S"})
+        EXPECT_TRUE(fake.messages[1].text.contains(u(k))) << k;
+
+    const std::pair<QAction*, const char*> shown[] = {
+        {w->help, "F1"},         {tape->help, "F1"},        {tape->sawe, "Ctrl+S"},
+        {tape->Print, "Ctrl+P"}, {tape->Restore, "Ctrl+Z"},
+    };
+    for (const auto& [action, keys] : shown) {
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), keys);
+        EXPECT_TRUE(action->isShortcutVisibleInContextMenu());
+    }
+}
+
+// State: a tape with a line wider than the list, a number line, a text line of three blanks
+// and the separator. Action: the pointer rests on each line; Ctrl+C on each. Expected: the wide
+// line is cut with "…" and shows itself whole in a tooltip; the separator is drawn whole; a
+// line that fits has no tooltip of its own; Ctrl+C copies a number line's number alone and
+// any other line as it stands.
+TEST_F(Laptop, WideLinesShowThemselvesInATooltipAndCopyKeepsNumbersBare)
+{
+    const QString wide =
+        u("   Квартплата за март, электричество по счетчику и вода, всего за квартал");
+    tape->appendLine(wide);
+    tape->appendLine(std::string("   12,5"));
+    tape->appendLine(std::string("   Итог"));
+    tape->ScrollToNewest();
+    ui::TapeView* list = tape->List1;
+    const int separator = 1, wideRow = 2, number = 3, text = 4;
+    ASSERT_EQ(tapeLines(*w).at(separator), QString(47, '='));
+    EXPECT_TRUE(list->rowElided(wideRow));
+    EXPECT_EQ(list->textElideMode(), Qt::ElideRight);
+    EXPECT_FALSE(list->rowElided(separator)) << "the separator is drawn whole";
+    EXPECT_FALSE(list->rowElided(number));
+
+    auto restOn = [&](int row) {
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+    };
+    restOn(wideRow);
+    ASSERT_TRUE(hintShown());
+    EXPECT_EQ(QToolTip::text(), Qt::convertFromPlainText(wide));
+    EXPECT_EQ(list->model()->index(wideRow, 0).data(Qt::ToolTipRole).toString(), wide);
+    hideHint();
+    for (int row : {separator, number}) {
+        restOn(row);
+        EXPECT_FALSE(hintShown()) << row;
+    }
+
+    activate(tape);
+    list->setFocus();
+    const std::pair<int, QString> copies[] = {
+        {number, "12,5"}, {text, u("   Итог")}, {wideRow, wide}, {separator, QString(47, '=')}};
+    for (const auto& [row, copied] : copies) {
+        list->setCurrentIndex(list->model()->index(row, 0));
+        key(Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(fake.clipboard, copied) << row;
+    }
+    // Seen at scale 1: the wide line ends in "…", the separator is a whole double rule.
+    if (qEnvironmentVariableIsSet("TAPE_SHOT"))
+        list->grab().save(qEnvironmentVariable("TAPE_SHOT"));
+}
+
+// State: a tape with Russian lines. Action: saved once as each file type of the dialog.
+// Expected: the first (default) type writes Windows-1251 with CR LF, as "Log.txt" holds it;
+// "Текст UTF-8 (*.txt)" writes the same lines in UTF-8 with LF; "Log.txt" stays as it was.
+TEST_F(Laptop, SaveDialogOffersUtf8WithLfBesideWindows1251)
+{
+    tape->Clear_Click();
+    tape->appendLine(std::string("   12,5"));
+    tape->appendLine(u("Итог"));
+    ASSERT_TRUE(tape->writeLog());
+    const QByteArray log = readBytes(dir.filePath("Log.txt"));
+    const QStringList lines = tapeLines(*w);
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        const QString saved = dir.filePath(QString("saved%1.txt").arg(type));
+        fake.saveAnswer = saved;
+        fake.saveTypeAnswer = type;
+        tape->sawe_Click();
+        ASSERT_EQ(fake.saveRequests.back().types,
+                  (QStringList{u("Текстовые файлы (*.txt)"), u("Текст UTF-8 (*.txt)")}));
+        const QByteArray bytes = readBytes(saved);
+        if (type == 0) {
+            EXPECT_EQ(bytes, log);
+        } else {
+            EXPECT_EQ(bytes, (lines.join('\n') + '\n').toUtf8());
+            EXPECT_FALSE(bytes.contains('\r'));
+            EXPECT_TRUE(bytes.contains("\xD0\x98\xD1\x82\xD0\xBE\xD0\xB3")) << "Итог in UTF-8";
+        }
+    }
+    EXPECT_TRUE(fake.messages.empty());
+    EXPECT_EQ(readBytes(dir.filePath("Log.txt")), log);
+}
+
+} // namespace
