@@ -80,8 +80,10 @@ protected:
     // The folder's files other than "Log.txt", hidden ones too.
     QStringList leftovers() const
     {
+        // The run's journal lies beside Log.txt while the run lasts.
         QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         files.removeAll("Log.txt");
+        files.removeIf([](const QString& name) { return name.endsWith(".journal"); });
         return files;
     }
 
