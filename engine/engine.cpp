@@ -30,42 +30,17 @@ std::string WithLeadingMinus(std::string_view text)
     return negative;
 }
 
-// Unwinds a key to its failure path: an overflow, an invalid result or a text that is no number.
-struct Failure {};
-
-double readOrFail(const std::string& text)
+// The operation an operator key of the given index (picOperator) leaves pending.
+Op OperatorOf(int Index)
 {
-    const std::optional<double> value = ReadNumber(text);
-    if (!value)
-        throw Failure{};
-    return *value;
+    static constexpr Op operators[] = {Op::Divide, Op::Add, Op::Multiply, Op::Subtract, Op::Equals};
+    return operators[Index];
 }
 
-double checked(double result)
+// A result the display can show: a finite number.
+std::optional<double> Finite(double value)
 {
-    if (!std::isfinite(result))
-        throw Failure{};
-    return result;
-}
-
-std::string OperatorSymbol(int Index)
-{
-    switch (Index) {
-    case 0:
-        return "/";
-    case 1:
-        return "+";
-    case 2:
-        return "*";
-    case 3:
-        return "-";
-    case 4:
-        return "=";
-    case -1:
-        return "%";
-    default:
-        return "";
-    }
+    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 bool onlyBlanks(const std::string& text)
@@ -298,7 +273,7 @@ void Engine::picCancel_MouseDown()
     S.DecimalTyped = false;
     S.OperandCount = 0;
     S.EntryMode = Cleared;
-    S.PendingOp = " ";
+    S.PendingOp = Op::None;
     host.scrollToNewest();
 }
 
@@ -329,142 +304,179 @@ void Engine::picOperator_MouseDown(int Index)
     host.setKeyLook(key, true);
     if (Display == ",")
         return;
-    const std::string s = OperatorSymbol(Index);
-
-    try {
-        // Nothing goes onto the tape before the display proves to be a number: a text dropped
-        // from another program, an empty display or a lone sign is refused as a whole.
-        readOrFail(Display);
-        if (s == "=" && S.EntryMode == AfterOperator) {
-            S.Operand2 = readOrFail(Display);
-            S.EntryMode = Typing;
-        }
-        S.LastEntryText = Display;
-        if (S.EntryMode != AfterOperator && S.EntryMode != MinusPending)
-            tape(NumberLine(Display));
-        if (S.EntryMode == Typing)
-            ++S.OperandCount;
-
-        if (S.OperandCount == 0) {
-            if (s == "-" && S.EntryMode != MinusPending) {
-                setDisplayText(WithLeadingMinus(Display));
-                S.EntryMode = MinusPending;
-            }
-        } else if (S.OperandCount == 1) {
-            S.Accumulator = readOrFail(Display);
-            if (s == "-" && S.PendingOp != "=" && S.EntryMode != Typing)
-                S.EntryMode = MinusPending;
-        } else if (S.OperandCount == 2) {
-            S.Operand2 = readOrFail(S.LastEntryText);
-            double result = S.Accumulator;
-            if (S.PendingOp == "+") {
-                result = S.Accumulator + S.Operand2;
-            } else if (S.PendingOp == "-") {
-                result = S.Accumulator - S.Operand2;
-            } else if (S.PendingOp == "*" || S.PendingOp == "%") {
-                result = S.Accumulator * S.Operand2;
-            } else if (S.PendingOp == "/") {
-                if (S.Operand2 == 0)
-                    host.showMessage(Message::DivideByZero);
-                else
-                    result = S.Accumulator / S.Operand2;
-            } else if (S.PendingOp == "=") {
-                result = S.Operand2;
-            }
-            S.Accumulator = checked(result);
-            setDisplayText(NumberText(S.Accumulator));
-            S.OperandCount = 1;
-        }
-
-        if (S.EntryMode != MinusPending) {
-            S.EntryMode = AfterOperator;
-            S.PendingOp = s;
-        }
-
-        if (S.PendingOp == "+" || S.PendingOp == "-" || S.PendingOp == "/") {
-            if (S.EntryMode != MinusPending)
-                tape(S.PendingOp);
-        } else if (S.PendingOp == "*") {
-            if (Display == "0")
-                return;
-            if (S.EntryMode != MinusPending)
-                tape("x");
-        } else if (S.PendingOp == "=") {
-            if (S.PercentRate != 0) {
-                completePercent();
-                return;
-            }
-            if (S.ShareTimes100 != 0) {
-                completeShare();
-                return;
-            }
-            tape("=");
-            tape(NumberLine(Display));
-            tape(Asterisks);
-        }
-        host.scrollToNewest();
-    } catch (const Failure&) {
+    if (!operate(OperatorOf(Index)))
         fail(key);
-    }
 }
 
-void Engine::completePercent()
+bool Engine::operate(Op op)
 {
-    S.Operand2 = readOrFail(S.LastEntryText);
-    setDisplayText(NumberText(checked(checked(S.Operand2 * S.PercentRate) / 100)));
+    // Nothing goes onto the tape before the display proves to be a number: a text dropped from
+    // another program, an empty display or a lone sign is refused as a whole.
+    const std::optional<double> shown = ReadNumber(Display);
+    if (!shown)
+        return false;
+    if (op == Op::Equals && S.EntryMode == AfterOperator) {
+        S.Operand2 = *shown;
+        S.EntryMode = Typing;
+    }
+    S.LastEntryText = Display;
+    if (S.EntryMode != AfterOperator && S.EntryMode != MinusPending)
+        tape(NumberLine(Display));
+    if (S.EntryMode == Typing)
+        ++S.OperandCount;
+
+    if (S.OperandCount == 0) {
+        if (op == Op::Subtract && S.EntryMode != MinusPending) {
+            setDisplayText(WithLeadingMinus(Display));
+            S.EntryMode = MinusPending;
+        }
+    } else if (S.OperandCount == 1) {
+        S.Accumulator = *shown;
+        if (op == Op::Subtract && S.PendingOp != Op::Equals && S.EntryMode != Typing)
+            S.EntryMode = MinusPending;
+    } else if (S.OperandCount == 2) {
+        const std::optional<double> operand = ReadNumber(S.LastEntryText);
+        if (!operand)
+            return false;
+        S.Operand2 = *operand;
+        double result = S.Accumulator;
+        switch (S.PendingOp) {
+        case Op::Add:
+            result = S.Accumulator + S.Operand2;
+            break;
+        case Op::Subtract:
+            result = S.Accumulator - S.Operand2;
+            break;
+        case Op::Multiply:
+        case Op::Percent:
+            result = S.Accumulator * S.Operand2;
+            break;
+        case Op::Divide:
+            if (S.Operand2 == 0)
+                host.showMessage(Message::DivideByZero);
+            else
+                result = S.Accumulator / S.Operand2;
+            break;
+        case Op::Equals:
+            result = S.Operand2;
+            break;
+        case Op::None:
+            break;
+        }
+        if (!Finite(result))
+            return false;
+        S.Accumulator = result;
+        setDisplayText(NumberText(S.Accumulator));
+        S.OperandCount = 1;
+    }
+
+    if (S.EntryMode != MinusPending) {
+        S.EntryMode = AfterOperator;
+        S.PendingOp = op;
+    }
+
+    switch (S.PendingOp) {
+    case Op::Add:
+    case Op::Subtract:
+    case Op::Divide:
+        if (S.EntryMode != MinusPending)
+            tape(S.PendingOp == Op::Add ? "+" : S.PendingOp == Op::Subtract ? "-" : "/");
+        break;
+    case Op::Multiply:
+        if (Display == "0")
+            return true;
+        if (S.EntryMode != MinusPending)
+            tape("x");
+        break;
+    case Op::Equals:
+        if (S.PercentRate != 0)
+            return completePercent();
+        if (S.ShareTimes100 != 0)
+            return completeShare();
+        tape("=");
+        tape(NumberLine(Display));
+        tape(Asterisks);
+        break;
+    case Op::Percent:
+    case Op::None:
+        break;
+    }
+    host.scrollToNewest();
+    return true;
+}
+
+bool Engine::completePercent()
+{
+    const std::optional<double> operand = ReadNumber(S.LastEntryText);
+    if (!operand)
+        return false;
+    S.Operand2 = *operand;
+    const std::optional<double> product = Finite(S.Operand2 * S.PercentRate);
+    if (!product)
+        return false;
+    setDisplayText(NumberText(*product / 100));
     S.PercentRate = 0;
     tape("=");
     tape(NumberLine(Display));
     tape(Asterisks);
     S.OperandCount = 1;
     host.scrollToNewest();
+    return true;
 }
 
-void Engine::completeShare()
+bool Engine::completeShare()
 {
-    S.Operand2 = readOrFail(S.LastEntryText);
-    if (S.Operand2 == 0)
-        throw Failure{};
-    setDisplayText(NumberText(checked(S.ShareTimes100 / S.Operand2)));
+    const std::optional<double> operand = ReadNumber(S.LastEntryText);
+    if (!operand || *operand == 0)
+        return false;
+    S.Operand2 = *operand;
+    const std::optional<double> share = Finite(S.ShareTimes100 / S.Operand2);
+    if (!share)
+        return false;
+    setDisplayText(NumberText(*share));
     S.ShareTimes100 = 0;
     tape("составляет");
     tape(NumberLine(Display) + " %");
     tape(Asterisks);
     S.OperandCount = 1;
     host.scrollToNewest();
+    return true;
 }
 
 void Engine::picPercent_MouseDown()
 {
     host.setKeyLook(Key::Percent, true);
-    try {
-        S.PercentRate = readOrFail(Display);
-        tape("Расчет  " + NumberText(S.PercentRate) + "% от числа...");
-        S.EntryMode = AfterOperator;
-        S.PendingOp = OperatorSymbol(-1);
-        S.DecimalTyped = true;
-        ++S.OperandCount;
-        host.scrollToNewest();
-        setDisplayText("0,");
-    } catch (const Failure&) {
+    const std::optional<double> rate = ReadNumber(Display);
+    if (!rate) {
         fail(Key::Percent);
+        return;
     }
+    S.PercentRate = *rate;
+    tape("Расчет  " + NumberText(S.PercentRate) + "% от числа...");
+    S.EntryMode = AfterOperator;
+    S.PendingOp = Op::Percent;
+    S.DecimalTyped = true;
+    ++S.OperandCount;
+    host.scrollToNewest();
+    setDisplayText("0,");
 }
 
 void Engine::Picture4_MouseDown()
 {
     host.setKeyLook(Key::Share, true);
-    try {
-        S.ShareTimes100 = checked(readOrFail(Display) * 100);
-        tape("Число  " + NumberText(S.ShareTimes100 / 100) + " от числа...");
-        S.EntryMode = AfterOperator;
-        S.DecimalTyped = true;
-        ++S.OperandCount;
-        host.scrollToNewest();
-        setDisplayText("0,");
-    } catch (const Failure&) {
+    const std::optional<double> number = ReadNumber(Display);
+    const std::optional<double> times100 = number ? Finite(*number * 100) : std::nullopt;
+    if (!times100) {
         fail(Key::Share);
+        return;
     }
+    S.ShareTimes100 = *times100;
+    tape("Число  " + NumberText(S.ShareTimes100 / 100) + " от числа...");
+    S.EntryMode = AfterOperator;
+    S.DecimalTyped = true;
+    ++S.OperandCount;
+    host.scrollToNewest();
+    setDisplayText("0,");
 }
 
 void Engine::Picture6_MouseDown()

@@ -83,11 +83,15 @@ enum EntryModeValue {
     EntryCleared = 4,
 };
 
+// The operation waiting for its second operand: an operator key's, "=" after a result, or
+// the per cent key's multiplication.
+enum class Op { None, Divide, Add, Multiply, Subtract, Equals, Percent };
+
 // The calculation state, named as the program names it.
 struct State {
-    int EntryMode = Cleared;
+    EntryModeValue EntryMode = Cleared;
     bool DecimalTyped = false;
-    std::string PendingOp = " ";
+    Op PendingOp = Op::None;
     int OperandCount = 0;
     double Accumulator = 0;
     double Operand2 = 0;
@@ -150,8 +154,11 @@ private:
     void tape(const std::string& line);
     void pressCancelEntry(); // CE pressed by the program: down, held 100 ms, up
     void fail(Key pressed);  // centillion message, C, release of the pressed key
-    void completePercent();
-    void completeShare();
+    // An operator's work; false when the display, an operand or the result is no number the
+    // calculator can hold (the key then takes the failure path).
+    bool operate(Op op);
+    bool completePercent();
+    bool completeShare();
 
     CalcHost& host;
     State S;

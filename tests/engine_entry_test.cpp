@@ -47,7 +47,7 @@ TEST(Entry, ClearResetsTheCalculationButNotPercentagesOrMemory)
     EXPECT_EQ(calc.engine.display(), "0");
     EXPECT_EQ(calc.engine.state().EntryMode, Cleared);
     EXPECT_EQ(calc.engine.state().OperandCount, 0);
-    EXPECT_EQ(calc.engine.state().PendingOp, " ");
+    EXPECT_EQ(calc.engine.state().PendingOp, calc::Op::None);
     EXPECT_EQ(calc.engine.state().Accumulator, 0);
     EXPECT_EQ(calc.engine.state().Operand2, 0);
     EXPECT_FALSE(calc.engine.state().DecimalTyped);
@@ -63,7 +63,7 @@ TEST(Entry, CancelEntryKeepsThePendingOperation)
     Calc calc;
     calc.keys("5+3E");
     EXPECT_EQ(calc.engine.state().Accumulator, 5);
-    EXPECT_EQ(calc.engine.state().PendingOp, "+");
+    EXPECT_EQ(calc.engine.state().PendingOp, calc::Op::Add);
     EXPECT_EQ(calc.engine.state().EntryMode, EntryCleared);
     calc.keys("4=");
     EXPECT_EQ(calc.engine.display(), "9");
@@ -142,7 +142,7 @@ TEST(Entry, SetDisplayChangesOnlyTheDisplay)
     EXPECT_EQ(calc.host.displays.back(), "abc");
     EXPECT_EQ(calc.engine.state().EntryMode, Typing);
     EXPECT_EQ(calc.engine.state().OperandCount, 1);
-    EXPECT_EQ(calc.engine.state().PendingOp, "+");
+    EXPECT_EQ(calc.engine.state().PendingOp, calc::Op::Add);
 }
 
 TEST(Entry, ResetIsAFreshStart)
@@ -154,7 +154,7 @@ TEST(Entry, ResetIsAFreshStart)
     EXPECT_EQ(calc.engine.display(), "0");
     EXPECT_EQ(calc.engine.state().EntryMode, Cleared);
     EXPECT_EQ(calc.engine.state().OperandCount, 0);
-    EXPECT_EQ(calc.engine.state().PendingOp, " ");
+    EXPECT_EQ(calc.engine.state().PendingOp, calc::Op::None);
     EXPECT_EQ(calc.engine.state().PercentRate, 0);
     EXPECT_EQ(calc.engine.state().ShareTimes100, 0);
     EXPECT_EQ(calc.engine.state().LastEntryText, "");

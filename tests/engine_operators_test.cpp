@@ -61,7 +61,7 @@ TEST(Operators, OperatorOnBareSeparatorDoesNothing)
     calc.host.clear();
     calc.keys("=");
     EXPECT_EQ(calc.host.events, (std::vector<std::string>{"look = down", "look = up"}));
-    EXPECT_EQ(calc.engine.state().PendingOp, "+");
+    EXPECT_EQ(calc.engine.state().PendingOp, calc::Op::Add);
 }
 
 TEST(Operators, DivisionByZeroKeepsTheFirstOperand)
@@ -129,7 +129,7 @@ void ExpectClearedState(const Engine& engine)
     EXPECT_EQ(engine.display(), "0");
     EXPECT_EQ(engine.state().EntryMode, Cleared);
     EXPECT_EQ(engine.state().OperandCount, 0);
-    EXPECT_EQ(engine.state().PendingOp, " ");
+    EXPECT_EQ(engine.state().PendingOp, calc::Op::None);
     EXPECT_EQ(engine.state().Accumulator, 0);
 }
 

@@ -54,13 +54,13 @@ TEST(Percentages, KeyStateAfterPercentageAndShare)
     Calc calc;
     calc.keys("5+3*12%");
     EXPECT_EQ(calc.engine.state().EntryMode, AfterOperator);
-    EXPECT_EQ(calc.engine.state().PendingOp, "%");
+    EXPECT_EQ(calc.engine.state().PendingOp, calc::Op::Percent);
     EXPECT_TRUE(calc.engine.state().DecimalTyped);
     EXPECT_EQ(calc.engine.state().OperandCount, 2);
 
     Calc share;
     share.keys("5+3*15S");
-    EXPECT_EQ(share.engine.state().PendingOp, "*"); // the share key leaves the pending operator
+    EXPECT_EQ(share.engine.state().PendingOp, calc::Op::Multiply); // the share key leaves the pending operator
     EXPECT_EQ(share.engine.state().OperandCount, 2);
     EXPECT_EQ(share.host.scrolls, 3);
 }

@@ -539,7 +539,7 @@ TEST_F(KeyboardTest, MainKeyboardOperatorsAreNotMapped)
     key(Qt::Key_Equal);
     EXPECT_EQ(tapeSize(), before) << "no operator reached the engine";
     EXPECT_EQ(display(), "6,");
-    EXPECT_EQ(w->engine.state().PendingOp, " ");
+    EXPECT_EQ(w->engine.state().PendingOp, calc::Op::None);
 }
 
 TEST_F(KeyboardTest, EnterActsOnKeyReleaseOnceEvenWhenRepeated)
@@ -663,7 +663,7 @@ TEST_F(KeyboardTest, DescriptionBoxTypedIntoAfterAMousePress)
     const std::size_t before = tapeSize();
     QTest::keyClick(w->Text1, Qt::Key_Asterisk, Qt::KeypadModifier);
     EXPECT_GT(tapeSize(), before);
-    EXPECT_EQ(w->engine.state().PendingOp, "*");
+    EXPECT_EQ(w->engine.state().PendingOp, calc::Op::Multiply);
     // Delete deletes in the box and clears the entry; Escape clears all.
     w->Text1->setCursorPosition(0);
     QTest::keyClick(w->Text1, Qt::Key_Delete);
@@ -671,7 +671,7 @@ TEST_F(KeyboardTest, DescriptionBoxTypedIntoAfterAMousePress)
     EXPECT_EQ(display(), "0,");
     QTest::keyClick(w->Text1, Qt::Key_Escape);
     EXPECT_EQ(display(), "0");
-    EXPECT_EQ(w->engine.state().PendingOp, " ");
+    EXPECT_EQ(w->engine.state().PendingOp, calc::Op::None);
     EXPECT_EQ(w->TypingDescription, 1) << "keys never change the flag";
 }
 
