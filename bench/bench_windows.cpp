@@ -174,7 +174,7 @@ void dropFigures(const QString& folder, FakePlatform& fake)
         key(w.picNumber[5]);
         const double dropMs = dropOnce();
         const double tickMs = timeMs([&] {
-            w.Timer2_Timer();
+            w.showGrouped();
             w.repaint();
         });
         const double operatorMs = key(w.picOperator[1]);
@@ -258,7 +258,7 @@ void pasteFigures(const QString& folder, FakePlatform& fake)
         QCoreApplication::processEvents();
         const double ms = timeMs([&] {
             QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
-            w.Timer2_Timer();
+            w.showGrouped();
             w.repaint();
             QCoreApplication::processEvents();
         });

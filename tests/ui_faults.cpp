@@ -211,7 +211,6 @@ TEST_F(UiFaults, TextDroppedFromAnotherProgramShowsAndTheNextKeysTakeTheFailureP
             QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
             QCoreApplication::sendEvent(label, &dropped);
             EXPECT_EQ(QString::fromStdString(w->engine.display()), drop.text) << "taken whole";
-            w->Timer2_Timer();
             w->repaint();
         };
 

@@ -286,10 +286,6 @@ void frmCalc::buildControls()
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &frmCalc::Timer1_Timer);
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName("Timer2");
-    Timer2->setInterval(200);
-    connect(Timer2, &QTimer::timeout, this, &frmCalc::Timer2_Timer);
 
     Meny = new QMenu(this);
     Meny->setObjectName("Meny");
@@ -431,7 +427,6 @@ void frmCalc::start()
             placePair(screen);
     });
     Timer1->start();
-    Timer2->start();
 }
 
 void frmCalc::placePair(const QRect& available)
@@ -466,7 +461,6 @@ void frmCalc::Form_Unload()
     Tape->writeAtEnd();
     Tape->endRun();
     Timer1->stop();
-    Timer2->stop();
     QCoreApplication::exit(0);
 }
 
@@ -485,6 +479,7 @@ void frmCalc::displayChanged(const std::string& text)
 {
     lblDisplay->setDisplayText(QString::fromStdString(text));
     accessible::setReadOutText(lblDisplay, lblDisplay->displayText());
+    showGrouped();
 }
 
 void frmCalc::memoryChanged(const std::string& text)
@@ -521,10 +516,9 @@ void frmCalc::holdLooks(int milliseconds)
 
 // ---- window handlers ----
 
-void frmCalc::Timer2_Timer()
+void frmCalc::showGrouped()
 {
-    // Five ticks a second: an unchanged display (which may be a dropped text of megabytes)
-    // is not grouped again.
+    // An unchanged display (which may be a dropped text of megabytes) is not grouped again.
     if (groupedFrom && *groupedFrom == engine.display())
         return;
     groupedFrom = engine.display();

@@ -2,8 +2,8 @@
 
 // The main window. Keys -> engine -> display: every keypad button's mouse-down and mouse-up
 // go to the engine's press and release of its key, the engine changes the display text and
-// appends tape lines through this window, which acts as its host; the grouping timer Timer2 copies
-// the display, digit-grouped, into lblDubl five times a second. The keyboard
+// appends tape lines through this window, which acts as its host; each change of the display is
+// copied, digit-grouped, into lblDubl laid over it. The keyboard
 // (Form_KeyDown/KeyPress/KeyUp through key preview) presses the same buttons with a visible 100 ms
 // flash that ends by a timer, so every key is taken at once, in the order typed, each in full. The
 // tape window spisok is docked at the right edge by Timer1 and is written to "Log.txt" when this
@@ -90,7 +90,6 @@ public:
     PictureButton* Image5 = nullptr;
     std::array<PictureButton*, 2> Image6{};
     QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
     QMenu* Meny = nullptr;
     QAction* help = nullptr;
     QAction* klavishi = nullptr; // "Клавиши": the list of keys
@@ -118,7 +117,8 @@ public:
     // F6: to the tape window, which opens as Image5 opens it when the user had closed it.
     void toTapeWindow();
     void Timer1_Timer();
-    void Timer2_Timer();
+    // lblDubl shows the display digit-grouped, or steps behind it when the text has no grouping.
+    void showGrouped();
     void Image3_Click(int Index);
     void Image5_Click();
     void Image6_Click(int Index);
@@ -203,7 +203,7 @@ private:
 
     std::unique_ptr<spisok> Tape;
     bool unloading = false;
-    std::optional<std::string> groupedFrom; // the display text Timer2 grouped last
+    std::optional<std::string> groupedFrom; // the display text grouped last
     KeyLooks looks{
         [this](calc::Key key, bool pressed) { keyButton(key)->setBorderStyle(pressed ? 1 : 0); }};
     // One key through the key tables; typedInTape for a key the tape window passed on.
