@@ -1,5 +1,5 @@
 // The about window: what shows at opening, the frame cycle, the two reveals tick by tick, the
-// finale and closing inside its pauses, the picture and the links, one window at a time, and
+// finale and closing during its waits, the picture and the links, one window at a time, and
 // finding the system-information program through a registry.
 
 #include "about.h"
@@ -108,21 +108,14 @@ public:
     Key nextKey = 100;
 };
 
-// The fake platform with a hook inside every pause and program starts that can fail.
+// The fake platform with program starts that can fail.
 class AboutPlatform : public FakePlatform {
 public:
-    void pause(int milliseconds) override
-    {
-        FakePlatform::pause(milliseconds);
-        if (onPause)
-            onPause(milliseconds);
-    }
     bool startProgram(const QString& program) override
     {
         FakePlatform::startProgram(program);
         return startSucceeds;
     }
-    std::function<void(int)> onPause;
     bool startSucceeds = true;
 };
 
@@ -186,11 +179,7 @@ protected:
         for (int i = 0; window->Width(window->Picture2) >= 400 && i < 1000; ++i)
             window->Timer3_Timer();
     }
-    void TearDown() override
-    {
-        fake.onPause = nullptr;
-        delete window.data();
-    }
+    void TearDown() override { delete window.data(); }
 
     AboutPlatform fake;
     FakeRegistry registry;
@@ -374,7 +363,7 @@ TEST_F(AboutTest, StripJumpsToTheMailRowWhoseLabelsAppearWithTheFirstTimer3Tick)
     EXPECT_DOUBLE_EQ(w.Top(w.Picture2), top + bob(step) + bob(step + 1));
 }
 
-TEST_F(AboutTest, SecondRowRevealThenLineAndButtonsInOrderAroundThePauses)
+TEST_F(AboutTest, SecondRowRevealThenLineAndButtonsInOrderAroundTheWaits)
 {
     oProge& w = *open();
     tickFirstRow();
@@ -386,81 +375,110 @@ TEST_F(AboutTest, SecondRowRevealThenLineAndButtonsInOrderAroundThePauses)
         ASSERT_NEAR(w.Left(w.Picture2) + w.Width(w.Picture2), right, 1e-9);
         ASSERT_FALSE(w.Line1_0->isVisible());
         ASSERT_FALSE(w.cmdSysInfo->isVisible());
-        ASSERT_TRUE(fake.pauses.empty());
+        ASSERT_FALSE(w.FinaleTimer->isActive());
     }
     EXPECT_TRUE(w.Timer3->isActive());
 
-    struct Seen {
-        int ms;
-        bool line, sysInfo, ok, timer3;
-    };
-    std::vector<Seen> seen;
-    fake.onPause = [&](int ms) {
-        seen.push_back({ms, w.Line1_0->isVisible(), w.cmdSysInfo->isVisible(), w.cmdOK->isVisible(),
-                        w.Timer3->isActive()});
-    };
+    // The finale tick: Timer3 stops, Line1(0) shows, and the first wait of 500 ms starts.
     const Place before = w.place(w.Picture2);
     w.Timer3_Timer();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].ms, 500);
-    EXPECT_TRUE(seen[0].line);
-    EXPECT_FALSE(seen[0].sysInfo);
-    EXPECT_FALSE(seen[0].ok);
-    EXPECT_FALSE(seen[0].timer3) << "stopped before the first pause";
-    EXPECT_EQ(seen[1].ms, 300);
-    EXPECT_TRUE(seen[1].sysInfo);
-    EXPECT_FALSE(seen[1].ok);
-    EXPECT_TRUE(w.cmdOK->isVisible());
-    EXPECT_TRUE(w.cmdSysInfo->isVisible());
+    EXPECT_FALSE(w.Timer3->isActive());
+    EXPECT_TRUE(w.Line1_0->isVisible());
+    EXPECT_FALSE(w.cmdSysInfo->isVisible());
+    ASSERT_TRUE(w.FinaleTimer->isActive());
+    EXPECT_EQ(w.FinaleTimer->interval(), 500);
     // The tick ends with its bobbing step; the strip stays, narrower than 400 units.
     EXPECT_DOUBLE_EQ(w.Left(w.Picture2), before.Left + 50);
     EXPECT_LT(w.Width(w.Picture2), 400);
     EXPECT_TRUE(w.Picture2->isVisible());
-    EXPECT_FALSE(w.Timer3->isActive());
+
+    w.FinaleTimer->stop();
+    w.FinaleTimer_Timer();
+    EXPECT_TRUE(w.cmdSysInfo->isVisible());
+    EXPECT_FALSE(w.cmdOK->isVisible());
+    ASSERT_TRUE(w.FinaleTimer->isActive());
+    EXPECT_EQ(w.FinaleTimer->interval(), 300);
+
+    w.FinaleTimer->stop();
+    w.FinaleTimer_Timer();
+    EXPECT_TRUE(w.cmdOK->isVisible());
+    EXPECT_EQ(w.focusWidget(), w.cmdOK);
+    EXPECT_FALSE(w.FinaleTimer->isActive());
+    EXPECT_TRUE(fake.pauses.empty()) << "no wait holds the keys back";
 }
 
-TEST_F(AboutTest, ClosingDuringEitherPauseDropsTheRestAndTouchesNoDeletedWidget)
+TEST_F(AboutTest, ClosingDuringEitherWaitDropsTheRestAndTouchesNoDeletedWidget)
 {
-    for (int closeAt : {500, 300}) {
-        SCOPED_TRACE(closeAt);
-        fake.pauses.clear();
+    for (bool sysInfoShown : {false, true}) {
+        SCOPED_TRACE(sysInfoShown);
         oProge* w = open();
         tickToFinale();
-        QPointer<QPushButton> ok = w->cmdOK;
-        fake.onPause = [&](int ms) {
-            if (ms != closeAt)
-                return;
-            window->close();
-            EXPECT_FALSE(window->Timer1->isActive());
-            flushDeletes();
-        };
         w->Timer3_Timer();
-        fake.onPause = nullptr;
-        EXPECT_TRUE(window.isNull()) << "deleted inside the pause";
-        EXPECT_TRUE(ok.isNull());
-        const std::vector<int> expected =
-            closeAt == 500 ? std::vector<int>{500} : std::vector<int>{500, 300};
-        EXPECT_EQ(fake.pauses, expected);
+        if (sysInfoShown) {
+            w->FinaleTimer->stop();
+            w->FinaleTimer_Timer();
+        }
+        QPointer<QTimer> finale = w->FinaleTimer;
+        ASSERT_TRUE(finale->isActive());
+        w->close();
+        EXPECT_FALSE(finale->isActive()) << "the rest of the finale is dropped";
+        flushDeletes();
+        EXPECT_TRUE(window.isNull());
+        EXPECT_TRUE(finale.isNull()) << "no tick can come to a deleted window";
     }
 }
 
-TEST_F(AboutTest, EnterAndEscapeCloseOnlyOnceOkIsShown)
+TEST_F(AboutTest, EscapeClosesAtAnyTimeEnterOnlyOnceOkIsShown)
 {
-    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
-        SCOPED_TRACE(key);
+    // State: the window opened, OK not shown yet. Action: Enter, then Escape. Expected: Enter
+    // does nothing; Escape closes.
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(enter);
         oProge* w = open();
-        QTest::keyClick(w, key);
+        QTest::keyClick(w, enter);
         flushDeletes();
         ASSERT_FALSE(window.isNull()) << "cmdOK is not shown yet";
         w->cmdOK->show();
-        QTest::keyClick(w, key);
+        QTest::keyClick(w, enter);
         flushDeletes();
         EXPECT_TRUE(window.isNull());
     }
+    open();
+    QTest::keyClick(window, Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_TRUE(window.isNull());
     // The close button and cmdOK unload too.
     open()->cmdOK->click();
     flushDeletes();
     EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(AboutTest, EscapeClosesAtOnceWhileTheAnimationRuns)
+{
+    // State: the real timers running, the finale's wait included. Action: a real Escape key
+    // at each stage. Expected: the window closes at once.
+    enum Stage { FirstRow, SecondRow, Finale };
+    for (Stage stage : {FirstRow, SecondRow, Finale}) {
+        SCOPED_TRACE(stage);
+        window = new oProge;
+        window->show();
+        const auto reached = [&] {
+            switch (stage) {
+            case FirstRow:
+                return window->Timer2->isActive() && window->StepCounter > 5;
+            case SecondRow:
+                return window->Timer3->isActive();
+            case Finale:
+                return window->FinaleTimer->isActive();
+            }
+            return false;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(reached, 15000));
+        ASSERT_FALSE(window->cmdOK->isVisible());
+        QTest::keyClick(window, Qt::Key_Escape);
+        flushDeletes();
+        EXPECT_TRUE(window.isNull());
+    }
 }
 
 TEST_F(AboutTest, PictureClickDropsTopmostThenShowsTheMessage)
@@ -542,7 +560,7 @@ TEST_F(AboutTest, OneWindowAtATimeAndReopeningReplaysFromTheStart)
 
 TEST_F(AboutTest, RunsTheWholeSequenceOnItsOwnTimers)
 {
-    // State: real pauses, timers running. Expected: cmdOK within a few seconds, the frames
+    // State: timers running. Expected: cmdOK within a few seconds, the frames
     // going on meanwhile, and Picture1(7) never among them.
     fake.realPauses = true;
     window = new oProge;
@@ -554,7 +572,7 @@ TEST_F(AboutTest, RunsTheWholeSequenceOnItsOwnTimers)
         sevenSeen = sevenSeen || !window->Picture1[7]->isHidden();
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->cmdOK->isVisible(); }, 15000));
-    EXPECT_EQ(fake.pauses, (std::vector<int>{500, 300}));
+    EXPECT_TRUE(window->cmdSysInfo->isVisible());
     EXPECT_GE(frameTicks, 5);
     EXPECT_FALSE(sevenSeen);
     EXPECT_EQ(visibleFrames(*window).size(), 1u);

@@ -14,10 +14,12 @@
 #include "window_helpers.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -455,6 +457,57 @@ TEST_F(DialogTest, TypingInTheIndexBoxChangesNothing)
         EXPECT_EQ(w->engine.display(), kind == Kind::Root ? "2" : "33554432");
         settle();
     }
+}
+
+TEST_F(DialogTest, AltDownOpensTheIndexListWithoutChangingTheIndex)
+{
+    // State: a dialog with the keyboard in Combo1. Action: Alt+Down (Alt+Up, F4), then keys in
+    // the list. Expected: the list opens and the index stays; Escape closes only the list;
+    // Down and Enter in the list pick the next index.
+    for (Kind kind : {Kind::Root, Kind::Power}) {
+        PickDialog* d = open(kind, "32");
+        ASSERT_NE(d, nullptr);
+        QComboBox* combo = d->Combo1;
+        QAbstractItemView* list = combo->view();
+        for (const auto& [key, mods] :
+             {std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_Up, Qt::AltModifier},
+              std::pair{Qt::Key_F4, Qt::NoModifier}}) {
+            SCOPED_TRACE(QKeySequence(key | mods).toString().toStdString());
+            QTest::keyClick(combo, key, mods);
+            ASSERT_TRUE(list->isVisible()) << "the index list is open";
+            EXPECT_EQ(combo->currentText(), "2");
+            QTest::keyClick(list, Qt::Key_Escape);
+            EXPECT_FALSE(list->isVisible());
+            EXPECT_EQ(PickDialog::openDialog(), d) << "Escape in the list leaves the dialog open";
+        }
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(combo->currentText(), "3");
+        EXPECT_EQ(PickDialog::openDialog(), d) << "Enter in the list picks, it does not compute";
+        d->close();
+        settle();
+    }
+}
+
+TEST_F(DialogTest, IndexBoxShowsNoTextCaret)
+{
+    // Typing is thrown away, so the box offers none: no caret is drawn while it has the focus.
+    PickDialog* d = open(Kind::Root, "32");
+    ASSERT_NE(d, nullptr);
+    d->showActive();
+    QApplication::setActiveWindow(d);
+    QLineEdit* edit = d->Combo1->lineEdit();
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    const QImage focused = edit->grab().toImage();
+    edit->clearFocus();
+    EXPECT_EQ(edit->grab().toImage(), focused) << "the focused box looks as the unfocused one";
+    EXPECT_FALSE(edit->testAttribute(Qt::WA_InputMethodEnabled)) << "no input method offered";
+    d->close();
+    settle();
 }
 
 TEST(DialogComboHeight, ListDropsToTheGivenHeightUnlessTheBoxIsInAFrame)

@@ -254,6 +254,8 @@ void oProge::buildControls()
     Timer3 = timer("Timer3", 10, false, &oProge::Timer3_Timer);
     Timer2 = timer("Timer2", 10, true, &oProge::Timer2_Timer);
     Timer1 = timer("Timer1", 150, true, &oProge::Timer1_Timer);
+    FinaleTimer = timer("FinaleTimer", 500, false, &oProge::FinaleTimer_Timer);
+    FinaleTimer->setSingleShot(true);
 }
 
 Place oProge::place(const QWidget* control) const
@@ -371,19 +373,22 @@ void oProge::Timer3_Timer()
     if (Width(Picture2) < 400) {
         Timer3->stop();
         Line1_0->show();
-        // The window may be closed, and deleted, while a pause delivers events.
-        const QPointer<oProge> self(this);
-        platform::current().pause(500);
-        if (!self || self->Unloaded)
-            return;
-        cmdSysInfo->show();
-        platform::current().pause(300);
-        if (!self || self->Unloaded)
-            return;
-        cmdOK->show();
-        cmdOK->setFocus(); // Enter, Space and a screen reader start on it
+        // The finale's two waits are steps of a timer, not pauses: the window keeps taking
+        // keys and clicks meanwhile, so Escape or the close box ends it at once.
+        FinaleTimer->start(500);
     }
     bobbingStep();
+}
+
+void oProge::FinaleTimer_Timer()
+{
+    if (cmdSysInfo->isHidden()) {
+        cmdSysInfo->show();
+        FinaleTimer->start(300);
+        return;
+    }
+    cmdOK->show();
+    cmdOK->setFocus(); // Enter, Space and a screen reader start on it
 }
 
 void oProge::cmdOK_Click()
@@ -499,16 +504,18 @@ void oProge::closeEvent(QCloseEvent* event)
     Timer1->stop();
     Timer2->stop();
     Timer3->stop();
+    FinaleTimer->stop();
     Unloaded = true;
     event->accept();
 }
 
 void oProge::keyPressEvent(QKeyEvent* event)
 {
-    // cmdOK is the default and the cancel button, once it is shown.
+    // Escape closes the window at any time, the animation need not be watched to its end;
+    // Enter is cmdOK's, the default button, once it is shown.
     const int key = event->key();
-    const bool closingKey = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (closingKey && !cmdOK->isHidden()) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Escape || (enter && !cmdOK->isHidden())) {
         cmdOK_Click();
         return;
     }

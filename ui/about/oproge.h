@@ -4,8 +4,9 @@
 // that a bobbing strip (Picture2) uncovers one after the other, then the two buttons.
 // Timer1 cycles the frames; Timer2 shrinks the strip from the left over the home-page row and
 // then moves it to the mail row, where Timer3 does the same and ends with the finale (the
-// separator, a pause, cmdSysInfo, a pause, cmdOK). Positions are kept in the window's own
-// units, as the reveal computes them, and turned into pixels in one place (applyPlace).
+// separator, a wait, cmdSysInfo, a wait, cmdOK; FinaleTimer times the waits). Positions are kept in
+// the window's own units, as the reveal computes them, and turned into pixels in one place
+// (applyPlace).
 
 #include <QHash>
 #include <QPointer>
@@ -54,6 +55,8 @@ public:
     void Timer1_Timer();
     void Timer2_Timer();
     void Timer3_Timer();
+    // The finale after Line1(0): 500 ms later cmdSysInfo, 300 ms after that cmdOK.
+    void FinaleTimer_Timer();
 
     void StartSysInfo();
     bool GetKeyValue(std::uint32_t KeyRoot, const QString& KeyName, const QString& SubKeyRef,
@@ -75,6 +78,7 @@ public:
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;
+    QTimer* FinaleTimer = nullptr;
     QWidget* Picture2 = nullptr;
     std::array<QWidget*, 8> Picture1{};
     QPushButton* cmdOK = nullptr;
@@ -94,7 +98,7 @@ public:
     // Window-level state.
     std::int32_t StepCounter = 0;
     std::uint8_t FrameCounter = 0;
-    bool Unloaded = false; // closed: whatever a pause left undone is dropped
+    bool Unloaded = false; // closed: its timers are stopped, nothing more is shown
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -301,6 +301,25 @@ bool PictureButton::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+static void paintFocusRing(QPainter& p, const QRect& all)
+{
+    // Two solid pixels of yellow just inside the hover outline's band, edged inside by a
+    // pixel of black: it stands out on the dark window and on light artwork alike. Filled
+    // bands, not a pen, so each side keeps its width at fractional scales.
+    const QRect ring = all.adjusted(2, 2, -2, -2);
+    const auto frame = [&p](const QRect& r, int width, const QColor& colour) {
+        p.fillRect(QRect(r.left(), r.top(), r.width(), width), colour);
+        p.fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), colour);
+        p.fillRect(QRect(r.left(), r.top(), width, r.height()), colour);
+        p.fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), colour);
+    };
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    frame(ring.adjusted(2, 2, -2, -2), 1, Qt::black);
+    frame(ring, 2, QColor(255, 255, 0));
+    p.restore();
+}
+
 void PictureButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -339,13 +358,8 @@ void PictureButton::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(inside).adjusted(1, 1, -1, -1));
     }
-    if (hasFocus()) {
-        // The focus ring, dotted inside the edge, light on the dark window.
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(QColor(255, 255, 0), 1, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(all.adjusted(3, 3, -4, -4));
-    }
+    if (hasFocus())
+        paintFocusRing(p, all);
     if (!isEnabled())
         p.fillRect(all, QColor(0, 0, 64, 150)); // greyed into the window's dark blue
 }

@@ -5,8 +5,8 @@
 // strictly inside it. While the outline shows, the button grabs the mouse so that it sees the
 // pointer leave and can hide the outline again. Mouse events are passed on as the program's
 // handlers take them: button (1 left, 2 right, 4 middle), shift state, X and Y in pixels.
-// It takes the keyboard focus with Tab (not with a click), shows a dotted focus ring, and
-// Space presses it as the left mouse button does.
+// It takes the keyboard focus with Tab (not with a click), shows a solid two-pixel focus ring,
+// and Space presses it as the left mouse button does.
 //
 // Two pictures at one place, the upper one showing, make a switch (pairWith): the first one
 // holds the focus and stands for the switch to a screen reader, which reads it as checked

@@ -67,6 +67,8 @@ void PickDialog::addCombo(int left, int top, int width)
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setGeometry(px(left), px(top), px(width), Combo1->sizeHint().height());
     Combo1->setEditText("2");
+    // Typing is thrown away (Combo1_KeyPress): the box shows no text caret that would invite it.
+    Combo1->lineEdit()->setReadOnly(true);
     Combo1->installEventFilter(this);
     Combo1->lineEdit()->installEventFilter(this);
     // Only typing and pasting are edits; picking from the list sets the text without one.
@@ -236,6 +238,13 @@ void PickDialog::Combo1_KeyPress(int& KeyAscii)
 
 bool PickDialog::dialogKey(const QKeyEvent* key)
 {
+    // Alt+Down, Alt+Up and F4 open the index list, as in every drop-down box.
+    const bool alt = key->modifiers() & Qt::AltModifier;
+    const bool arrowUpDown = key->key() == Qt::Key_Down || key->key() == Qt::Key_Up;
+    if ((alt && arrowUpDown) || key->key() == Qt::Key_F4) {
+        Combo1->showPopup();
+        return true;
+    }
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -153,7 +153,9 @@ frmCalc::frmCalc(const QString& logPath)
       engine(*this), Tape(std::make_unique<spisok>(logPath))
 {
     setObjectName("frmCalc");
-    setFixedSize(px(4275), px(5925));
+    // Four pixels more than the stored 5925 twips: the lower switch ends 2 px above the
+    // window's edge otherwise, and a window frame seems to cut it off.
+    setFixedSize(px(4275), px(5985));
     setBackground(this, bgr(0x000040));
     setFont(arial(14.25));
     setWindowIcon(appIcon());
@@ -206,6 +208,8 @@ void frmCalc::buildControls()
             accessible::makeReadOut(l, QString::fromUtf8("Дисплей"));
         l->setGeometry(dubl ? twipRect(120, 240, 4035, 435) : twipRect(120, 270, 4035, 435));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // The last digit keeps a little air before the green frame.
+        l->setContentsMargins(0, 0, 3, 0);
         l->setFitFonts(arial(18), DisplayMinPixels);
         setColours(l, QColor(0, 255, 0), Qt::black);
         l->setCursor(displayCursor());
