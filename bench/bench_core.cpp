@@ -4,6 +4,7 @@
 #include "bench_tape_data.h"
 #include "engine.h"
 #include "logfile.h"
+#include "logfile_testing.h"
 #include "merge.h"
 #include "numtext.h"
 

@@ -5,6 +5,7 @@
 
 #include "bench_tape_data.h"
 #include "logfile.h"
+#include "logfile_testing.h"
 #include "tape_find.h"
 
 #include <algorithm>

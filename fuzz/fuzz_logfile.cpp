@@ -4,6 +4,7 @@
 // line of the file as it is now.
 
 #include "logfile.h"
+#include "logfile_testing.h"
 #include "merge.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 // Number texts: reading any text, as a number text or as a pasted one, never fails badly and
 // never gives an infinite or NaN value; the number text of a finite double reads back as that
-// double rounded to 15 significant digits. Near the top of the double range that rounding can overflow ("1,79769313486232E+308"
-// is above DBL_MAX): such a text reads as no number, as the engine expects.
+// double rounded to 15 significant digits. Near the top of the double range that rounding can
+// overflow ("1,79769313486232E+308" is above DBL_MAX): such a text reads as no number, as the
+// engine expects.
 
 #include "numtext.h"
 #include "pasted_number.h"

@@ -15,18 +15,12 @@
 
 namespace calc {
 
-// File bytes (Windows-1251) -> UTF-8 tape lines, and back, for small texts.
-std::vector<std::string> ParseLog(std::string_view bytes);
-// CR and LF inside a line are written as blanks, so a line can never split the file.
-std::string SerializeLog(const TapeLines& lines);
-
-// Reads a whole log file. A missing file is not an error (empty tape, missing=true); one that
+// A whole log file read. A missing file is not an error (empty tape, missing=true); one that
 // does not fit in memory is (ENOMEM).
 struct ReadResult : FileResult {
     bool missing = false;
     TapeLines lines;
 };
-ReadResult ReadLogFile(const std::string& path);
 
 // Creates the file empty when it does not exist (first start).
 FileResult CreateEmptyIfMissing(const std::string& path);

@@ -1,10 +1,27 @@
 #pragma once
 
-// Seams into the tape's file writing for tests only; the program never touches them.
+// Seams into the tape's file writing, and whole-text forms of the file format, for tests,
+// fuzzers and benchmarks only; the program never touches them.
+
+#include "logfile.h"
 
 #include <cerrno>
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <sys/types.h>
+#include <vector>
+
+namespace calc {
+
+// File bytes (Windows-1251) -> UTF-8 tape lines, and back, for small texts.
+std::vector<std::string> ParseLog(std::string_view bytes);
+// CR and LF inside a line are written as blanks, so a line can never split the file.
+std::string SerializeLog(const TapeLines& lines);
+// Reads a whole log file (see ReadResult).
+ReadResult ReadLogFile(const std::string& path);
+
+} // namespace calc
 
 namespace calc::detail {
 

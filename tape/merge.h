@@ -56,7 +56,7 @@ struct LogBase {
     bool cleared = false;     // the tape was cleared since: the lines read are to go
 };
 
-// ReadLogFile, also noting what was read.
+// A whole log file read (ReadResult), also noting what was read.
 struct BaseReadResult : ReadResult {
     LogBase base;
 };

@@ -3,6 +3,7 @@
 // run exactly once and write the whole tape.
 
 #include "logfile.h"
+#include "logfile_testing.h"
 #include "support/temp_folder.h"
 #include "tape.h"
 

@@ -98,11 +98,7 @@ TEST(Operators, MinusOverADroppedSignedText)
         const char* dropped;
         const char* display; // after "=-"
     } cases[] = {
-        {"66", "-66"},
-        {"+66", "-66"},
-        {"-66", "66"},
-        {"  +6,5", "-6,5"},
-        {" -6,5", "6,5"},
+        {"66", "-66"}, {"+66", "-66"}, {"-66", "66"}, {"  +6,5", "-6,5"}, {" -6,5", "6,5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dropped);

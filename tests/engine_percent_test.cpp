@@ -60,7 +60,8 @@ TEST(Percentages, KeyStateAfterPercentageAndShare)
 
     Calc share;
     share.keys("5+3*15S");
-    EXPECT_EQ(share.engine.state().PendingOp, calc::Op::Multiply); // the share key leaves the pending operator
+    EXPECT_EQ(share.engine.state().PendingOp,
+              calc::Op::Multiply); // the share key leaves the pending operator
     EXPECT_EQ(share.engine.state().OperandCount, 2);
     EXPECT_EQ(share.host.scrolls, 3);
 }

@@ -1,4 +1,5 @@
 #include "logfile.h"
+#include "logfile_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // disk and a read-only file system. Whatever happens, the file is the old or the new tape.
 
 #include "logfile.h"
+#include "logfile_testing.h"
 #include "merge.h"
 #include "support/temp_folder.h"
 

@@ -1,6 +1,7 @@
 // Two calculators on one "Log.txt": whatever order they write in, the lines of both survive.
 
 #include "logfile.h"
+#include "logfile_testing.h"
 #include "merge.h"
 #include "support/temp_folder.h"
 

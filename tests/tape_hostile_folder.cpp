@@ -4,6 +4,7 @@
 
 #include "file_bytes.h"
 #include "logfile.h"
+#include "logfile_testing.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
 #include "tape_file.h"

@@ -3,6 +3,7 @@
 
 #include "tape_lines.h"
 #include "logfile.h"
+#include "logfile_testing.h"
 
 #include <gtest/gtest.h>
 

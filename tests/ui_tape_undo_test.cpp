@@ -5,6 +5,7 @@
 #include "fake_platform.h"
 #include "frmcalc.h"
 #include "logfile.h"
+#include "logfile_testing.h"
 #include "spisok.h"
 #include "tape_view.h"
 #include "window_helpers.h"

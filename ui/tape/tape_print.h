@@ -10,7 +10,7 @@
 // is written under a temporary name beside it and takes its name only when it is whole, so a
 // cancelled or failed print (or the program ending meanwhile) leaves no part of one behind.
 
-#include "tape.h" // TapeLines (engine/ has a tape_lines.h of its own)
+#include "tape.h"
 
 #include <QObject>
 #include <QString>
