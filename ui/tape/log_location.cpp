@@ -42,6 +42,9 @@ bool isWritableFolder(const QString& dir)
 QString userDataHome(const QByteArray& xdgDataHome, const QByteArray& home,
                      const QString& homeOfUser)
 {
+    // Not QStandardPaths: Qt 6.4 takes a relative XDG_DATA_HOME as it stands, which the XDG
+    // rules say to ignore, and without HOME it falls back to "/" rather than the user's own
+    // home folder.
     const QString xdg = QFile::decodeName(xdgDataHome);
     if (xdg.startsWith(QLatin1Char('/')))
         return QDir::cleanPath(xdg);
