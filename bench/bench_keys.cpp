@@ -3,6 +3,7 @@
 // display painted with its result. Message boxes are answered at once (the test platform).
 
 #include "bench_tape_data.h"
+#include "paint_seen.h"
 #include "display_label.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
@@ -30,18 +31,8 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-class PaintSeen : public QObject {
-public:
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            seen = true;
-        return false;
-    }
-};
+using bench::PaintSeen;
+using bench::untilPainted;
 
 // A calculation of ten keys that shows no box: 1234 + 5678 =, and C.
 const std::string Calculation = "1234+5678=C";
@@ -97,8 +88,7 @@ int main(int argc, char** argv)
     }
     paint.seen = false;
     QCoreApplication::sendPostedEvents();
-    while (!paint.seen)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    untilPainted(paint);
     const double burstMs = msSince(burstStart);
     const std::size_t added = w.tapeWindow()->tape().size() - before;
     std::printf("keys burst=%d tape_lines=%zu taken_and_painted_ms=%.1f keys_per_second=%.0f "
@@ -122,8 +112,7 @@ int main(int argc, char** argv)
         QApplication::sendEvent(target, release);
         delete press;
         delete release;
-        while (!paint.seen)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        untilPainted(paint);
         times.push_back(msSince(start));
     }
     std::sort(times.begin(), times.end());

@@ -5,6 +5,7 @@
 // only the program's own work is timed.
 
 #include "bench_tape_data.h"
+#include "paint_seen.h"
 #include "display_label.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
@@ -45,25 +46,8 @@ double timeMs(const std::function<void()>& work)
     return msSince(start);
 }
 
-// Notes the first paint of a widget.
-class PaintSeen : public QObject {
-public:
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            seen = true;
-        return false;
-    }
-};
-
-void untilPainted(PaintSeen& paint)
-{
-    while (!paint.seen)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using bench::PaintSeen;
+using bench::untilPainted;
 
 void tapeFigures(const QString& folder, std::size_t count)
 {

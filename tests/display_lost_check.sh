@@ -5,6 +5,7 @@
 # its "Log.txt" there; its own X server is started and killed here.
 # Usage: tests/display_lost_check.sh PROGRAM
 set -euo pipefail
+. "$(dirname "$0")/x_server.sh"
 program=${1:?usage: $0 PROGRAM}
 for tool in Xvfb xdotool iconv; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh test)" >&2; exit 1; }
@@ -27,15 +28,7 @@ fail() {
 
 cp "$program" "$work/tarnwick-calc"
 printf 'stored line\r\n' >"$work/Log.txt"
-# The server writes the display number it picked.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-server=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_x_server "$work" || fail "Xvfb did not start"
 
 (cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb ./tarnwick-calc) \
     >"$work/program.log" 2>&1 &

@@ -5,6 +5,7 @@
 # and end lines. A copy of the program in a folder of its own keeps its "Log.txt" there.
 # Usage: tests/key_burst_xvfb_check.sh PROGRAM KEY_REPLAY [COUNT]
 set -euo pipefail
+. "$(dirname "$0")/x_server.sh"
 program=${1:?usage: $0 PROGRAM KEY_REPLAY [COUNT]}
 replay=${2:?usage: $0 PROGRAM KEY_REPLAY [COUNT]}
 count=${3:-3000}
@@ -47,14 +48,7 @@ for ((i = 0; i < ${#keys}; i++)); do
 done
 
 cp "$program" "$work/tarnwick-calc"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-server=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_x_server "$work" || fail "Xvfb did not start"
 openbox --sm-disable 2>/dev/null &
 wm=$!
 for _ in $(seq 100); do
