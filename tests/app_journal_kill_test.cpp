@@ -48,6 +48,12 @@ public:
             ::close(out[1]);
             const rlimit noCore{0, 0};
             ::setrlimit(RLIMIT_CORE, &noCore); // a crash leaves no core file behind
+            // A sanitized build's runtime would catch the crash signals and end the driver
+            // with a report instead: they must kill it as they kill the program.
+            const char* sanitizer = ::getenv("ASAN_OPTIONS");
+            const std::string options = std::string(sanitizer ? sanitizer : "") +
+                                        ":handle_segv=0:handle_abort=0:detect_leaks=0";
+            ::setenv("ASAN_OPTIONS", options.c_str(), 1);
             const std::string firstText = std::to_string(first);
             ::execl(CALC_JOURNAL_DRIVER, CALC_JOURNAL_DRIVER, log.c_str(), mode.c_str(),
                     firstText.c_str(), static_cast<char*>(nullptr));

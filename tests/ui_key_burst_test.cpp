@@ -162,7 +162,13 @@ TEST_F(KeyBurst, AHundredThousandKeysKeepStackAndMemoryBounded)
     EXPECT_EQ(w->tapeWindow()->tape().size() - linesBefore, alone.host.tape.size());
     const std::uintptr_t depth = reinterpret_cast<std::uintptr_t>(&base) - deepest;
     EXPECT_LT(depth, 256u * 1024) << "bytes of stack under the test's frame";
-    EXPECT_LT(after - std::min(after, before), 256u * 1024 * 1024)
+    // AddressSanitizer keeps up to 256 MiB of freed memory in quarantine.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr std::size_t allowed = 1024u * 1024 * 1024;
+#else
+    constexpr std::size_t allowed = 256u * 1024 * 1024;
+#endif
+    EXPECT_LT(after - std::min(after, before), allowed)
         << "bytes of memory gained for " << alone.host.tape.size() << " tape lines";
 }
 
