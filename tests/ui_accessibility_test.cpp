@@ -23,6 +23,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <vector>
@@ -67,7 +68,9 @@ const std::map<QString, QString> ExpectedNames = {
     {"Picture3(0)", "Запомнить"},
     {"Picture3(1)", "Вставить"},
     {"Picture5", "Вставить текст"},
-    {"Image3(0)", "Склеить формы"},
+    // A switch reads the words of the picture it shows: at start the windows are docked
+    // ("Разделить формы" shows) and not on top.
+    {"Image3(0)", "Разделить формы"},
     {"Image3(1)", "Разделить формы"},
     {"Image5", "Показать счет >"},
     {"Image6(0)", "Сделать калькулятор поверх всех окон"},
@@ -110,7 +113,7 @@ struct Told {
     QObject* object;
     int child;
     QString removed, inserted;       // text updates
-    int firstRow = -1, lastRow = -1; // rows inserted
+    int firstRow = -1, lastRow = -1; // rows inserted; a selection's start and end
     QAccessible::State changed;      // state changes
 };
 std::vector<Told>* listening = nullptr;
@@ -130,6 +133,10 @@ void record(QAccessibleEvent* event)
             t.firstRow = change->firstRow();
             t.lastRow = change->lastRow();
         }
+    } else if (event->type() == QAccessible::TextSelectionChanged) {
+        auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
+        t.firstRow = selection->selectionStart();
+        t.lastRow = selection->selectionEnd();
     } else if (event->type() == QAccessible::StateChanged) {
         t.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
     }
@@ -190,13 +197,33 @@ TEST_F(AccessibilityTest, EveryPictureButtonIsAButtonWithItsRussianName)
         SCOPED_TRACE(b->objectName().toStdString());
         QAccessibleInterface* iface = accessible(b);
         ASSERT_NE(iface, nullptr);
-        EXPECT_EQ(iface->role(), QAccessible::Button);
+        EXPECT_EQ(iface->role(), b->isSwitch() ? QAccessible::CheckBox : QAccessible::Button);
         EXPECT_TRUE(iface->actionInterface() && iface->actionInterface()->actionNames().contains(
                                                     QAccessibleActionInterface::pressAction()));
         seen[b->objectName()] = iface->text(QAccessible::Name);
     }
     // Compared whole, so a button without a name, or a new button missing here, shows.
     EXPECT_EQ(seen, ExpectedNames);
+}
+
+// The display's text interface as a screen reader reads it: its text and its selection.
+struct Reading {
+    QString text;
+    int selectionStart = 0, selectionEnd = 0;
+    bool operator==(const Reading&) const = default;
+};
+inline void PrintTo(const Reading& r, std::ostream* out)
+{
+    *out << '"' << r.text.toStdString() << "\" selected " << r.selectionStart << '-'
+         << r.selectionEnd;
+}
+Reading reading(QWidget* widget)
+{
+    QAccessibleTextInterface* text = accessible(widget)->textInterface();
+    Reading r{text->text(0, text->characterCount())};
+    if (text->selectionCount() > 0)
+        text->selection(0, &r.selectionStart, &r.selectionEnd);
+    return r;
 }
 
 TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
@@ -210,16 +237,30 @@ TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
     EXPECT_EQ(display->text(QAccessible::Name), QString::fromUtf8("Дисплей"));
     EXPECT_TRUE(display->state().readOnly);
     EXPECT_TRUE(display->state().focusable);
-    EXPECT_EQ(readOut(w->lblDisplay), "0");
+    // The 0 at start reads as a result, so the focus at start reads it.
+    EXPECT_EQ(reading(w->lblDisplay), (Reading{"0", 0, 1}));
     for (PictureButton* b : {w->picNumber[5], w->picOperator[1], w->picNumber[3]})
         press(b);
-    told.clear();
+    QCoreApplication::processEvents();
+    // Typed digits are no result: no selection, and nothing told (the reader echoes keys).
+    EXPECT_EQ(reading(w->lblDisplay), (Reading{"3,"}));
+    EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextUpdated).empty());
+    EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextSelectionChanged).empty());
     press(w->picOperator[4]);
-    EXPECT_EQ(readOut(w->lblDisplay), "8");
-    const std::vector<Told> updates = toldAbout(w->lblDisplay, QAccessible::TextUpdated);
-    ASSERT_EQ(updates.size(), 1u) << "one update for the result";
-    EXPECT_EQ(updates[0].removed, "3,");
-    EXPECT_EQ(updates[0].inserted, "8");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reading(w->lblDisplay), (Reading{"8", 0, 1}));
+    // The result: the text replaced, then the whole of it selected, in that order, once.
+    std::vector<Told> result;
+    for (const Told& t : told)
+        if (t.object == w->lblDisplay)
+            result.push_back(t);
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_EQ(result[0].type, QAccessible::TextUpdated);
+    EXPECT_EQ(result[0].removed, "3,");
+    EXPECT_EQ(result[0].inserted, "8");
+    EXPECT_EQ(result[1].type, QAccessible::TextSelectionChanged);
+    EXPECT_EQ(result[1].firstRow, 0);
+    EXPECT_EQ(result[1].lastRow, 1);
 
     // The grouped copy says the same later: it is no object of its own, only the display is.
     const QStringList children = childNames(w.get());
@@ -237,6 +278,71 @@ TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
     const std::vector<Told> stored = toldAbout(w->Label1, QAccessible::TextUpdated);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].inserted, w->Label1->text());
+
+    // Every other way a number comes is a result, told once as the whole text selected.
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* display;
+    };
+    const Case cases[] = {
+        {"recall", [&] { press(w->Picture3[1]); }, "8"},
+        {"per cent",
+         [&] {
+             for (PictureButton* b : {w->picCancel, w->picNumber[5], w->picPercent, w->picNumber[8],
+                                      w->picNumber[0], w->picOperator[4]})
+                 press(b);
+         },
+         "4"},
+        {"share",
+         [&] {
+             for (PictureButton* b :
+                  {w->picCancel, w->picNumber[2], w->Picture4, w->picNumber[8], w->picOperator[4]})
+                 press(b);
+         },
+         "25"},
+        {"Pi", [&] { press(w->P); }, "3,14159265358979"},
+        {"paste",
+         [&] {
+             fake.clipboard = "12,5";
+             w->pasteClipboard();
+         },
+         "12,5"},
+        {"a tape line dropped",
+         [&] {
+             // The newest number line that differs from the display.
+             ui::TapeView* list = w->tapeWindow()->List1;
+             for (int row = list->model()->rowCount() - 1; row >= 0; --row) {
+                 const QString line = list->model()->index(row, 0).data().toString();
+                 if (calc::Engine::isDroppableLine(line.toStdString()) &&
+                     line.trimmed() != w->lblDisplay->displayText()) {
+                     list->setCurrentIndex(list->model()->index(row, 0));
+                     break;
+                 }
+             }
+             w->lblDisplay_DragDrop(list);
+         },
+         nullptr},
+        {"C", [&] { press(w->picCancel); }, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        c.act();
+        QCoreApplication::processEvents();
+        const QString shown = w->lblDisplay->displayText();
+        if (c.display) {
+            EXPECT_EQ(shown, c.display);
+        }
+        EXPECT_EQ(reading(w->lblDisplay), (Reading{shown, 0, int(shown.size())}));
+        const std::vector<Told> updates = toldAbout(w->lblDisplay, QAccessible::TextUpdated);
+        ASSERT_EQ(updates.size(), 1u);
+        EXPECT_EQ(updates[0].inserted, shown);
+        const std::vector<Told> selected =
+            toldAbout(w->lblDisplay, QAccessible::TextSelectionChanged);
+        ASSERT_EQ(selected.size(), 1u);
+        EXPECT_EQ(selected[0].lastRow, shown.size());
+    }
 
     // Without a screen reader nothing is sent, and the text is still there when one asks.
     listen(false);
@@ -327,11 +433,16 @@ TEST_F(AccessibilityTest, EachSwitchIsOneCheckableObjectThatTellsItsFlip)
         EXPECT_EQ(bool(iface->state().checked), c.onAtStart);
         EXPECT_FALSE(iface->state().invisible);
 
+        EXPECT_EQ(iface->role(), QAccessible::CheckBox);
+        const QString nameAtStart = iface->text(QAccessible::Name);
+
         // Pressed through the screen reader: the picture that shows acts, the switch flips
-        // and says so once.
+        // and says so once, now named after the other picture.
         told.clear();
         press(c.holder);
         EXPECT_EQ(bool(iface->state().checked), !c.onAtStart);
+        EXPECT_NE(iface->text(QAccessible::Name), nameAtStart);
+        EXPECT_EQ(iface->text(QAccessible::Name), c.holder->shownFace()->accessibleName());
         const std::vector<Told> flips = toldAbout(c.holder, QAccessible::StateChanged);
         ASSERT_EQ(flips.size(), 1u);
         EXPECT_TRUE(flips[0].changed.checked);
@@ -340,6 +451,7 @@ TEST_F(AccessibilityTest, EachSwitchIsOneCheckableObjectThatTellsItsFlip)
         c.holder->setFocus();
         key(Qt::Key_Space);
         EXPECT_EQ(bool(iface->state().checked), c.onAtStart);
+        EXPECT_EQ(iface->text(QAccessible::Name), nameAtStart);
         // The stay-on-top flag made the window anew: the focus is back on the switch there.
         EXPECT_EQ(w->focusWidget(), c.holder);
     }

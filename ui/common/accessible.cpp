@@ -17,6 +17,7 @@ namespace {
 
 const char* const ReadOutName = "calcReadOutName";
 const char* const ReadOutText = "calcReadOutText";
+const char* const ReadOutSelected = "calcReadOutSelected";
 const char* const HiddenMark = "calcAccessibleHidden";
 
 // A read-only one-line text: the screen reader reads it as it reads a text box, and speaks
@@ -52,12 +53,17 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    // The text interface, read-only: no selection, the caret at the end.
-    void selection(int, int* startOffset, int* endOffset) const override
+    // The text interface, read-only: a result is selected whole, the caret at the end.
+    void selection(int index, int* startOffset, int* endOffset) const override
     {
-        *startOffset = *endOffset = 0;
+        const bool whole = index == 0 && selectionCount() == 1;
+        *startOffset = 0;
+        *endOffset = whole ? characterCount() : 0;
     }
-    int selectionCount() const override { return 0; }
+    int selectionCount() const override
+    {
+        return widget()->property(ReadOutSelected).toBool() && characterCount() > 0 ? 1 : 0;
+    }
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
@@ -158,6 +164,30 @@ void setReadOutText(QWidget* label, const QString& text)
         return;
     QAccessibleTextUpdateEvent event(label, 0, before, text);
     tell(event);
+}
+
+void showResult(QWidget* label, const QString& before, const QString& text)
+{
+    label->setProperty(ReadOutText, text);
+    label->setProperty(ReadOutSelected, true);
+    if (!screenReaderActive())
+        return;
+    // The selection is reported before the insert is told, so the insert reads as selected.
+    QAccessibleTextUpdateEvent update(label, 0, before, text);
+    tell(update);
+    QAccessibleTextSelectionEvent selected(label, 0, int(text.size()));
+    tell(selected);
+}
+
+void showTyped(QWidget* label, const QString& text)
+{
+    label->setProperty(ReadOutText, text);
+    label->setProperty(ReadOutSelected, false);
+}
+
+bool readsAsResult(const QWidget* label)
+{
+    return label->property(ReadOutSelected).toBool();
 }
 
 void hide(QWidget* widget)

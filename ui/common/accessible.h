@@ -18,6 +18,15 @@ namespace ui::accessible {
 void makeReadOut(QWidget* label, const QString& name);
 // The text it reads out; a change is told with the old and the new text.
 void setReadOutText(QWidget* label, const QString& text);
+// A result shown: Orca speaks inserted text only when it has a cause, and the insert being the
+// text's selection is one. So a result reports a selection over all of it, and the change is
+// told as `before` replaced by the new text, followed by that selection: spoken once, without the
+// user asking.
+void showResult(QWidget* label, const QString& before, const QString& text);
+// Text being typed: no selection and nothing told (the screen reader echoes the keys).
+void showTyped(QWidget* label, const QString& text);
+// Whether the text reads as selected (a result).
+bool readsAsResult(const QWidget* label);
 
 // Leaves a widget out of its window's accessible children.
 void hide(QWidget* widget);

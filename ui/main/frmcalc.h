@@ -201,6 +201,13 @@ private:
     void labelDrop(QDropEvent* event, bool dubl);
     std::vector<PictureButton*> allPictureButtons() const;
 
+    // The display is told to a screen reader once a step is done: a number typed reads as
+    // typed (the reader echoes the keys), any other change as a result, which it speaks.
+    void tellDisplay();
+    bool displayTellPending = false;
+    bool displayTyped = false;     // the pending change is a number being typed
+    QString displayToldText = "0"; // what the screen reader was told last
+
     std::unique_ptr<spisok> Tape;
     bool unloading = false;
     std::optional<std::string> groupedFrom; // the display text Timer2 grouped last
