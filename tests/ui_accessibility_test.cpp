@@ -249,18 +249,11 @@ TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
     press(w->picOperator[4]);
     QCoreApplication::processEvents();
     EXPECT_EQ(reading(w->lblDisplay), (Reading{"8", 0, 1}));
-    // The result: the text replaced, then the whole of it selected, in that order, once.
-    std::vector<Told> result;
-    for (const Told& t : told)
-        if (t.object == w->lblDisplay)
-            result.push_back(t);
-    ASSERT_EQ(result.size(), 2u);
-    EXPECT_EQ(result[0].type, QAccessible::TextUpdated);
-    EXPECT_EQ(result[0].removed, "3,");
-    EXPECT_EQ(result[0].inserted, "8");
-    EXPECT_EQ(result[1].type, QAccessible::TextSelectionChanged);
-    EXPECT_EQ(result[1].firstRow, 0);
-    EXPECT_EQ(result[1].lastRow, 1);
+    // The label tells its new text itself (Qt's own text events, which the offscreen platform
+    // does not send); the window adds no event, so the result is heard once, not again as a
+    // selection ("… выделен").
+    EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextUpdated).empty());
+    EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextSelectionChanged).empty());
 
     // The grouped copy says the same later: it is no object of its own, only the display is.
     const QStringList children = childNames(w.get());
@@ -324,10 +317,12 @@ TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
          },
          nullptr},
         {"C", [&] { press(w->picCancel); }, "0"},
+        {"C again", [&] { press(w->picCancel); }, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         told.clear();
+        const QString before = w->lblDisplay->text();
         c.act();
         QCoreApplication::processEvents();
         const QString shown = w->lblDisplay->displayText();
@@ -335,13 +330,14 @@ TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
             EXPECT_EQ(shown, c.display);
         }
         EXPECT_EQ(reading(w->lblDisplay), (Reading{shown, 0, int(shown.size())}));
+        // A result that leaves the text as it was is told by the window, as the label tells
+        // nothing then.
         const std::vector<Told> updates = toldAbout(w->lblDisplay, QAccessible::TextUpdated);
-        ASSERT_EQ(updates.size(), 1u);
-        EXPECT_EQ(updates[0].inserted, shown);
-        const std::vector<Told> selected =
-            toldAbout(w->lblDisplay, QAccessible::TextSelectionChanged);
-        ASSERT_EQ(selected.size(), 1u);
-        EXPECT_EQ(selected[0].lastRow, shown.size());
+        ASSERT_EQ(updates.size(), shown == before ? 1u : 0u);
+        if (!updates.empty()) {
+            EXPECT_EQ(updates[0].inserted, shown);
+        }
+        EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextSelectionChanged).empty());
     }
 
     // Without a screen reader nothing is sent, and the text is still there when one asks.

@@ -151,6 +151,10 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
 void makeReadOut(QWidget* label, const QString& name)
 {
     label->setProperty(ReadOutName, name);
+    // A label without an accessible name tells a name change with every new text, which Qt
+    // 6.4's bridge passes on as text changes of its own: the screen reader would hear a result
+    // twice.
+    label->setAccessibleName(name);
     label->setFocusPolicy(Qt::TabFocus);
 }
 
@@ -166,17 +170,16 @@ void setReadOutText(QWidget* label, const QString& text)
     tell(event);
 }
 
-void showResult(QWidget* label, const QString& before, const QString& text)
+void showResult(QWidget* label, const QString& text, bool tellUnchanged)
 {
     label->setProperty(ReadOutText, text);
     label->setProperty(ReadOutSelected, true);
-    if (!screenReaderActive())
+    // A label tells its new text itself; the same text again is told here, so a result that
+    // equals the number before it is heard as well.
+    if (!tellUnchanged || !screenReaderActive())
         return;
-    // The selection is reported before the insert is told, so the insert reads as selected.
-    QAccessibleTextUpdateEvent update(label, 0, before, text);
+    QAccessibleTextUpdateEvent update(label, 0, text, text);
     tell(update);
-    QAccessibleTextSelectionEvent selected(label, 0, int(text.size()));
-    tell(selected);
 }
 
 void showTyped(QWidget* label, const QString& text)

@@ -18,11 +18,12 @@ namespace ui::accessible {
 void makeReadOut(QWidget* label, const QString& name);
 // The text it reads out; a change is told with the old and the new text.
 void setReadOutText(QWidget* label, const QString& text);
-// A result shown: Orca speaks inserted text only when it has a cause, and the insert being the
-// text's selection is one. So a result reports a selection over all of it, and the change is
-// told as `before` replaced by the new text, followed by that selection: spoken once, without the
-// user asking.
-void showResult(QWidget* label, const QString& before, const QString& text);
+// A result shown. Orca speaks inserted text only when it has a cause, and the insert being the
+// text's selection is one: a result reports a selection over all of it, and the label's own
+// text change (a QLabel tells every new text) is then spoken once. Sending a selection event as
+// well would be heard a second time ("… выделен"). When the text did not change, nothing was
+// told: tellUnchanged tells it.
+void showResult(QWidget* label, const QString& text, bool tellUnchanged);
 // Text being typed: no selection and nothing told (the screen reader echoes the keys).
 void showTyped(QWidget* label, const QString& text);
 // Whether the text reads as selected (a result).

@@ -220,7 +220,7 @@ void frmCalc::buildControls()
     lblDisplay->setDisplayText("0");
     // One display for a screen reader, which takes the keyboard focus for the window (a label
     // takes no keys, so the key preview still gets them all); the grouped copy is left out.
-    accessible::showResult(lblDisplay, QString(), "0");
+    accessible::showResult(lblDisplay, "0", false);
     setFocusProxy(lblDisplay);
     accessible::hide(lblDubl);
 
@@ -489,6 +489,8 @@ void frmCalc::writeTapeAtLostDisplay()
 
 void frmCalc::displayChanged(const std::string& text)
 {
+    if (!displayTellPending)
+        displayFrom = lblDisplay->text();
     lblDisplay->setDisplayText(QString::fromStdString(text));
     accessible::showTyped(lblDisplay, lblDisplay->displayText());
     if (displayTellPending)
@@ -502,14 +504,10 @@ void frmCalc::displayChanged(const std::string& text)
 void frmCalc::tellDisplay()
 {
     displayTellPending = false;
-    const bool typed = std::exchange(displayTyped, false);
-    const QString now = lblDisplay->displayText();
-    if (typed) {
-        displayToldText = now;
+    if (std::exchange(displayTyped, false))
         return;
-    }
-    accessible::showResult(lblDisplay, displayToldText, now);
-    displayToldText = now;
+    accessible::showResult(lblDisplay, lblDisplay->displayText(),
+                           lblDisplay->text() == displayFrom);
 }
 
 void frmCalc::memoryChanged(const std::string& text)

@@ -205,8 +205,8 @@ private:
     // typed (the reader echoes the keys), any other change as a result, which it speaks.
     void tellDisplay();
     bool displayTellPending = false;
-    bool displayTyped = false;     // the pending change is a number being typed
-    QString displayToldText = "0"; // what the screen reader was told last
+    bool displayTyped = false; // the pending change is a number being typed
+    QString displayFrom;       // the label's text before the pending change
 
     std::unique_ptr<spisok> Tape;
     bool unloading = false;
