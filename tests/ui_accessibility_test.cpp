@@ -514,6 +514,53 @@ TEST_F(AccessibilityTest, TheTapeIsAListOfItsLinesThatTellsNewLinesAndTheCurrent
     }
 }
 
+TEST_F(AccessibilityTest, TheTapeStartsAtItsNewestLineAndARowsPressUsesIt)
+{
+    ui::spisok* tape = w->tapeWindow();
+    ui::TapeView* list = tape->List1;
+    for (PictureButton* b :
+         {w->picNumber[4], w->picOperator[1], w->picNumber[5], w->picOperator[4]})
+        press(b);
+    tape->show();
+    tape->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    const auto newest = [list] { return list->model()->rowCount() - 1; };
+
+    // From the keyboard, the list takes the focus on its newest line.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    tape->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(list->currentIndex().row(), newest());
+
+    // A line the user chose stays current when the focus comes back, until a new line comes.
+    int chosen = newest();
+    while (chosen > 0 && list->model()->index(chosen, 0).data().toString().trimmed() != "4,")
+        --chosen;
+    list->setCurrentIndex(list->model()->index(chosen, 0));
+    tape->Find_Open();
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(list->currentIndex().row(), chosen);
+    tape->Find_Close();
+    press(w->picNumber[7]);
+    press(w->picOperator[4]);
+    tape->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    tape->Find_Open();
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(list->currentIndex().row(), newest());
+
+    // A row's press action takes its line to the display, as Enter on it does.
+    QAccessibleInterface* row = accessible(list)->child(chosen);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->actionInterface(), nullptr);
+    EXPECT_EQ(row->actionInterface()->actionNames(),
+              QStringList{QAccessibleActionInterface::pressAction()});
+    row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(w->lblDisplay->displayText(), "4,");
+}
+
 TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
 {
     QAccessibleInterface* main = accessible(w.get());
