@@ -133,6 +133,8 @@ void record(QAccessibleEvent* event)
             t.firstRow = change->firstRow();
             t.lastRow = change->lastRow();
         }
+    } else if (event->type() == QAccessible::TextInserted) {
+        t.inserted = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
     } else if (event->type() == QAccessible::TextSelectionChanged) {
         auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
         t.firstRow = selection->selectionStart();
@@ -332,11 +334,12 @@ TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
         EXPECT_EQ(reading(w->lblDisplay), (Reading{shown, 0, int(shown.size())}));
         // A result that leaves the text as it was is told by the window, as the label tells
         // nothing then.
-        const std::vector<Told> updates = toldAbout(w->lblDisplay, QAccessible::TextUpdated);
-        ASSERT_EQ(updates.size(), shown == before ? 1u : 0u);
-        if (!updates.empty()) {
-            EXPECT_EQ(updates[0].inserted, shown);
+        const std::vector<Told> inserts = toldAbout(w->lblDisplay, QAccessible::TextInserted);
+        ASSERT_EQ(inserts.size(), shown == before ? 1u : 0u);
+        if (!inserts.empty()) {
+            EXPECT_EQ(inserts[0].inserted, shown);
         }
+        EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextUpdated).empty());
         EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextSelectionChanged).empty());
     }
 

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QVariant>
 #include <QWidget>
@@ -18,6 +19,7 @@ namespace {
 const char* const ReadOutName = "calcReadOutName";
 const char* const ReadOutText = "calcReadOutText";
 const char* const ReadOutSelected = "calcReadOutSelected";
+const char* const NotificationMark = "calcNotification";
 const char* const HiddenMark = "calcAccessibleHidden";
 
 // A read-only one-line text: the screen reader reads it as it reads a text box, and speaks
@@ -53,7 +55,7 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    // The text interface, read-only: a result is selected whole, the caret at the end.
+    // The text interface, read-only: a result is selected whole.
     void selection(int index, int* startOffset, int* endOffset) const override
     {
         const bool whole = index == 0 && selectionCount() == 1;
@@ -67,7 +69,8 @@ public:
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return characterCount(); }
+    // At the start: a screen reader reads the line at the caret when the text takes the focus.
+    int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
     QString text(int startOffset, int endOffset) const override
     {
@@ -89,6 +92,23 @@ public:
 
 private:
     QString shown() const { return widget()->property(ReadOutText).toString(); }
+};
+
+// A label whose showing a screen reader announces: Qt 6.4's bridge tells the showing of any
+// object, and Orca speaks a notification's name when it shows.
+class NotificationAccessible : public QAccessibleWidget {
+public:
+    explicit NotificationAccessible(QWidget* label)
+        : QAccessibleWidget(label, QAccessible::Notification)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            if (auto* label = qobject_cast<QLabel*>(widget()))
+                return label->text();
+        return QAccessibleWidget::text(t);
+    }
 };
 
 QList<QWidget*> shownChildren(const QWidget* parent)
@@ -131,6 +151,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     auto* w = static_cast<QWidget*>(object);
     if (w->property(ReadOutName).isValid())
         return new ReadOutAccessible(w);
+    if (w->property(NotificationMark).toBool())
+        return new NotificationAccessible(w);
     // The program's windows, by class; a dialog's own class inherits PickDialog.
     struct Window {
         const char* className;
@@ -178,8 +200,9 @@ void showResult(QWidget* label, const QString& text, bool tellUnchanged)
     // equals the number before it is heard as well.
     if (!tellUnchanged || !screenReaderActive())
         return;
-    QAccessibleTextUpdateEvent update(label, 0, text, text);
-    tell(update);
+    // An insert alone: a removal of the selected text would be heard as such.
+    QAccessibleTextInsertEvent inserted(label, 0, text);
+    tell(inserted);
 }
 
 void showTyped(QWidget* label, const QString& text)
@@ -191,6 +214,11 @@ void showTyped(QWidget* label, const QString& text)
 bool readsAsResult(const QWidget* label)
 {
     return label->property(ReadOutSelected).toBool();
+}
+
+void makeNotification(QWidget* label)
+{
+    label->setProperty(NotificationMark, true);
 }
 
 void hide(QWidget* widget)

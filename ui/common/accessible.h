@@ -29,6 +29,10 @@ void showTyped(QWidget* label, const QString& text);
 // Whether the text reads as selected (a result).
 bool readsAsResult(const QWidget* label);
 
+// Makes `label` (a QLabel) a notification: each time it is shown, a screen reader says its
+// text ("уведомление …"), without the focus moving. Call before the label has its text.
+void makeNotification(QWidget* label);
+
 // Leaves a widget out of its window's accessible children.
 void hide(QWidget* widget);
 bool isHidden(const QWidget* widget);
