@@ -10,6 +10,7 @@
 #include "oproge.h"
 #include "pick_dialog.h"
 #include "spisok.h"
+#include "tape_find_line.h"
 #include "tape_view.h"
 #include "window_helpers.h"
 
@@ -553,6 +554,13 @@ TEST_F(AccessibilityTest, TheTapeStartsAtItsNewestLineAndARowsPressUsesIt)
     tape->Find_Open();
     list->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list->currentIndex().row(), newest());
+
+    // A miss shows "Не найдено" as a notification, which a screen reader says as it shows.
+    QAccessibleInterface* miss = accessible(tape->FindLine->missLabel());
+    ASSERT_NE(miss, nullptr);
+    EXPECT_EQ(miss->role(), QAccessible::Notification);
+    EXPECT_EQ(miss->text(QAccessible::Name), QString::fromUtf8("Не найдено"));
+    tape->Find_Close();
 
     // A row's press action takes its line to the display, as Enter on it does.
     QAccessibleInterface* row = accessible(list)->child(chosen);

@@ -219,6 +219,14 @@ bool readsAsResult(const QWidget* label)
 void makeNotification(QWidget* label)
 {
     label->setProperty(NotificationMark, true);
+    // Qt's own interface for a plain QLabel comes before any factory's, and one may be made
+    // already: this one takes its place.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(label)) {
+        if (made->role() == QAccessible::Notification)
+            return;
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
+    QAccessible::registerAccessibleInterface(new NotificationAccessible(label));
 }
 
 void hide(QWidget* widget)
