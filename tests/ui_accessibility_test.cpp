@@ -584,6 +584,7 @@ TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
     ui::PickDialog* dialog = ui::PickDialog::openDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(accessible(dialog)->role(), QAccessible::Dialog);
+    EXPECT_EQ(accessible(dialog)->text(QAccessible::Description), QString::fromUtf8("Число 9"));
     const auto labels = accessible(dialog->Combo1)->relations(QAccessible::Label);
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0].first->text(QAccessible::Name),
@@ -603,7 +604,18 @@ TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
     w->openAbout();
     ui::oProge* about = shownAboutWindow();
     ASSERT_NE(about, nullptr);
-    EXPECT_EQ(accessible(about)->role(), QAccessible::Window);
+    EXPECT_EQ(accessible(about)->role(), QAccessible::Dialog);
+    // The home page and the mail address are links that a press action follows.
+    for (QLabel* link : {about->Label1, about->Label2}) {
+        SCOPED_TRACE(link->objectName().toStdString());
+        QAccessibleInterface* iface = accessible(link);
+        EXPECT_EQ(iface->role(), QAccessible::Link);
+        EXPECT_EQ(iface->text(QAccessible::Name), link->text().trimmed());
+        press(link);
+    }
+    ASSERT_EQ(fake.openedUrls.size(), 2u);
+    EXPECT_EQ(fake.openedUrls[0].scheme(), "http");
+    EXPECT_EQ(fake.openedUrls[1].scheme(), "mailto");
     EXPECT_EQ(accessible(about)->text(QAccessible::Name), QString::fromUtf8("О программе"));
     EXPECT_NE(accessible(about)->text(QAccessible::Name), main->text(QAccessible::Name));
     for (int waits = 0; waits < 150 && !about->cmdOK->isVisible(); ++waits)

@@ -3,6 +3,7 @@
 #include "platform.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui::accessible {
 
@@ -111,6 +113,46 @@ public:
     }
 };
 
+// A label that stands for a link: read by its text, followed by its press action.
+class LinkAccessible : public QAccessibleWidget {
+public:
+    LinkAccessible(QWidget* label, std::function<void()> follow)
+        : QAccessibleWidget(label, QAccessible::Link), follow(std::move(follow))
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            if (auto* label = qobject_cast<QLabel*>(widget()))
+                return label->text().trimmed();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.linked = true;
+        return s;
+    }
+    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == QAccessibleActionInterface::pressAction() && follow)
+            follow();
+    }
+
+private:
+    std::function<void()> follow;
+};
+
+// Qt's own interface for a plain QLabel comes before any factory's, and one may be made
+// already: `replacement` takes its place.
+void replaceInterface(QWidget* widget, QAccessibleInterface* replacement)
+{
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    QAccessible::registerAccessibleInterface(replacement);
+}
+
 QList<QWidget*> shownChildren(const QWidget* parent)
 {
     // As Qt lists a widget's accessible children, less those left out on purpose.
@@ -160,7 +202,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     };
     static const Window windows[] = {{"ui::frmCalc", QAccessible::Window},
                                      {"ui::spisok", QAccessible::Window},
-                                     {"ui::oProge", QAccessible::Window},
+                                     {"ui::oProge", QAccessible::Dialog},
                                      {"ui::PickDialog", QAccessible::Dialog}};
     for (const Window& window : windows)
         if (className == QLatin1String(window.className))
@@ -219,14 +261,12 @@ bool readsAsResult(const QWidget* label)
 void makeNotification(QWidget* label)
 {
     label->setProperty(NotificationMark, true);
-    // Qt's own interface for a plain QLabel comes before any factory's, and one may be made
-    // already: this one takes its place.
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(label)) {
-        if (made->role() == QAccessible::Notification)
-            return;
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-    }
-    QAccessible::registerAccessibleInterface(new NotificationAccessible(label));
+    replaceInterface(label, new NotificationAccessible(label));
+}
+
+void makeLink(QWidget* label, std::function<void()> follow)
+{
+    replaceInterface(label, new LinkAccessible(label, std::move(follow)));
 }
 
 void hide(QWidget* widget)

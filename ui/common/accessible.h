@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QAccessibleEvent;
 class QWidget;
 
@@ -32,6 +34,9 @@ bool readsAsResult(const QWidget* label);
 // Makes `label` (a QLabel) a notification: each time it is shown, a screen reader says its
 // text ("уведомление …"), without the focus moving. Call before the label has its text.
 void makeNotification(QWidget* label);
+
+// Makes `label` (a QLabel) a link read by its text, whose press action runs `follow`.
+void makeLink(QWidget* label, std::function<void()> follow);
 
 // Leaves a widget out of its window's accessible children.
 void hide(QWidget* widget);
