@@ -589,12 +589,6 @@ TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0].first->text(QAccessible::Name),
               QString::fromUtf8("Выберите показатель корня"));
-    // The index box is a choice box that takes no typing, read with the value it shows.
-    QAccessibleInterface* box = accessible(dialog->Combo1);
-    EXPECT_EQ(box->role(), QAccessible::ComboBox);
-    EXPECT_FALSE(box->state().editable);
-    EXPECT_EQ(box->text(QAccessible::Value), "2");
-    EXPECT_EQ(box->childCount(), 1);
     EXPECT_TRUE(accessible(dialog->Picture1)->state().focusable);
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));

@@ -2,11 +2,9 @@
 
 #include "platform.h"
 
-#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
@@ -146,62 +144,6 @@ private:
     std::function<void()> follow;
 };
 
-// A combo box that takes no typing although it shows its text in a line edit: read as a choice
-// box whose value is the text shown, with its list as its only child.
-// The combo box tells each new value itself; its value interface lets that reach the reader.
-class ChoiceBoxAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
-public:
-    explicit ChoiceBoxAccessible(QWidget* combo) : QAccessibleWidget(combo, QAccessible::ComboBox)
-    {
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-    QVariant currentValue() const override { return combo()->currentText(); }
-    void setCurrentValue(const QVariant&) override {}
-    QVariant maximumValue() const override { return {}; }
-    QVariant minimumValue() const override { return {}; }
-    QVariant minimumStepSize() const override { return {}; }
-    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return combo()->currentText();
-        return QAccessibleWidget::text(t);
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.editable = false;
-        s.readOnly = false;
-        s.expandable = true;
-        s.expanded = combo()->view()->isVisible();
-        return s;
-    }
-    int childCount() const override { return 1; }
-    QAccessibleInterface* child(int index) const override
-    {
-        return index == 0 ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        return child && child->object() == combo()->view() ? 0 : -1;
-    }
-    QStringList actionNames() const override
-    {
-        return {QAccessibleActionInterface::showMenuAction()};
-    }
-    void doAction(const QString& name) override
-    {
-        if (name == QAccessibleActionInterface::showMenuAction())
-            combo()->showPopup();
-    }
-};
-
 // Qt's own interface for a plain QLabel comes before any factory's, and one may be made
 // already: `replacement` takes its place.
 void replaceInterface(QWidget* widget, QAccessibleInterface* replacement)
@@ -320,13 +262,6 @@ void makeNotification(QWidget* label)
 {
     label->setProperty(NotificationMark, true);
     replaceInterface(label, new NotificationAccessible(label));
-}
-
-void makeChoiceBox(QWidget* combo)
-{
-    if (!qobject_cast<QComboBox*>(combo))
-        return;
-    replaceInterface(combo, new ChoiceBoxAccessible(combo));
 }
 
 void makeLink(QWidget* label, std::function<void()> follow)

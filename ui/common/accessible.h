@@ -38,10 +38,6 @@ void makeNotification(QWidget* label);
 // Makes `label` (a QLabel) a link read by its text, whose press action runs `follow`.
 void makeLink(QWidget* label, std::function<void()> follow);
 
-// Makes an editable `combo` (a QComboBox) read as a choice box: not editable, its value the
-// text it shows, its list its one child (the program takes no typing in it).
-void makeChoiceBox(QWidget* combo);
-
 // Leaves a widget out of its window's accessible children.
 void hide(QWidget* widget);
 bool isHidden(const QWidget* widget);

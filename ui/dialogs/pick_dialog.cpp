@@ -1,7 +1,5 @@
 #include "pick_dialog.h"
 
-#include "accessible.h"
-
 #include "combo_height.h"
 #include "numtext.h"
 #include "painted.h"
@@ -69,7 +67,6 @@ void PickDialog::addCombo(int left, int top, int width)
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setGeometry(px(left), px(top), px(width), Combo1->sizeHint().height());
     Combo1->setEditText("2");
-    accessible::makeChoiceBox(Combo1);
     Combo1->installEventFilter(this);
     Combo1->lineEdit()->installEventFilter(this);
     // Only typing and pasting are edits; picking from the list sets the text without one.
