@@ -595,9 +595,16 @@ TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
     dialog->Combo1->setFocus();
     QTest::keyClick(focus(), Qt::Key_Tab);
     EXPECT_EQ(focus(), dialog->Picture1);
-    // Space computes the root of 9.
+    // Space computes the root of 9. While a screen reader listens, the display takes the focus
+    // back and tells the result after it (said while the dialog had the focus, it is not heard).
+    listen(true);
     QTest::keyClick(dialog->Picture1, Qt::Key_Space);
     EXPECT_EQ(w->lblDisplay->text(), "3");
+    w->activateWindow();
+    QTRY_COMPARE(focus(), w->lblDisplay);
+    QTRY_COMPARE(toldAbout(w->lblDisplay, QAccessible::TextInserted).size(), 1u);
+    EXPECT_EQ(toldAbout(w->lblDisplay, QAccessible::TextInserted)[0].inserted, "3");
+    listen(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The about window has its own name and ends with the focus on OK.

@@ -647,8 +647,16 @@ void frmCalc::lblDisplay_Click()
 void frmCalc::finishDialog(PickDialog* dialog, std::optional<calc::Message> refusal)
 {
     dialog->close();
-    if (refusal)
+    if (refusal) {
         showMessage(*refusal);
+        return;
+    }
+    // The result came while the dialog had the focus, where a screen reader does not speak a
+    // change of the display: the display takes the focus and tells it then.
+    if (!accessible::screenReaderActive())
+        return;
+    resultOnFocus = true;
+    lblDisplay->setFocus(Qt::OtherFocusReason);
 }
 
 void frmCalc::Picture1_Click()

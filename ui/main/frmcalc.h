@@ -205,8 +205,9 @@ private:
     // typed (the reader echoes the keys), any other change as a result, which it speaks.
     void tellDisplay();
     bool displayTellPending = false;
-    bool displayTyped = false; // the pending change is a number being typed
-    QString displayFrom;       // the label's text before the pending change
+    bool displayTyped = false;  // the pending change is a number being typed
+    bool resultOnFocus = false; // a dialog's result, told when the display has the focus
+    QString displayFrom;        // the label's text before the pending change
 
     std::unique_ptr<spisok> Tape;
     bool unloading = false;
