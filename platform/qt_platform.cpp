@@ -282,6 +282,16 @@ void applyTopmostFlag(QWidget* window, bool topmost)
     if (!window)
         return;
     const bool visible = window->isVisible();
+    QWindow* handle = window->windowHandle();
+    if (visible && handle) {
+        // Told to the window as it is: a window made anew loses the activation and the keyboard
+        // focus, which a window manager may not give back.
+        Qt::WindowFlags flags = window->windowFlags();
+        flags.setFlag(Qt::WindowStaysOnTopHint, topmost);
+        window->overrideWindowFlags(flags);
+        handle->setFlags(flags);
+        return;
+    }
     const QPoint where = window->pos();
     window->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
     if (visible) {

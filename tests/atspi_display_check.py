@@ -2,8 +2,10 @@
 """The calculator as a screen reader sees it through AT-SPI, on a real X display with the
 accessibility bus: the display is a text object named "Дисплей" whose text is the number shown,
 and pressing 1 + 2 = through the buttons' actions makes that text 3 and tells it as inserted
-text, which is what a screen reader speaks; the tape window's list "Счет" then holds the
-result among its items.
+text that is also the text's selection, which is what Orca speaks; the tape window's list "Счет"
+then holds the result among its items and told each new line as a new child. The switches are
+check boxes named after the picture they show, with their checked state, and a press flips
+and tells it. F6 takes the keys to the tape, whose newest line is then the current one.
 
 Usage: atspi_display_check.py PROGRAM. Runs inside a D-Bus session and an X server (see
 atspi_display_check.sh). Exits 77 (skip) only when the accessibility bus cannot start."""
@@ -143,6 +145,16 @@ def check(pyatspi, log):
             inserted.append(event.any_data)
 
     pyatspi.Registry.registerEventListener(heard, "object:text-changed")
+    new_children = []
+
+    def child_added(event):
+        if event.type.startswith("object:children-changed:add"):
+            try:
+                new_children.append((event.source, event.any_data.name))
+            except Exception:  # a child gone already
+                new_children.append((event.source, None))
+
+    pyatspi.Registry.registerEventListener(child_added, "object:children-changed")
 
     for name in ("1", "плюс", "2", "равно"):
         button = find(calculator, named(name, pyatspi.ROLE_PUSH_BUTTON))
@@ -166,8 +178,13 @@ def check(pyatspi, log):
     GLib.timeout_add_seconds(10, loop.quit)
     loop.run()
     pyatspi.Registry.deregisterEventListener(heard, "object:text-changed")
+    pyatspi.Registry.deregisterEventListener(child_added, "object:children-changed")
     if "3" not in inserted:
         fail(f"the display told no new text '3' (told: {inserted!r})", log)
+    # Orca speaks an insert that is the text's selection: a result reads as selected whole.
+    text = display.queryText()
+    if text.getNSelections() != 1 or tuple(text.getSelection(0)) != (0, 1):
+        fail("the result 3 does not read as selected", log)
 
     # The tape window's list holds the calculation's lines as list items.
     tape = find(calculator, named("Счет", pyatspi.ROLE_LIST))
@@ -178,6 +195,67 @@ def check(pyatspi, log):
         fail("a line of the tape is not a list item")
     if [line.strip() for line in lines][-6:-1] != ["1,", "+", "2,", "=", "3"]:
         fail(f"the tape's list does not end with the calculation 1 + 2 = 3: {lines!r}", log)
+    # Each new line was told as a new child of the list, which reads as the line.
+    rows_told = [name.strip() for source, name in new_children if source == tape and name]
+    if rows_told[-6:] != [line.strip() for line in lines][-6:]:
+        fail(f"the new lines were not told as new children of the list: {rows_told!r} "
+             f"(lines {lines!r})", log)
+
+    check_switches(pyatspi, calculator, log)
+    check_newest_line(pyatspi, calculator, tape, log)
+
+
+def check_switches(pyatspi, calculator, log):
+    """Docked and not on top at start; the docking switch flips through its press action."""
+    def switch(name):
+        return find(calculator, lambda node: node.name == name and
+                    node.getRole() == pyatspi.ROLE_CHECK_BOX)
+
+    for name, on in (("Разделить формы", True), ("Сделать калькулятор поверх всех окон", False)):
+        found = switch(name)
+        if not found:
+            fail(f"no check box named {name!r}", log)
+        if found.getState().contains(pyatspi.STATE_CHECKED) != on:
+            fail(f"the switch {name!r} does not read as {'on' if on else 'off'}", log)
+    docking = switch("Разделить формы")
+    flips = []
+
+    def flipped(event):
+        if event.source == docking and event.type.startswith("object:state-changed:checked"):
+            flips.append(event.detail1)
+
+    pyatspi.Registry.registerEventListener(flipped, "object:state-changed:checked")
+    action = docking.queryAction()
+    action.doAction(next(i for i in range(action.nActions) if action.getName(i).lower() == "press"))
+    from gi.repository import GLib
+
+    loop = GLib.MainLoop()
+    GLib.timeout_add(100, lambda: (loop.quit() if flips else True))
+    GLib.timeout_add_seconds(10, loop.quit)
+    loop.run()
+    pyatspi.Registry.deregisterEventListener(flipped, "object:state-changed:checked")
+    if flips != [0]:
+        fail(f"the docking switch's flip was not told once as unchecked: {flips!r}", log)
+    if docking.getState().contains(pyatspi.STATE_CHECKED) or docking.name != "Склеить формы":
+        fail(f"after a press the docking switch reads {docking.name!r}, still checked "
+             f"{docking.getState().contains(pyatspi.STATE_CHECKED)}", log)
+
+
+def check_newest_line(pyatspi, calculator, tape, log):
+    """F6 from the calculator takes the keys to the tape: its newest line is current."""
+    if not shutil.which("xdotool"):
+        fail("xdotool is missing (scripts/deps.sh test)")
+    subprocess.run(["xdotool", "key", "F6"], check=False, timeout=20)
+
+    def newest_current():
+        count = tape.childCount
+        return count > 0 and tape[count - 1].getState().contains(pyatspi.STATE_FOCUSED)
+
+    if not wait_for(newest_current, 10):
+        states = [i for i in range(tape.childCount)
+                  if tape[i].getState().contains(pyatspi.STATE_FOCUSED)]
+        fail(f"after F6 the tape's focused row is {states!r}, not the newest "
+             f"{tape.childCount - 1}", log)
 
 
 if __name__ == "__main__":

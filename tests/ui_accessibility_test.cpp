@@ -10,6 +10,7 @@
 #include "oproge.h"
 #include "pick_dialog.h"
 #include "spisok.h"
+#include "tape_find_line.h"
 #include "tape_view.h"
 #include "window_helpers.h"
 
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <vector>
@@ -67,7 +69,9 @@ const std::map<QString, QString> ExpectedNames = {
     {"Picture3(0)", "Запомнить"},
     {"Picture3(1)", "Вставить"},
     {"Picture5", "Вставить текст"},
-    {"Image3(0)", "Склеить формы"},
+    // A switch reads the words of the picture it shows: at start the windows are docked
+    // ("Разделить формы" shows) and not on top.
+    {"Image3(0)", "Разделить формы"},
     {"Image3(1)", "Разделить формы"},
     {"Image5", "Показать счет >"},
     {"Image6(0)", "Сделать калькулятор поверх всех окон"},
@@ -110,7 +114,7 @@ struct Told {
     QObject* object;
     int child;
     QString removed, inserted;       // text updates
-    int firstRow = -1, lastRow = -1; // rows inserted
+    int firstRow = -1, lastRow = -1; // rows inserted; a selection's start and end
     QAccessible::State changed;      // state changes
 };
 std::vector<Told>* listening = nullptr;
@@ -130,6 +134,12 @@ void record(QAccessibleEvent* event)
             t.firstRow = change->firstRow();
             t.lastRow = change->lastRow();
         }
+    } else if (event->type() == QAccessible::TextInserted) {
+        t.inserted = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+    } else if (event->type() == QAccessible::TextSelectionChanged) {
+        auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
+        t.firstRow = selection->selectionStart();
+        t.lastRow = selection->selectionEnd();
     } else if (event->type() == QAccessible::StateChanged) {
         t.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
     }
@@ -190,13 +200,33 @@ TEST_F(AccessibilityTest, EveryPictureButtonIsAButtonWithItsRussianName)
         SCOPED_TRACE(b->objectName().toStdString());
         QAccessibleInterface* iface = accessible(b);
         ASSERT_NE(iface, nullptr);
-        EXPECT_EQ(iface->role(), QAccessible::Button);
+        EXPECT_EQ(iface->role(), b->isSwitch() ? QAccessible::CheckBox : QAccessible::Button);
         EXPECT_TRUE(iface->actionInterface() && iface->actionInterface()->actionNames().contains(
                                                     QAccessibleActionInterface::pressAction()));
         seen[b->objectName()] = iface->text(QAccessible::Name);
     }
     // Compared whole, so a button without a name, or a new button missing here, shows.
     EXPECT_EQ(seen, ExpectedNames);
+}
+
+// The display's text interface as a screen reader reads it: its text and its selection.
+struct Reading {
+    QString text;
+    int selectionStart = 0, selectionEnd = 0;
+    bool operator==(const Reading&) const = default;
+};
+inline void PrintTo(const Reading& r, std::ostream* out)
+{
+    *out << '"' << r.text.toStdString() << "\" selected " << r.selectionStart << '-'
+         << r.selectionEnd;
+}
+Reading reading(QWidget* widget)
+{
+    QAccessibleTextInterface* text = accessible(widget)->textInterface();
+    Reading r{text->text(0, text->characterCount())};
+    if (text->selectionCount() > 0)
+        text->selection(0, &r.selectionStart, &r.selectionEnd);
+    return r;
 }
 
 TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
@@ -210,16 +240,23 @@ TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
     EXPECT_EQ(display->text(QAccessible::Name), QString::fromUtf8("Дисплей"));
     EXPECT_TRUE(display->state().readOnly);
     EXPECT_TRUE(display->state().focusable);
-    EXPECT_EQ(readOut(w->lblDisplay), "0");
+    // The 0 at start reads as a result, so the focus at start reads it.
+    EXPECT_EQ(reading(w->lblDisplay), (Reading{"0", 0, 1}));
     for (PictureButton* b : {w->picNumber[5], w->picOperator[1], w->picNumber[3]})
         press(b);
-    told.clear();
+    QCoreApplication::processEvents();
+    // Typed digits are no result: no selection, and nothing told (the reader echoes keys).
+    EXPECT_EQ(reading(w->lblDisplay), (Reading{"3,"}));
+    EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextUpdated).empty());
+    EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextSelectionChanged).empty());
     press(w->picOperator[4]);
-    EXPECT_EQ(readOut(w->lblDisplay), "8");
-    const std::vector<Told> updates = toldAbout(w->lblDisplay, QAccessible::TextUpdated);
-    ASSERT_EQ(updates.size(), 1u) << "one update for the result";
-    EXPECT_EQ(updates[0].removed, "3,");
-    EXPECT_EQ(updates[0].inserted, "8");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reading(w->lblDisplay), (Reading{"8", 0, 1}));
+    // The label tells its new text itself (Qt's own text events, which the offscreen platform
+    // does not send); the window adds no event, so the result is heard once, not again as a
+    // selection ("… выделен").
+    EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextUpdated).empty());
+    EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextSelectionChanged).empty());
 
     // The grouped copy says the same later: it is no object of its own, only the display is.
     const QStringList children = childNames(w.get());
@@ -237,6 +274,75 @@ TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
     const std::vector<Told> stored = toldAbout(w->Label1, QAccessible::TextUpdated);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].inserted, w->Label1->text());
+
+    // Every other way a number comes is a result, told once as the whole text selected.
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* display;
+    };
+    const Case cases[] = {
+        {"recall", [&] { press(w->Picture3[1]); }, "8"},
+        {"per cent",
+         [&] {
+             for (PictureButton* b : {w->picCancel, w->picNumber[5], w->picPercent, w->picNumber[8],
+                                      w->picNumber[0], w->picOperator[4]})
+                 press(b);
+         },
+         "4"},
+        {"share",
+         [&] {
+             for (PictureButton* b :
+                  {w->picCancel, w->picNumber[2], w->Picture4, w->picNumber[8], w->picOperator[4]})
+                 press(b);
+         },
+         "25"},
+        {"Pi", [&] { press(w->P); }, "3,14159265358979"},
+        {"paste",
+         [&] {
+             fake.clipboard = "12,5";
+             w->pasteClipboard();
+         },
+         "12,5"},
+        {"a tape line dropped",
+         [&] {
+             // The newest number line that differs from the display.
+             ui::TapeView* list = w->tapeWindow()->List1;
+             for (int row = list->model()->rowCount() - 1; row >= 0; --row) {
+                 const QString line = list->model()->index(row, 0).data().toString();
+                 if (calc::Engine::isDroppableLine(line.toStdString()) &&
+                     line.trimmed() != w->lblDisplay->displayText()) {
+                     list->setCurrentIndex(list->model()->index(row, 0));
+                     break;
+                 }
+             }
+             w->lblDisplay_DragDrop(list);
+         },
+         nullptr},
+        {"C", [&] { press(w->picCancel); }, "0"},
+        {"C again", [&] { press(w->picCancel); }, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        const QString before = w->lblDisplay->text();
+        c.act();
+        QCoreApplication::processEvents();
+        const QString shown = w->lblDisplay->displayText();
+        if (c.display) {
+            EXPECT_EQ(shown, c.display);
+        }
+        EXPECT_EQ(reading(w->lblDisplay), (Reading{shown, 0, int(shown.size())}));
+        // A result that leaves the text as it was is told by the window, as the label tells
+        // nothing then.
+        const std::vector<Told> inserts = toldAbout(w->lblDisplay, QAccessible::TextInserted);
+        ASSERT_EQ(inserts.size(), shown == before ? 1u : 0u);
+        if (!inserts.empty()) {
+            EXPECT_EQ(inserts[0].inserted, shown);
+        }
+        EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextUpdated).empty());
+        EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextSelectionChanged).empty());
+    }
 
     // Without a screen reader nothing is sent, and the text is still there when one asks.
     listen(false);
@@ -327,11 +433,16 @@ TEST_F(AccessibilityTest, EachSwitchIsOneCheckableObjectThatTellsItsFlip)
         EXPECT_EQ(bool(iface->state().checked), c.onAtStart);
         EXPECT_FALSE(iface->state().invisible);
 
+        EXPECT_EQ(iface->role(), QAccessible::CheckBox);
+        const QString nameAtStart = iface->text(QAccessible::Name);
+
         // Pressed through the screen reader: the picture that shows acts, the switch flips
-        // and says so once.
+        // and says so once, now named after the other picture.
         told.clear();
         press(c.holder);
         EXPECT_EQ(bool(iface->state().checked), !c.onAtStart);
+        EXPECT_NE(iface->text(QAccessible::Name), nameAtStart);
+        EXPECT_EQ(iface->text(QAccessible::Name), c.holder->shownFace()->accessibleName());
         const std::vector<Told> flips = toldAbout(c.holder, QAccessible::StateChanged);
         ASSERT_EQ(flips.size(), 1u);
         EXPECT_TRUE(flips[0].changed.checked);
@@ -340,6 +451,7 @@ TEST_F(AccessibilityTest, EachSwitchIsOneCheckableObjectThatTellsItsFlip)
         c.holder->setFocus();
         key(Qt::Key_Space);
         EXPECT_EQ(bool(iface->state().checked), c.onAtStart);
+        EXPECT_EQ(iface->text(QAccessible::Name), nameAtStart);
         // The stay-on-top flag made the window anew: the focus is back on the switch there.
         EXPECT_EQ(w->focusWidget(), c.holder);
     }
@@ -406,6 +518,60 @@ TEST_F(AccessibilityTest, TheTapeIsAListOfItsLinesThatTellsNewLinesAndTheCurrent
     }
 }
 
+TEST_F(AccessibilityTest, TheTapeStartsAtItsNewestLineAndARowsPressUsesIt)
+{
+    ui::spisok* tape = w->tapeWindow();
+    ui::TapeView* list = tape->List1;
+    for (PictureButton* b :
+         {w->picNumber[4], w->picOperator[1], w->picNumber[5], w->picOperator[4]})
+        press(b);
+    tape->show();
+    tape->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    const auto newest = [list] { return list->model()->rowCount() - 1; };
+
+    // From the keyboard, the list takes the focus on its newest line.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    tape->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(list->currentIndex().row(), newest());
+
+    // A line the user chose stays current when the focus comes back, until a new line comes.
+    int chosen = newest();
+    while (chosen > 0 && list->model()->index(chosen, 0).data().toString().trimmed() != "4,")
+        --chosen;
+    list->setCurrentIndex(list->model()->index(chosen, 0));
+    tape->Find_Open();
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(list->currentIndex().row(), chosen);
+    tape->Find_Close();
+    press(w->picNumber[7]);
+    press(w->picOperator[4]);
+    tape->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    tape->Find_Open();
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(list->currentIndex().row(), newest());
+
+    // A miss shows "Не найдено" as a notification, which a screen reader says as it shows.
+    QAccessibleInterface* miss = accessible(tape->FindLine->missLabel());
+    ASSERT_NE(miss, nullptr);
+    EXPECT_EQ(miss->role(), QAccessible::Notification);
+    EXPECT_EQ(miss->text(QAccessible::Name), QString::fromUtf8("Не найдено"));
+    tape->Find_Close();
+
+    // A row's press action takes its line to the display, as Enter on it does.
+    QAccessibleInterface* row = accessible(list)->child(chosen);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->actionInterface(), nullptr);
+    EXPECT_EQ(row->actionInterface()->actionNames(),
+              QStringList{QAccessibleActionInterface::pressAction()});
+    row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(w->lblDisplay->displayText(), "4,");
+}
+
 TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
 {
     QAccessibleInterface* main = accessible(w.get());
@@ -418,6 +584,7 @@ TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
     ui::PickDialog* dialog = ui::PickDialog::openDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(accessible(dialog)->role(), QAccessible::Dialog);
+    EXPECT_EQ(accessible(dialog)->text(QAccessible::Description), QString::fromUtf8("Число 9"));
     const auto labels = accessible(dialog->Combo1)->relations(QAccessible::Label);
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0].first->text(QAccessible::Name),
@@ -428,16 +595,34 @@ TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
     dialog->Combo1->setFocus();
     QTest::keyClick(focus(), Qt::Key_Tab);
     EXPECT_EQ(focus(), dialog->Picture1);
-    // Space computes the root of 9.
+    // Space computes the root of 9. While a screen reader listens, the display takes the focus
+    // back and tells the result after it (said while the dialog had the focus, it is not heard).
+    listen(true);
     QTest::keyClick(dialog->Picture1, Qt::Key_Space);
     EXPECT_EQ(w->lblDisplay->text(), "3");
+    w->activateWindow();
+    QTRY_COMPARE(focus(), w->lblDisplay);
+    QTRY_COMPARE(toldAbout(w->lblDisplay, QAccessible::TextInserted).size(), 1u);
+    EXPECT_EQ(toldAbout(w->lblDisplay, QAccessible::TextInserted)[0].inserted, "3");
+    listen(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The about window has its own name and ends with the focus on OK.
     w->openAbout();
     ui::oProge* about = shownAboutWindow();
     ASSERT_NE(about, nullptr);
-    EXPECT_EQ(accessible(about)->role(), QAccessible::Window);
+    EXPECT_EQ(accessible(about)->role(), QAccessible::Dialog);
+    // The home page and the mail address are links that a press action follows.
+    for (QLabel* link : {about->Label1, about->Label2}) {
+        SCOPED_TRACE(link->objectName().toStdString());
+        QAccessibleInterface* iface = accessible(link);
+        EXPECT_EQ(iface->role(), QAccessible::Link);
+        EXPECT_EQ(iface->text(QAccessible::Name), link->text().trimmed());
+        press(link);
+    }
+    ASSERT_EQ(fake.openedUrls.size(), 2u);
+    EXPECT_EQ(fake.openedUrls[0].scheme(), "http");
+    EXPECT_EQ(fake.openedUrls[1].scheme(), "mailto");
     EXPECT_EQ(accessible(about)->text(QAccessible::Name), QString::fromUtf8("О программе"));
     EXPECT_NE(accessible(about)->text(QAccessible::Name), main->text(QAccessible::Name));
     for (int waits = 0; waits < 150 && !about->cmdOK->isVisible(); ++waits)

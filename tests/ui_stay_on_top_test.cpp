@@ -116,4 +116,25 @@ TEST_F(StayOnTopX11, AboutWindowOpensAboveBothWindows)
     EXPECT_GT(aboutAt, tapeAt) << "about window above the tape window";
 }
 
+TEST_F(StayOnTopX11, SwitchKeepsTheKeyboardFocusWhenFlippedBySpace)
+{
+    // State: the main window active, the focus on the stay-on-top switch (now on).
+    w->activateWindow();
+    w->Image6[0]->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow() && QApplication::focusWidget() == w->Image6[0],
+                             5000);
+    for (int flip = 1; flip <= 2; ++flip) {
+        SCOPED_TRACE(flip);
+        // Action: Space on the switch, which recreates both native windows.
+        const int before = w->OnTopState;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(w->OnTopState != before, 5000);
+        // Expected: once the window manager has mapped them again, the focus is back on it.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->tapeWindow()));
+        QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), w->Image6[0], 5000);
+    }
+}
+
 } // namespace

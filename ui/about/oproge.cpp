@@ -1,5 +1,7 @@
 #include "oproge.h"
 
+#include "accessible.h"
+
 #include "about_art.h"
 #include "calc_version.h"
 #include "painted.h"
@@ -173,10 +175,12 @@ void oProge::buildControls()
     auto* link1 = label("Label1", " " + text(HomePage), fromTwips(3030, 3690, 2865, 240),
                         msSansSerif(9.75), Blue);
     link1->onClick = [this] { Label1_Click(); };
+    accessible::makeLink(link1, [this] { Label1_Click(); });
     Label1 = link1;
     auto* link2 = label("Label2", " " + text(MailAddress), fromTwips(1710, 4230, 2700, 240),
                         windowFont({"Microsoft Sans Serif", "MS Sans Serif"}, 9.75), Blue);
     link2->onClick = [this] { Label2_Click(); };
+    accessible::makeLink(link2, [this] { Label2_Click(); });
     Label2 = link2;
     Label2->hide();
     for (QLabel* link : {Label1, Label2}) {

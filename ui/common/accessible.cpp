@@ -3,13 +3,16 @@
 #include "platform.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui::accessible {
 
@@ -17,6 +20,8 @@ namespace {
 
 const char* const ReadOutName = "calcReadOutName";
 const char* const ReadOutText = "calcReadOutText";
+const char* const ReadOutSelected = "calcReadOutSelected";
+const char* const NotificationMark = "calcNotification";
 const char* const HiddenMark = "calcAccessibleHidden";
 
 // A read-only one-line text: the screen reader reads it as it reads a text box, and speaks
@@ -52,16 +57,22 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    // The text interface, read-only: no selection, the caret at the end.
-    void selection(int, int* startOffset, int* endOffset) const override
+    // The text interface, read-only: a result is selected whole.
+    void selection(int index, int* startOffset, int* endOffset) const override
     {
-        *startOffset = *endOffset = 0;
+        const bool whole = index == 0 && selectionCount() == 1;
+        *startOffset = 0;
+        *endOffset = whole ? characterCount() : 0;
     }
-    int selectionCount() const override { return 0; }
+    int selectionCount() const override
+    {
+        return widget()->property(ReadOutSelected).toBool() && characterCount() > 0 ? 1 : 0;
+    }
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return characterCount(); }
+    // At the start: a screen reader reads the line at the caret when the text takes the focus.
+    int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
     QString text(int startOffset, int endOffset) const override
     {
@@ -84,6 +95,63 @@ public:
 private:
     QString shown() const { return widget()->property(ReadOutText).toString(); }
 };
+
+// A label whose showing a screen reader announces: Qt 6.4's bridge tells the showing of any
+// object, and Orca speaks a notification's name when it shows.
+class NotificationAccessible : public QAccessibleWidget {
+public:
+    explicit NotificationAccessible(QWidget* label)
+        : QAccessibleWidget(label, QAccessible::Notification)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            if (auto* label = qobject_cast<QLabel*>(widget()))
+                return label->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A label that stands for a link: read by its text, followed by its press action.
+class LinkAccessible : public QAccessibleWidget {
+public:
+    LinkAccessible(QWidget* label, std::function<void()> follow)
+        : QAccessibleWidget(label, QAccessible::Link), follow(std::move(follow))
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            if (auto* label = qobject_cast<QLabel*>(widget()))
+                return label->text().trimmed();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.linked = true;
+        return s;
+    }
+    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == QAccessibleActionInterface::pressAction() && follow)
+            follow();
+    }
+
+private:
+    std::function<void()> follow;
+};
+
+// Qt's own interface for a plain QLabel comes before any factory's, and one may be made
+// already: `replacement` takes its place.
+void replaceInterface(QWidget* widget, QAccessibleInterface* replacement)
+{
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    QAccessible::registerAccessibleInterface(replacement);
+}
 
 QList<QWidget*> shownChildren(const QWidget* parent)
 {
@@ -125,6 +193,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     auto* w = static_cast<QWidget*>(object);
     if (w->property(ReadOutName).isValid())
         return new ReadOutAccessible(w);
+    if (w->property(NotificationMark).toBool())
+        return new NotificationAccessible(w);
     // The program's windows, by class; a dialog's own class inherits PickDialog.
     struct Window {
         const char* className;
@@ -132,7 +202,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     };
     static const Window windows[] = {{"ui::frmCalc", QAccessible::Window},
                                      {"ui::spisok", QAccessible::Window},
-                                     {"ui::oProge", QAccessible::Window},
+                                     {"ui::oProge", QAccessible::Dialog},
                                      {"ui::PickDialog", QAccessible::Dialog}};
     for (const Window& window : windows)
         if (className == QLatin1String(window.className))
@@ -145,6 +215,10 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
 void makeReadOut(QWidget* label, const QString& name)
 {
     label->setProperty(ReadOutName, name);
+    // A label without an accessible name tells a name change with every new text, which Qt
+    // 6.4's bridge passes on as text changes of its own: the screen reader would hear a result
+    // twice.
+    label->setAccessibleName(name);
     label->setFocusPolicy(Qt::TabFocus);
 }
 
@@ -158,6 +232,41 @@ void setReadOutText(QWidget* label, const QString& text)
         return;
     QAccessibleTextUpdateEvent event(label, 0, before, text);
     tell(event);
+}
+
+void showResult(QWidget* label, const QString& text, bool tellUnchanged)
+{
+    label->setProperty(ReadOutText, text);
+    label->setProperty(ReadOutSelected, true);
+    // A label tells its new text itself; the same text again is told here, so a result that
+    // equals the number before it is heard as well.
+    if (!tellUnchanged || !screenReaderActive())
+        return;
+    // An insert alone: a removal of the selected text would be heard as such.
+    QAccessibleTextInsertEvent inserted(label, 0, text);
+    tell(inserted);
+}
+
+void showTyped(QWidget* label, const QString& text)
+{
+    label->setProperty(ReadOutText, text);
+    label->setProperty(ReadOutSelected, false);
+}
+
+bool readsAsResult(const QWidget* label)
+{
+    return label->property(ReadOutSelected).toBool();
+}
+
+void makeNotification(QWidget* label)
+{
+    label->setProperty(NotificationMark, true);
+    replaceInterface(label, new NotificationAccessible(label));
+}
+
+void makeLink(QWidget* label, std::function<void()> follow)
+{
+    replaceInterface(label, new LinkAccessible(label, std::move(follow)));
 }
 
 void hide(QWidget* widget)

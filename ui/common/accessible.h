@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QAccessibleEvent;
 class QWidget;
 
@@ -18,6 +20,23 @@ namespace ui::accessible {
 void makeReadOut(QWidget* label, const QString& name);
 // The text it reads out; a change is told with the old and the new text.
 void setReadOutText(QWidget* label, const QString& text);
+// A result shown. Orca speaks inserted text only when it has a cause, and the insert being the
+// text's selection is one: a result reports a selection over all of it, and the label's own
+// text change (a QLabel tells every new text) is then spoken once. Sending a selection event as
+// well would be heard a second time ("… выделен"). When the text did not change, nothing was
+// told: tellUnchanged tells it.
+void showResult(QWidget* label, const QString& text, bool tellUnchanged);
+// Text being typed: no selection and nothing told (the screen reader echoes the keys).
+void showTyped(QWidget* label, const QString& text);
+// Whether the text reads as selected (a result).
+bool readsAsResult(const QWidget* label);
+
+// Makes `label` (a QLabel) a notification: each time it is shown, a screen reader says its
+// text ("уведомление …"), without the focus moving. Call before the label has its text.
+void makeNotification(QWidget* label);
+
+// Makes `label` (a QLabel) a link read by its text, whose press action runs `follow`.
+void makeLink(QWidget* label, std::function<void()> follow);
 
 // Leaves a widget out of its window's accessible children.
 void hide(QWidget* widget);

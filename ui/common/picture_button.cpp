@@ -64,12 +64,29 @@ bool coveredBySibling(const QWidget* widget)
 
 // To a screen reader a picture button is a push button with its name; its press action
 // presses it as the mouse does, so the calculator can be used without a pointer. A switch is
-// a checkable button.
+// a check box (Qt 6.4's bridge drops a button's checkable state, so a screen reader would not
+// say on or off), named after the picture it shows now.
 class PictureButtonAccessible : public QAccessibleWidget {
 public:
     explicit PictureButtonAccessible(QWidget* button)
-        : QAccessibleWidget(button, QAccessible::Button)
+        : QAccessibleWidget(button, static_cast<PictureButton*>(button)->isSwitch()
+                                        ? QAccessible::CheckBox
+                                        : QAccessible::Button)
     {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return static_cast<const PictureButton*>(widget())->isSwitch() ? QAccessible::CheckBox
+                                                                       : QAccessible::Button;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        auto* button = static_cast<PictureButton*>(widget());
+        if (t == QAccessible::Name && button->isSwitch())
+            return button->shownFace()->accessibleName();
+        return QAccessibleWidget::text(t);
     }
 
     QAccessible::State state() const override
@@ -166,6 +183,8 @@ bool PictureButton::event(QEvent* event)
         if (on != holder->wasOn) {
             holder->wasOn = on;
             if (accessible::screenReaderActive()) {
+                QAccessibleEvent renamed(holder, QAccessible::NameChanged);
+                accessible::tell(renamed);
                 QAccessible::State changed;
                 changed.checked = true;
                 QAccessibleStateChangeEvent flipped(holder, changed);

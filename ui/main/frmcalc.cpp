@@ -31,6 +31,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 namespace ui {
 
 namespace {
@@ -163,7 +165,7 @@ frmCalc::frmCalc(const QString& logPath)
     setAcceptDrops(true);
     buildControls();
     Tape->setMainWindow(this, Image5);
-    exposeTapeList(Tape->List1);
+    exposeTapeList(Tape->List1, [this] { Tape->List1_Enter(); });
     // A line chosen with Enter goes to the display, and the next key is typed here.
     Tape->useLine = [this] {
         lblDisplay_DragDrop(Tape->List1);
@@ -222,7 +224,7 @@ void frmCalc::buildControls()
     lblDisplay->setDisplayText("0");
     // One display for a screen reader, which takes the keyboard focus for the window (a label
     // takes no keys, so the key preview still gets them all); the grouped copy is left out.
-    accessible::setReadOutText(lblDisplay, "0");
+    accessible::showResult(lblDisplay, "0", false);
     setFocusProxy(lblDisplay);
     accessible::hide(lblDubl);
 
@@ -396,6 +398,10 @@ std::vector<PictureButton*> frmCalc::allPictureButtons() const
 void frmCalc::keyDown(calc::Key key)
 {
     engine.press(key);
+    // A digit, the separator or the minus sign of a number begun is typing.
+    const bool typing = (key >= calc::Key::Digit0 && key <= calc::Key::Decimal) ||
+                        engine.state().EntryMode == calc::MinusPending;
+    displayTyped = displayTellPending && typing;
 }
 
 void frmCalc::keyUp(calc::Key key, bool clicked)
@@ -481,9 +487,26 @@ void frmCalc::writeTapeAtLostDisplay()
 
 void frmCalc::displayChanged(const std::string& text)
 {
+    if (!displayTellPending)
+        displayFrom = lblDisplay->text();
     lblDisplay->setDisplayText(QString::fromStdString(text));
-    accessible::setReadOutText(lblDisplay, lblDisplay->displayText());
+    accessible::showTyped(lblDisplay, lblDisplay->displayText());
     showGrouped();
+    if (displayTellPending)
+        return;
+    // Told when the step is done: a step may change the display more than once, and only the
+    // key that made it says whether it is typing.
+    displayTellPending = true;
+    QTimer::singleShot(0, this, &frmCalc::tellDisplay);
+}
+
+void frmCalc::tellDisplay()
+{
+    displayTellPending = false;
+    if (std::exchange(displayTyped, false))
+        return;
+    accessible::showResult(lblDisplay, lblDisplay->displayText(),
+                           lblDisplay->text() == displayFrom);
 }
 
 void frmCalc::memoryChanged(const std::string& text)
@@ -622,8 +645,16 @@ void frmCalc::lblDisplay_Click()
 void frmCalc::finishDialog(PickDialog* dialog, std::optional<calc::Message> refusal)
 {
     dialog->close();
-    if (refusal)
+    if (refusal) {
         showMessage(*refusal);
+        return;
+    }
+    // The result came while the dialog had the focus, where a screen reader does not speak a
+    // change of the display: the display takes the focus and tells it then.
+    if (!accessible::screenReaderActive())
+        return;
+    resultOnFocus = true;
+    lblDisplay->setFocus(Qt::OtherFocusReason);
 }
 
 void frmCalc::Picture1_Click()

@@ -201,6 +201,14 @@ private:
     void labelDrop(QDropEvent* event, bool dubl);
     std::vector<PictureButton*> allPictureButtons() const;
 
+    // The display is told to a screen reader once a step is done: a number typed reads as
+    // typed (the reader echoes the keys), any other change as a result, which it speaks.
+    void tellDisplay();
+    bool displayTellPending = false;
+    bool displayTyped = false;  // the pending change is a number being typed
+    bool resultOnFocus = false; // a dialog's result, told when the display has the focus
+    QString displayFrom;        // the label's text before the pending change
+
     std::unique_ptr<spisok> Tape;
     bool unloading = false;
     std::optional<std::string> groupedFrom; // the display text grouped last

@@ -7,6 +7,8 @@
 #include "spisok.h"
 #include "twips.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 namespace ui {
@@ -20,6 +22,24 @@ const char* const DockingUnavailableTip =
     "Склеить окна здесь нельзя: в сеансе Wayland окна расставляет оконная система";
 const char* const OnTopUnavailableTip =
     "Поверх всех окон здесь недоступно: в сеансе Wayland порядок окон задает оконная система";
+
+// Tries a few times, a little apart, until the window is active with the focus where it was.
+constexpr int FocusBackTries = 8;
+constexpr int FocusBackMs = 150;
+
+void takeFocusBack(QWidget* window, QPointer<QWidget> focused, int tries)
+{
+    QTimer::singleShot(FocusBackMs, window, [window, focused, tries] {
+        if (!window->isActiveWindow())
+            window->activateWindow();
+        if (focused && focused->window() == window)
+            focused->setFocus();
+        const bool back =
+            window->isActiveWindow() && (!focused || QApplication::focusWidget() == focused);
+        if (!back && tries > 1)
+            takeFocusBack(window, focused, tries - 1);
+    });
+}
 
 } // namespace
 
@@ -109,6 +129,10 @@ void frmCalc::Image6_Click(int Index)
         activateWindow();
     if (focused)
         focused->setFocus();
+    // A window manager maps the recreated windows only later, and may then activate the tape's:
+    // once they are mapped, the main window takes the activation and the focus back.
+    if (wasActive)
+        takeFocusBack(this, focused, FocusBackTries);
 }
 
 } // namespace ui

@@ -188,6 +188,13 @@ bool frmCalc::eventFilter(QObject* watched, QEvent* event)
     if (watched == Text1 &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
         Text1_MouseDown();
+    if (watched == lblDisplay && event->type() == QEvent::FocusIn && resultOnFocus) {
+        // After the focus is told: a result heard while another window had it is told again.
+        resultOnFocus = false;
+        QTimer::singleShot(0, this, [this] {
+            accessible::showResult(lblDisplay, lblDisplay->displayText(), true);
+        });
+    }
     // Key preview: the window sees every key of its own widgets first and lets it go on.
     if (!watched->isWidgetType() || unloading)
         return false;

@@ -5,19 +5,58 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QPointer>
+
+#include <utility>
 
 namespace ui {
 
 namespace {
 
+const char* const UseLineText = "Взять строку на дисплей";
+const char* const UseRowProperty = "calcTapeUseRow";
+const char* const NewLinesProperty = "calcTapeNewLines";
+
 // One line of the tape, made when a screen reader asks for it and forgotten when the rows
 // change under it.
-class TapeRowAccessible : public QAccessibleInterface {
+class TapeRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    TapeRowAccessible(QAbstractItemView* view, int row) : view(view), row(row) {}
+    TapeRowAccessible(QAbstractItemView* view, int row, std::function<void()> use)
+        : view(view), row(row), use(std::move(use))
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    // Pressing a row takes its line to the display, as Enter on it does.
+    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    QString localizedActionDescription(const QString& name) const override
+    {
+        return name == QAccessibleActionInterface::pressAction() ? QString::fromUtf8(UseLineText)
+                                                                 : QString();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name != QAccessibleActionInterface::pressAction() || !isValid())
+            return;
+        view->setCurrentIndex(view->model()->index(row, 0));
+        if (use)
+            use();
+    }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        if (name == QAccessibleActionInterface::pressAction())
+            return {QStringLiteral("Return")};
+        return {};
+    }
 
     bool isValid() const override
     {
@@ -72,6 +111,7 @@ public:
 private:
     QPointer<QAbstractItemView> view;
     int row;
+    std::function<void()> use;
 };
 
 // The list: rows by number, made on demand and kept until the rows change.
@@ -98,7 +138,7 @@ public:
             return nullptr;
         if (const auto made = rows.constFind(index); made != rows.cend())
             return QAccessible::accessibleInterface(*made);
-        auto* row = new TapeRowAccessible(view(), index);
+        auto* row = new TapeRowAccessible(view(), index, useRow());
         const QAccessible::Id id = QAccessible::registerAccessibleInterface(row);
         rows.insert(index, id);
         return row;
@@ -140,6 +180,12 @@ public:
     }
 
 private:
+    std::function<void()> useRow() const
+    {
+        const QVariant use = view()->property(UseRowProperty);
+        return use.isValid() ? use.value<std::function<void()>>() : std::function<void()>();
+    }
+
     mutable QHash<int, QAccessible::Id> rows;
 };
 
@@ -172,11 +218,48 @@ void installAtStart()
 
 Q_COREAPP_STARTUP_FUNCTION(installAtStart)
 
-void exposeTapeList(QAbstractItemView* view)
+namespace {
+
+// Sets the newest line current when the list takes the focus from the keyboard and no line
+// was chosen since the last new one.
+class NewestOnFocus : public QObject {
+public:
+    explicit NewestOnFocus(QAbstractItemView* view) : QObject(view), view(view) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const int rows = view->model()->rowCount();
+        if (reason == Qt::MouseFocusReason || rows == 0)
+            return false;
+        if (view->currentIndex().isValid() && !view->property(NewLinesProperty).toBool())
+            return false;
+        const QModelIndex newest = view->model()->index(rows - 1, 0);
+        view->selectionModel()->setCurrentIndex(newest, QItemSelectionModel::ClearAndSelect);
+        view->scrollTo(newest);
+        return false;
+    }
+
+private:
+    QAbstractItemView* view;
+};
+
+// Rows told one by one as new children only up to here; a larger insert (a merged file) is told
+// as rows inserted alone.
+constexpr int RowsToldAsChildren = 64;
+
+} // namespace
+
+void exposeTapeList(QAbstractItemView* view, std::function<void()> useCurrentRow)
 {
+    view->setProperty(UseRowProperty, QVariant::fromValue(std::move(useCurrentRow)));
+    view->installEventFilter(new NewestOnFocus(view));
     QAbstractItemModel* model = view->model();
     QObject::connect(model, &QAbstractItemModel::rowsInserted, view,
                      [view](const QModelIndex&, int first, int last) {
+                         view->setProperty(NewLinesProperty, true);
                          if (TapeListAccessible* list = listInterface(view))
                              list->forgetRowsFrom(first);
                          if (!accessible::screenReaderActive())
@@ -186,6 +269,10 @@ void exposeTapeList(QAbstractItemView* view)
                          event.setFirstRow(first);
                          event.setLastRow(last);
                          accessible::tell(event);
+                         if (last - first >= RowsToldAsChildren)
+                             return;
+                         for (int row = first; row <= last; ++row)
+                             tell(view, QAccessible::ObjectCreated, row);
                      });
     const auto anyChange = [view] {
         if (TapeListAccessible* list = listInterface(view))
@@ -202,6 +289,7 @@ void exposeTapeList(QAbstractItemView* view)
     QItemSelectionModel* selection = view->selectionModel();
     QObject::connect(
         selection, &QItemSelectionModel::currentChanged, view, [view](const QModelIndex& current) {
+            view->setProperty(NewLinesProperty, false);
             if (current.isValid() && view->hasFocus() && accessible::screenReaderActive())
                 tell(view, QAccessible::Focus, current.row());
         });

@@ -606,7 +606,9 @@ void spisok::Find_Open()
         FindLine->show();
         placeFindLine();
     }
-    FindLine->setFocus(Qt::ShortcutFocusReason);
+    // Not as a shortcut: a line edit selects its text inside its focus-in then, so a screen
+    // reader would hear of its caret before its focus and not announce the line.
+    FindLine->setFocus(Qt::OtherFocusReason);
     FindLine->selectAll();
 }
 

@@ -1,5 +1,6 @@
 #include "tape_find_line.h"
 
+#include "accessible.h"
 #include "tape_search.h"
 
 #include <QKeyEvent>
@@ -23,7 +24,10 @@ TapeFindLine::TapeFindLine(QWidget* parent) : QLineEdit(parent)
     setClearButtonEnabled(false);
     plain = palette();
 
-    missText = new QLabel(QString::fromUtf8(MissText), this);
+    // A miss is announced as it shows: "Не найдено" is heard without asking.
+    missText = new QLabel(this);
+    accessible::makeNotification(missText);
+    missText->setText(QString::fromUtf8(MissText));
     missText->setObjectName("FindMiss");
     missText->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette labelPal = missText->palette();
