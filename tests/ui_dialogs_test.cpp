@@ -66,11 +66,6 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
-}
-
 // Picks an item from the drop-down list with the mouse, as a user does.
 void pick(QComboBox* combo, const QString& text)
 {

@@ -34,27 +34,6 @@ void writeFile(const QString& path, const std::string& bytes)
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
-void click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
-}
-
-// Closes the main window inside the application's event loop; returns the code the program
-// ended with, or -1 when it did not end. (The application's own loop, not a QEventLoop: once
-// any earlier test has called QCoreApplication::exit, a nested QEventLoop returns at once.)
-int closeAndRun(frmCalc& w)
-{
-    QTimer closer;
-    QTimer watchdog;
-    closer.setSingleShot(true);
-    watchdog.setSingleShot(true);
-    QObject::connect(&closer, &QTimer::timeout, &w, [&w] { w.close(); });
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-    closer.start(0);
-    watchdog.start(5000);
-    return QCoreApplication::exec();
-}
-
 class UiFaults : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }

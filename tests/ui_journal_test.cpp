@@ -24,25 +24,6 @@ using ui::frmCalc;
 
 namespace {
 
-void click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
-}
-
-// Closes the main window inside the application's loop; the code it ended with, -1 for none.
-int closeAndRun(frmCalc& w)
-{
-    QTimer closer;
-    QTimer watchdog;
-    closer.setSingleShot(true);
-    watchdog.setSingleShot(true);
-    QObject::connect(&closer, &QTimer::timeout, &w, [&w] { w.close(); });
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-    closer.start(0);
-    watchdog.start(5000);
-    return QCoreApplication::exec();
-}
-
 class JournalWindows : public ::testing::Test {
 protected:
     void SetUp() override

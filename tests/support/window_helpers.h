@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 inline QByteArray readBytes(const QString& path)
 {
@@ -59,4 +60,26 @@ inline bool flashesEnded(const ui::frmCalc& w)
             return true;
         },
         2000);
+}
+
+// A left click in a control's top left corner, as a user clicks a key.
+inline void click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+// Closes the main window inside the application's event loop; returns the code the program
+// ended with, or -1 when it did not end. (The application's own loop, not a QEventLoop: once
+// any earlier test has called QCoreApplication::exit, a nested QEventLoop returns at once.)
+inline int closeAndRun(ui::frmCalc& w)
+{
+    QTimer closer;
+    QTimer watchdog;
+    closer.setSingleShot(true);
+    watchdog.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, &w, [&w] { w.close(); });
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    closer.start(0);
+    watchdog.start(5000);
+    return QCoreApplication::exec();
 }
