@@ -5,7 +5,7 @@
 # its "Log.txt" there; its own X server is started and killed here.
 # Usage: tests/display_lost_check.sh PROGRAM
 set -euo pipefail
-. "$(dirname "$0")/x_server.sh"
+. "$(dirname "$0")/check_helpers.sh"
 program=${1:?usage: $0 PROGRAM}
 for tool in Xvfb xdotool iconv; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh test)" >&2; exit 1; }

@@ -5,7 +5,7 @@
 # and end lines. A copy of the program in a folder of its own keeps its "Log.txt" there.
 # Usage: tests/key_burst_xvfb_check.sh PROGRAM KEY_REPLAY [COUNT]
 set -euo pipefail
-. "$(dirname "$0")/x_server.sh"
+. "$(dirname "$0")/check_helpers.sh"
 program=${1:?usage: $0 PROGRAM KEY_REPLAY [COUNT]}
 replay=${2:?usage: $0 PROGRAM KEY_REPLAY [COUNT]}
 count=${3:-3000}

@@ -5,6 +5,7 @@
 # the compositor cannot start; every wait is bounded.
 # Usage: tests/wayland_lost_check.sh PROGRAM
 set -euo pipefail
+. "$(dirname "$0")/check_helpers.sh"
 program=${1:?usage: $0 PROGRAM}
 work=$(mktemp -d)
 compositor=""
@@ -25,15 +26,6 @@ fail() {
 skip() {
     echo "wayland lost: SKIPPED: $*"
     exit 77
-}
-wait_for() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 command -v weston >/dev/null || skip "weston is not installed"

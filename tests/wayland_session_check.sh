@@ -7,6 +7,7 @@
 # watchdog in every wait and by ctest's timeout.
 # Usage: tests/wayland_session_check.sh PROGRAM DESKTOP_ENTRY
 set -euo pipefail
+. "$(dirname "$0")/check_helpers.sh"
 program=${1:?usage: $0 PROGRAM DESKTOP_ENTRY}
 desktop=${2:?usage: $0 PROGRAM DESKTOP_ENTRY}
 work=$(mktemp -d)
@@ -31,16 +32,6 @@ skip() {
     echo "wayland session: SKIPPED: $*"
     [ -f "$work/weston.log" ] && tail -n 5 "$work/weston.log"
     exit 77
-}
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 command -v weston >/dev/null || skip "weston is not installed"

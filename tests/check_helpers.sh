@@ -1,4 +1,16 @@
-# Sourced by the checks that need an X server of their own.
+# Sourced by the checks that start programs and servers of their own.
+
+# wait_for TENTHS COMMAND...: waits up to TENTHS tenths of a second for COMMAND to succeed.
+wait_for() {
+    local tenths=$1
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # start_x_server WORK: starts Xvfb on a free display number (written to WORK/display), exports
 # DISPLAY and sets `server` to its process id; returns 1 when it does not come up.
 start_x_server() {
