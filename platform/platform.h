@@ -98,6 +98,11 @@ void applyTopmostFlag(QWidget* window, bool topmost);
 // Makes a window a transient child of its owner, for a compositor that places windows itself:
 // it centres the child on the owner and keeps it above.
 void makeTransientFor(QWidget* window, QWidget* owner);
+// Fixes a top-level window's width, its height still the user's down to minimumHeight, where
+// the compositor places windows: a tiling one lets a window float at its own size only when the
+// limits it is told before the window first shows fix one side. Elsewhere nothing changes, the
+// window holding its width by itself.
+void fixWidthWhereCompositorPlaces(QWidget* window, int width, int minimumHeight);
 // Installs another platform (tests); nullptr goes back to the desktop one.
 void install(Platform* platform);
 

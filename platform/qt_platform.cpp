@@ -28,6 +28,16 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
+#if CALC_HAVE_XCB && QT_CONFIG(xcb)
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
+
 namespace platform {
 
 namespace {
@@ -78,6 +88,60 @@ void widenForTitle(QMessageBox& box)
 
 namespace {
 
+#if CALC_HAVE_XCB && QT_CONFIG(xcb)
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+#endif
+
+// Qt names a window whose title is empty after the application, so on X the names it gave
+// the window are emptied again once the window is shown.
+class EmptyTitle : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            clearNames(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void clearNames([[maybe_unused]] QWidget* window)
+    {
+#if CALC_HAVE_XCB && QT_CONFIG(xcb)
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || !window->windowHandle() || !window->windowTitle().isEmpty())
+            return;
+        xcb_connection_t* connection = x11->connection();
+        const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
+        const xcb_atom_t netName = internAtom(connection, "_NET_WM_NAME");
+        const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING");
+        if (netName != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, netName, utf8, 8, 0,
+                                nullptr);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME,
+                            XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(connection);
+#endif
+    }
+};
+
+// A box whose title is empty shows an empty title bar, not the program's name.
+void keepTitleEmpty(QMessageBox& box, const QString& title)
+{
+    if (title.isEmpty())
+        box.installEventFilter(new EmptyTitle(&box));
+}
+
 void setBoxIcon(QMessageBox& box, Icon icon)
 {
     switch (icon) {
@@ -106,6 +170,7 @@ void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString&
     setBoxIcon(box, icon);
     box.setStandardButtons(QMessageBox::Ok);
     widenForTitle(box);
+    keepTitleEmpty(box, box.windowTitle());
     box.exec();
 }
 
@@ -120,6 +185,7 @@ bool QtPlatform::retryBox(QWidget* parent, const QString& text, const QString& t
     box.setDefaultButton(retry);
     box.setEscapeButton(cancel);
     widenForTitle(box);
+    keepTitleEmpty(box, box.windowTitle());
     box.exec();
     return box.clickedButton() == retry;
 }
@@ -320,6 +386,14 @@ void makeTransientFor(QWidget* window, QWidget* owner)
     window->winId();
     owner->winId();
     window->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
+void fixWidthWhereCompositorPlaces(QWidget* window, int width, int minimumHeight)
+{
+    if (!window || current().placesWindows())
+        return;
+    window->setFixedWidth(width);
+    window->setMinimumHeight(std::max(1, minimumHeight));
 }
 
 QWidget* QtPlatform::activeWindow()

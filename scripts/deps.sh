@@ -3,7 +3,8 @@
 # Usage: scripts/deps.sh GROUP...
 #   build       build and run the calculator (with Qt's Russian texts for its own dialogs)
 #   test        the tests: GoogleTest, Xvfb with openbox and metacity for real windows, a
-#               headless Wayland compositor with XWayland and Qt's Wayland plugin, the
+#               headless Wayland compositor with XWayland and Qt's Wayland plugin, the tiling
+#               window managers sway and i3, the
 #               package and its checks (lintian, man), a D-Bus session with the accessibility bus and pyatspi,
 #               pdftotext to read a printed tape
 #   robustness  clang and its sanitizer and fuzzer runtime
@@ -13,7 +14,7 @@ set -euo pipefail
 declare -A group=(
     [build]="cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-liberation2"
     [test]="libgtest-dev libgmock-dev xvfb xauth dpkg-dev file desktop-file-utils appstream
-            openbox metacity weston xwayland qt6-wayland xdotool x11-utils
+            openbox metacity weston xwayland qt6-wayland sway i3-wm xdotool x11-utils
             lintian man-db dbus-daemon dbus-bin at-spi2-core python3-pyatspi poppler-utils"
     [robustness]="clang libclang-rt-dev"
     [bench]="libbenchmark-dev xvfb xauth"

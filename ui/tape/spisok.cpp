@@ -168,6 +168,8 @@ spisok::spisok(const QString& logPath)
     pal.setColor(QPalette::Window, bgr(0xE0E0E0));
     setPalette(pal);
     resize(px(6585), px(6030));
+    // A tiling compositor floats the window, at its own size, only for limits told before it shows.
+    platform::fixWidthWhereCompositorPlaces(this, px(FixedWidthTwips), px(1350));
 
     model = new TapeListModel(lines, this);
 
