@@ -9,7 +9,7 @@
 #               pdftotext to read a printed tape
 #   robustness  clang and its sanitizer and fuzzer runtime
 #   bench       the benchmark library and Xvfb
-#   docs        the README's screenshot: Xvfb, xdotool and ImageMagick
+#   docs        the README's screenshots: Xvfb, xdotool, xprop, openbox and ImageMagick
 set -euo pipefail
 declare -A group=(
     [build]="cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-liberation2"
@@ -18,7 +18,7 @@ declare -A group=(
             lintian man-db dbus-daemon dbus-bin at-spi2-core python3-pyatspi poppler-utils"
     [robustness]="clang libclang-rt-dev"
     [bench]="libbenchmark-dev xvfb xauth"
-    [docs]="xvfb xauth xdotool imagemagick"
+    [docs]="xvfb xauth xdotool x11-utils openbox imagemagick"
 )
 [ $# -gt 0 ] || { echo "usage: $0 build|test|robustness|bench|docs..." >&2; exit 2; }
 missing=()
