@@ -35,7 +35,11 @@ done
 calc=$!
 main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Calculator Tarnwick$' | head -n 1)
 sleep 1.5 # the docking timer settles the pair
-xdotool windowactivate --sync "$main"
+# openbox may not take the activation in its first moments.
+for _ in $(seq 50); do
+    xdotool windowactivate --sync "$main" 2>/dev/null && break
+    sleep 0.1
+done
 # 0 - 88888888888888 = -88888888888888, then x 10 = -888888888888880.
 xdotool key --delay 80 Escape 0 KP_Subtract
 xdotool type --delay 60 '88888888888888'
