@@ -31,7 +31,7 @@ server=""
 wm=""
 calc=""
 cleanup() {
-    [ -n "$calc" ] && kill -KILL "$calc" 2>/dev/null || true
+    [ -n "$calc" ] && { kill -KILL "$calc"; wait "$calc"; } 2>/dev/null || true
     [ -n "$wm" ] && { kill -KILL "$wm"; wait "$wm"; } 2>/dev/null || true
     [ -n "$server" ] && { kill -KILL "$server"; wait "$server"; } 2>/dev/null || true
     rm -rf "$work"
@@ -121,7 +121,7 @@ if [ "$wm_name" != i3 ]; then
     wm=$!
     socket() { ls "$work"/runtime/sway-ipc.*.sock 2>/dev/null | head -n 1; }
     has_socket() { [ -n "$(socket)" ]; }
-    wait_for 100 has_socket || skip "sway did not start"
+    wait_for 300 has_socket || skip "sway did not start"
     export SWAYSOCK
     SWAYSOCK=$(socket)
     wait_for 50 swaymsg -t get_version >/dev/null 2>&1 || skip "sway does not answer"
@@ -149,7 +149,7 @@ else
     printf 'focus_follows_mouse no\n' >"$work/config.i3"
     i3 -c "$work/config.i3" >"$work/wm.log" 2>&1 &
     wm=$!
-    wait_for 100 i3-msg -t get_version >/dev/null 2>&1 || skip "i3 did not start"
+    wait_for 300 i3-msg -t get_version >/dev/null 2>&1 || fail "i3 did not start"
     tree() { i3-msg -t get_tree; }
     (cd "$work/run" && exec "${run_env[@]}" QT_QPA_PLATFORM=xcb ./tarnwick-calc) \
         >"$work/run/program.log" 2>&1 &
