@@ -136,9 +136,9 @@ private:
 };
 
 // A box whose title is empty shows an empty title bar, not the program's name.
-void keepTitleEmpty(QMessageBox& box, const QString& title)
+void keepTitleEmpty(QMessageBox& box)
 {
-    if (title.isEmpty())
+    if (box.windowTitle().isEmpty())
         box.installEventFilter(new EmptyTitle(&box));
 }
 
@@ -170,7 +170,7 @@ void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString&
     setBoxIcon(box, icon);
     box.setStandardButtons(QMessageBox::Ok);
     widenForTitle(box);
-    keepTitleEmpty(box, box.windowTitle());
+    keepTitleEmpty(box);
     box.exec();
 }
 
@@ -185,7 +185,7 @@ bool QtPlatform::retryBox(QWidget* parent, const QString& text, const QString& t
     box.setDefaultButton(retry);
     box.setEscapeButton(cancel);
     widenForTitle(box);
-    keepTitleEmpty(box, box.windowTitle());
+    keepTitleEmpty(box);
     box.exec();
     return box.clickedButton() == retry;
 }
