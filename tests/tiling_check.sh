@@ -115,9 +115,10 @@ if [ "$wm_name" != i3 ]; then
     [ "$wm_name" = sway-wayland ] && xwayland=disable
     printf 'xwayland %s\noutput * resolution 1280x1024\n' "$xwayland" >"$work/config.sway"
     chmod 644 "$work/config.sway"
-    "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" XDG_RUNTIME_DIR="$work/runtime" WLR_BACKENDS=headless \
-        WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$work/config.sway" \
-        >"$work/wm.log" 2>&1 &
+    # Headless, drawn in software, with no input devices; no display of the caller's is seen.
+    "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" XDG_RUNTIME_DIR="$work/runtime" \
+        WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        sway -c "$work/config.sway" >"$work/wm.log" 2>&1 &
     wm=$!
     socket() { ls "$work"/runtime/sway-ipc.*.sock 2>/dev/null | head -n 1; }
     has_socket() { [ -n "$(socket)" ]; }
