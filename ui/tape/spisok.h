@@ -57,7 +57,8 @@ public:
     // Hidden and shown again around a dialog; shown, it is as showTape.
     void setTapeVisible(bool visible);
     bool isTapeVisible() const { return isVisible(); }
-    // False from the user's close until the window shows again.
+    // Whether the tape is as read from "Log.txt": false before the start's load, and from the
+    // user's close until the window shows again.
     bool isLoaded() const { return loaded; }
 
     // Operations other windows use.
