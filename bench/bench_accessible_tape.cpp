@@ -43,6 +43,7 @@ void figures(const QString& folder, std::size_t count, FakePlatform& fake)
     calc::WriteLogFile(QFile::encodeName(path).toStdString(), bench::RealisticTape(count));
     ui::spisok tape(path);
     ui::exposeTapeList(tape.List1);
+    tape.Form_Load();
     tape.showTape();
     QCoreApplication::processEvents();
 

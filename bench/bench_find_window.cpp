@@ -158,6 +158,7 @@ int main(int argc, char** argv)
     writeRealisticLog(path, count);
     const long beforeLoad = residentKiB();
     ui::spisok tape(path);
+    tape.Form_Load();
     tape.showTape();
     QCoreApplication::processEvents();
     const long tapeKiB = residentKiB() - beforeLoad;

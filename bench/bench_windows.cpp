@@ -58,6 +58,7 @@ void tapeFigures(const QString& folder, std::size_t count)
     PaintSeen paint;
     tape.List1->viewport()->installEventFilter(&paint);
     const double load = timeMs([&] {
+        tape.Form_Load();
         tape.showTape();
         untilPainted(paint);
     });
@@ -185,6 +186,7 @@ void printFigures(const QString& folder, FakePlatform& fake)
     const QString path = QDir(folder).filePath("Log.txt");
     calc::WriteLogFile(QFile::encodeName(path).toStdString(), bench::RealisticTape(1000000));
     ui::spisok tape(path);
+    tape.Form_Load();
     tape.showTape();
     QCoreApplication::processEvents();
     const QString pdf = QDir(folder).filePath("tape.pdf");

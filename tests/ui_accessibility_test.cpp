@@ -316,7 +316,7 @@ TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
                      break;
                  }
              }
-             w->lblDisplay_DragDrop(list);
+             w->lblDisplay_DragDrop(w->tapeWindow()->currentLine());
          },
          nullptr},
         {"C", [&] { press(w->picCancel); }, "0"},

@@ -365,17 +365,17 @@ TEST_F(ChromeTest, DockingWithTheTapeActiveMovesTheMainWindow)
     EXPECT_EQ(w->LastActiveWindow, nullptr);
 }
 
-TEST_F(ChromeTest, DockingTickLoadsAClosedTapeHidden)
+TEST_F(ChromeTest, DockingTickLeavesAClosedTapeClosed)
 {
     tape->close();
     ASSERT_FALSE(tape->isLoaded());
     fake.active = nullptr;
     const QPoint mainPos = w->pos();
     w->Timer1_Timer();
-    EXPECT_TRUE(tape->isLoaded()) << "the visibility test loads it again";
+    EXPECT_FALSE(tape->isLoaded()) << "the tick reads nothing";
     EXPECT_FALSE(tape->isVisible());
     EXPECT_EQ(w->pos(), mainPos) << "a hidden tape leads nowhere";
-    EXPECT_EQ(tape->tape().size(), 2u) << "read back from Log.txt, no second header";
+    EXPECT_EQ(tape->tape().size(), 2u) << "the tape as it was, no second header";
 }
 
 TEST_F(ChromeTest, DockingSwitchBothWays)
@@ -459,12 +459,11 @@ TEST_F(ChromeTest, AlwaysOnTopBothWaysAndTheTapeKeepsItUntilClosed)
     EXPECT_FALSE(tape->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
-TEST_F(ChromeTest, AlwaysOnTopWithTheTapeClosedLoadsItHidden)
+TEST_F(ChromeTest, AlwaysOnTopWithTheTapeClosedMakesItTopmostHidden)
 {
     tape->close();
     clickAt(centre(w->Image6[0]));
     EXPECT_EQ(w->OnTopState, 1);
-    EXPECT_TRUE(tape->isLoaded());
     EXPECT_FALSE(tape->isVisible());
     ASSERT_EQ(fake.topmostCalls.size(), 2u);
     EXPECT_EQ(fake.topmostCalls[1].first, tape);

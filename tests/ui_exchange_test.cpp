@@ -11,6 +11,7 @@
 #include "logfile_testing.h"
 #include "pictures.h"
 #include "spisok.h"
+#include "tape_drag.h"
 #include "twips.h"
 #include "window_helpers.h"
 
@@ -35,6 +36,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 using ui::frmCalc;
 
@@ -95,8 +97,32 @@ protected:
         bool dropAccepted = false;
         Qt::DropAction action = Qt::IgnoreAction;
     };
-    // Text from another program, dragged over and dropped on a label.
-    DropResult dropFromOutside(QWidget* target, QMimeData* data)
+    // A press on the line's row starts its drag (offscreen it ends at once); `use` gets the
+    // data the drag carries, as a real drag hands it to the windows it passes over.
+    void withDragOf(const std::string& line, const std::function<void(const QMimeData*)>& use)
+    {
+        ui::TapeView* list = tape->List1;
+        const int row = rowOf(line);
+        ASSERT_GE(row, 0) << line;
+        list->scrollToRow(row);
+        const QRect r = list->visualRect(list->model()->index(row, 0));
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, r.center());
+        std::unique_ptr<QDrag> drag(list->findChild<QDrag*>()); // else deleted later
+        ASSERT_NE(drag, nullptr);
+        ASSERT_EQ(tape->currentLine(), line) << "the press selected the line";
+        use(drag->mimeData());
+    }
+    // The answer of a window's part to a drag entering it: the cursor it shows.
+    static Qt::DropAction over(QWidget* target, const QMimeData* data)
+    {
+        QDragEnterEvent move(QRectF(target->rect()).center().toPoint(),
+                             Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &move);
+        return move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+    }
+
+    // Data dragged over and dropped on a label (text from another program, or a tape line).
+    DropResult dropFromOutside(QWidget* target, const QMimeData* data)
     {
         const QPointF p = QRectF(target->rect()).center();
         DropResult r;
@@ -130,7 +156,7 @@ TEST_F(ExchangeTest, TapeLineOnLblDisplayShowsItAndAppendsIt)
     select("   12,5");
     const std::size_t before = lines().size();
     // Action: the line dropped on the plain display (lblDisplay in front for exponent forms).
-    w->lblDisplay_DragDrop(tape->List1);
+    w->lblDisplay_DragDrop(tape->currentLine());
     EXPECT_EQ(display(), "12,5");
     EXPECT_EQ(w->lblDisplay->text(), "12,5");
     ASSERT_EQ(lines().size(), before + 1);
@@ -144,7 +170,7 @@ TEST_F(ExchangeTest, TapeLineOnLblDublShowsItAndAppendsNothing)
     start({"   12,5", "+", "   3"});
     select("   3");
     const std::size_t before = lines().size();
-    w->lblDubl_DragDrop(tape->List1);
+    w->lblDubl_DragDrop(tape->currentLine());
     EXPECT_EQ(display(), "3");
     EXPECT_EQ(lines().size(), before);
     EXPECT_EQ(w->engine.state().OperandCount, 1);
@@ -154,7 +180,7 @@ TEST_F(ExchangeTest, LeadingBlanksGoTrailingBlanksStay)
 {
     start({"   7,25  "});
     select("   7,25  ");
-    w->lblDubl_DragDrop(tape->List1);
+    w->lblDubl_DragDrop(tape->currentLine());
     EXPECT_EQ(display(), "7,25  ");
 }
 
@@ -172,7 +198,7 @@ TEST_F(ExchangeTest, NonDroppableLinesChangeNothingButTheFirstOperand)
         clearTo42();
         select(line);
         const std::size_t before = lines().size();
-        w->lblDisplay_DragDrop(tape->List1);
+        w->lblDisplay_DragDrop(tape->currentLine());
         EXPECT_EQ(display(), "42,") << line;
         EXPECT_EQ(lines().size(), before) << line;
         EXPECT_EQ(w->engine.state().OperandCount, 1) << line;
@@ -180,13 +206,14 @@ TEST_F(ExchangeTest, NonDroppableLinesChangeNothingButTheFirstOperand)
     // No line selected: the current line is empty, no number.
     clearTo42();
     tape->ScrollToNewest();
-    w->lblDubl_DragDrop(tape->List1);
+    w->lblDubl_DragDrop(tape->currentLine());
     EXPECT_EQ(display(), "42,");
     EXPECT_EQ(w->engine.state().OperandCount, 1);
-    // A drag from anything but the tape's list only sets the first operand.
+    // A drag of the program's own that carries no line (text from the description box) only
+    // sets the first operand.
     clearTo42();
     select("   12,5");
-    w->lblDisplay_DragDrop(w->lblDisplay);
+    w->lblDisplay_DragDrop(std::string());
     EXPECT_EQ(display(), "42,");
     EXPECT_EQ(w->engine.state().OperandCount, 1);
 }
@@ -207,60 +234,133 @@ TEST_F(ExchangeTest, APressOnTheListSelectsTheLineUnderThePointer)
 TEST_F(ExchangeTest, AHugeLineIsDraggedWithoutItsTextButDropsWholeOnTheDisplay)
 {
     // State: a small line and a line past what a drag hands to other programs. Action: each
-    // is pressed (the drag starts; offscreen it ends at once) and dropped on the display.
-    // Expected: the small line travels in the drag's data; the huge one does not (the X
-    // server would refuse it and end the program), yet the display still takes it whole.
-    // A number followed by blanks: the display takes the blanks too.
+    // is pressed (the drag starts; offscreen it ends at once) and its drag's data dropped on
+    // the display. Expected: the small line travels in the drag's data, for other programs
+    // too; the huge one goes to them without its text (the X server would refuse it and end
+    // the program), yet the display still takes it whole. A number followed by blanks: the
+    // display takes the blanks too.
     const std::string huge = "   7,25" + std::string(ui::MaxDragLineBytes, ' ');
     start({"   12,5", huge});
-    ui::TapeView* list = tape->List1;
     for (const std::string& line : {std::string("   12,5"), huge}) {
         SCOPED_TRACE(line.size());
-        const QRect r = list->visualRect(list->model()->index(rowOf(line), 0));
-        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, r.center());
-        auto* drag = list->findChild<QDrag*>(); // the finished drag is deleted later
-        ASSERT_NE(drag, nullptr);
-        const QByteArray carried =
-            drag->mimeData()->data(QStringLiteral("application/x-tarnwick-tape-line"));
-        EXPECT_LE(static_cast<std::size_t>(carried.size()), ui::MaxDragLineBytes);
-        if (line.size() <= ui::MaxDragLineBytes) {
-            EXPECT_EQ(carried.toStdString(), line);
-        }
-        delete drag;
-        ASSERT_EQ(tape->currentLine(), line);
-        w->lblDubl_DragDrop(list);
+        withDragOf(line, [&](const QMimeData* data) {
+            const QByteArray carried =
+                data->data(QStringLiteral("application/x-tarnwick-tape-line"));
+            EXPECT_LE(static_cast<std::size_t>(carried.size()), ui::MaxDragLineBytes);
+            EXPECT_LE(static_cast<std::size_t>(data->text().toUtf8().size()), ui::MaxDragLineBytes);
+            if (line.size() <= ui::MaxDragLineBytes) {
+                EXPECT_EQ(carried.toStdString(), line);
+                EXPECT_EQ(data->text(), "12,5") << "other programs get the number";
+            } else {
+                EXPECT_FALSE(data->hasFormat("text/plain"));
+            }
+            EXPECT_TRUE(dropFromOutside(w->lblDubl, data).dropAccepted);
+        });
         EXPECT_TRUE(display() == line.substr(3)) << "the display takes the line whole";
     }
 }
 
+// State: a number line and an operator line. Action: each one's drag moves over the main
+// window's bare area, its labels, the tape's list and the tape's background; then data from
+// another program does. Expected: the cursor each shows: CopyAction the document picture,
+// MoveAction the no-drop picture, IgnoreAction no drop at all.
 TEST_F(ExchangeTest, DragCursorsOverTheWindows)
 {
     start({"   12,5", "+"});
-    QObject* list = tape->List1;
-    select("   12,5");
-    // The main window's bare area and its labels: the document picture for a number.
-    EXPECT_EQ(w->Form_DragOver(list), Qt::CopyAction);
-    EXPECT_EQ(w->lblDisplay_DragOver(list), Qt::CopyAction);
-    EXPECT_EQ(w->lblDubl_DragOver(list), Qt::CopyAction);
-    EXPECT_EQ(w->lblDubl_DragOver(w->lblDisplay), Qt::CopyAction);
-    // The tape: the list shows the document, its background the no-drop picture.
-    EXPECT_EQ(tape->List1_DragOver(list), Qt::CopyAction);
-    EXPECT_EQ(tape->Form_DragOver(list), Qt::MoveAction);
-    // Another source of the program over the list: the icon is left as it is.
-    EXPECT_EQ(tape->List1_DragOver(w->Picture5), Qt::IgnoreAction);
-
-    select("+");
-    EXPECT_EQ(w->Form_DragOver(list), Qt::MoveAction);
-    EXPECT_EQ(w->lblDisplay_DragOver(list), Qt::MoveAction);
-    EXPECT_EQ(tape->List1_DragOver(list), Qt::MoveAction);
-    EXPECT_EQ(tape->Form_DragOver(list), Qt::MoveAction);
-    // Drags from other programs are no drags of the tape.
-    EXPECT_EQ(w->Form_DragOver(nullptr), Qt::IgnoreAction);
-    EXPECT_EQ(tape->List1_DragOver(nullptr), Qt::IgnoreAction);
-    EXPECT_EQ(tape->Form_DragOver(nullptr), Qt::IgnoreAction);
+    QWidget* listArea = tape->List1->viewport();
+    struct Row {
+        std::string line;
+        Qt::DropAction overMain, overLabels, overList, overTape;
+    };
+    const Row rows[] = {
+        // A number: the document over the display and the list, no-drop on the tape's
+        // background.
+        {"   12,5", Qt::CopyAction, Qt::CopyAction, Qt::CopyAction, Qt::MoveAction},
+        // No number: no-drop everywhere; the labels still take the drop (it sets the first
+        // operand).
+        {"+", Qt::MoveAction, Qt::MoveAction, Qt::MoveAction, Qt::MoveAction},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        withDragOf(r.line, [&](const QMimeData* data) {
+            EXPECT_EQ(over(w.get(), data), r.overMain);
+            EXPECT_EQ(over(w->lblDisplay, data), r.overLabels);
+            EXPECT_EQ(over(w->lblDubl, data), r.overLabels);
+            EXPECT_EQ(over(listArea, data), r.overList);
+            EXPECT_EQ(over(tape, data), r.overTape);
+        });
+    }
+    // Text from another program: the copy effect over the labels, and no drop elsewhere.
+    QMimeData text;
+    text.setText("   12,5");
+    EXPECT_EQ(over(w.get(), &text), Qt::IgnoreAction);
+    EXPECT_EQ(over(w->lblDisplay, &text), Qt::CopyAction);
+    EXPECT_EQ(over(listArea, &text), Qt::IgnoreAction);
+    EXPECT_EQ(over(tape, &text), Qt::IgnoreAction);
+    // A drag of the program's own that carries no line (the description box's text): the
+    // no-drop picture over the main window; the tape leaves the cursor as it is.
+    EXPECT_EQ(w->Form_DragOver(std::string()), Qt::MoveAction);
+    EXPECT_EQ(w->lblDisplay_DragOver(std::string()), Qt::MoveAction);
+    EXPECT_EQ(tape->List1_DragOver(std::nullopt), Qt::IgnoreAction);
     // The two drag cursors are distinct 32x32 pictures.
     EXPECT_EQ(ui::documentCursorPixmap().deviceIndependentSize().toSize(), QSize(32, 32));
     EXPECT_NE(ui::documentCursorPixmap().toImage(), ui::noDropCursorPixmap().toImage());
+}
+
+// State: a number line, an operator line and the display in fixed notation (lblDubl in
+// front) or in exponent form (lblDisplay in front). Action: the drop events a real drag ends
+// with, carrying the data the tape's drag made, on the label in front; then plain text from
+// another program on each label. Expected: the number goes to the display, and onto the tape
+// only from lblDisplay; an operator line only makes the display the first operand; the text
+// replaces the display as it is.
+TEST_F(ExchangeTest, DropEventsOnBothLabels)
+{
+    start({"   12,5", "+"});
+    struct Row {
+        const char* what;
+        std::string shown; // the display before the drop
+        std::string line;
+        std::string after;
+        bool appended;
+    };
+    const Row rows[] = {
+        {"a number on lblDubl", "42,", "   12,5", "12,5", false},
+        {"a number on lblDisplay", "1,5E+20", "   12,5", "12,5", true},
+        {"an operator on lblDubl", "42,", "+", "42,", false},
+        {"an operator on lblDisplay", "1,5E+20", "+", "1,5E+20", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QTest::mouseClick(w->picCancel, Qt::LeftButton, {}, QPoint(5, 5));
+        w->engine.setDisplay(r.shown);
+        ASSERT_EQ(w->engine.state().OperandCount, 0);
+        QWidget* front = frmCalc::isAbove(w->lblDubl, w->lblDisplay)
+                             ? static_cast<QWidget*>(w->lblDubl)
+                             : static_cast<QWidget*>(w->lblDisplay);
+        const std::size_t before = lines().size();
+        withDragOf(r.line, [&](const QMimeData* data) {
+            const DropResult dropped = dropFromOutside(front, data);
+            EXPECT_TRUE(dropped.enterAccepted);
+            EXPECT_TRUE(dropped.dropAccepted);
+        });
+        EXPECT_EQ(display(), r.after);
+        EXPECT_EQ(w->lblDisplay->text().toStdString(), r.after);
+        EXPECT_EQ(w->engine.state().OperandCount, 1);
+        ASSERT_EQ(lines().size(), before + (r.appended ? 1 : 0));
+        if (r.appended) {
+            EXPECT_EQ(lines().back(), "   12,5");
+        }
+    }
+    for (QWidget* label :
+         {static_cast<QWidget*>(w->lblDisplay), static_cast<QWidget*>(w->lblDubl)}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        QMimeData text;
+        text.setText(label == w->lblDisplay ? "abc" : "   99");
+        const std::size_t before = lines().size();
+        EXPECT_TRUE(dropFromOutside(label, &text).dropAccepted);
+        EXPECT_EQ(display(), text.text().toStdString());
+        EXPECT_EQ(lines().size(), before);
+    }
 }
 
 // ---- text from other programs ----

@@ -86,16 +86,17 @@ TEST_F(TapeBlockTest, ALineReadWithoutItsEndingIsDraggedOntoTheDisplay)
     ASSERT_NE(drag, nullptr);
     EXPECT_EQ(drag->mimeData()->data(QStringLiteral("application/x-tarnwick-tape-line")),
               "   7,25");
+    const std::optional<std::string> carried = ui::tapeLineOf(drag->mimeData());
     delete drag;
-    ASSERT_EQ(tape->currentLine(), "   7,25");
-    EXPECT_EQ(tape->List1_DragOver(list), Qt::CopyAction);
-    w->lblDisplay_DragDrop(list);
+    ASSERT_TRUE(carried.has_value());
+    EXPECT_EQ(tape->List1_DragOver(carried), Qt::CopyAction);
+    w->lblDisplay_DragDrop(*carried);
     EXPECT_EQ(w->engine.display(), "7,25");
 
     // The line of 0x98 and two letters is no number: the no-drop cursor.
     list->setCurrentIndex(list->model()->index(2, 0));
     EXPECT_EQ(tape->currentLine(), "\xC2\x98Сч");
-    EXPECT_EQ(tape->List1_DragOver(list), Qt::MoveAction);
+    EXPECT_EQ(tape->List1_DragOver(tape->currentLine()), Qt::MoveAction);
 }
 
 TEST_F(TapeBlockTest, SavedAndWrittenFilesEndEveryLineWithCrLfAndKeepEveryByte)

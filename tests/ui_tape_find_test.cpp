@@ -288,6 +288,7 @@ protected:
                   static_cast<qint64>(bytes.size()));
         seed.close();
         tape = std::make_unique<ui::spisok>(path);
+        tape->Form_Load();
         tape->showTape();
         QCoreApplication::processEvents();
         ASSERT_GT(tape->tape().all().byteSize(), 20 * ui::TapeSearch::SearchedAtOnce);

@@ -164,11 +164,13 @@ frmCalc::frmCalc(const QString& logPath)
     setMouseTracking(true);
     setAcceptDrops(true);
     buildControls();
-    Tape->setMainWindow(this, Image5);
+    connect(Tape.get(), &spisok::closedByUser, Image5, &QWidget::show);
+    Tape->showMain = [this] { comeForward(); };
+    Tape->messageParent = [this] { return this; };
     exposeTapeList(Tape->List1, [this] { Tape->List1_Enter(); });
     // A line chosen with Enter goes to the display, and the next key is typed here.
-    Tape->useLine = [this] {
-        lblDisplay_DragDrop(Tape->List1);
+    Tape->useLine = [this](const std::string& line) {
+        lblDisplay_DragDrop(line);
         comeForward();
     };
     Tape->passKey = [this](const QKeyEvent& key) { return tapeWindowKey(key); };
@@ -450,6 +452,7 @@ void frmCalc::placePair(const QRect& available)
 void frmCalc::Form_Load()
 {
     setWindowTitle(QStringLiteral(CALC_TITLE));
+    Tape->Form_Load();
     Tape->showTape();
     engine.reset();
     TypingDescription = 0;

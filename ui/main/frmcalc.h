@@ -148,16 +148,16 @@ public:
     // This window shown, raised and active.
     void comeForward();
 
-    // Drag and drop onto the display. A tape line dragged from the tape window carries no
-    // text of its own: the drop reads the tape's current line. Source is the control being
-    // dragged (nullptr for a drag from another program); the drag-over handlers give the
-    // cursor: CopyAction the document picture, MoveAction the no-drop picture, IgnoreAction
-    // no drop at all.
-    void lblDisplay_DragDrop(QObject* Source);
-    void lblDubl_DragDrop(QObject* Source);
-    Qt::DropAction Form_DragOver(QObject* Source);
-    Qt::DropAction lblDisplay_DragOver(QObject* Source);
-    Qt::DropAction lblDubl_DragOver(QObject* Source) { return lblDisplay_DragOver(Source); }
+    // Drag and drop onto the display. A drag of a tape line carries the line in its data
+    // (tape_drag.h); Line is that line, empty for a drag of the program's own that carries
+    // none, and no Line at all for a drag from another program. The drag-over handlers give
+    // the cursor: CopyAction the document picture, MoveAction the no-drop picture,
+    // IgnoreAction no drop at all.
+    void lblDisplay_DragDrop(const std::string& Line);
+    void lblDubl_DragDrop(const std::string& Line);
+    Qt::DropAction Form_DragOver(const std::optional<std::string>& Line);
+    Qt::DropAction lblDisplay_DragOver(const std::string& Line);
+    Qt::DropAction lblDubl_DragOver(const std::string& Line) { return lblDisplay_DragOver(Line); }
     // Text from another program, dropped on either label.
     void OLEDragDrop(const QString& text);
     // Ctrl+V and Shift+Insert: the clipboard's text when it reads as one number, as if typed;
@@ -197,6 +197,8 @@ private:
     void showPlacingUnavailable();
     // A dialog's computation done: the dialog closes, then a refusal is told.
     void finishDialog(PickDialog* dialog, std::optional<calc::Message> refusal);
+    // The tape line a drag over the window carries (see lblDisplay_DragDrop).
+    static std::optional<std::string> draggedLine(const QDropEvent* event);
     void labelDragMove(QDragMoveEvent* event, bool dubl);
     void labelDrop(QDropEvent* event, bool dubl);
     std::vector<PictureButton*> allPictureButtons() const;

@@ -77,7 +77,6 @@ void frmCalc::dockTape()
 {
     // Window frames touch: tape left = main left + main width, tops aligned, and the tape's
     // outer width 4330 twips.
-    Tape->ensureLoaded();
     const QRect main = frameGeometry();
     Tape->move(main.left() + main.width(), main.top());
     const int frameExtra = Tape->frameGeometry().width() - Tape->width();
@@ -89,7 +88,6 @@ void frmCalc::Image3_Click(int Index)
     if (Index == 1) {
         Timer1->stop();
         Image3[0]->raise();
-        Tape->ensureLoaded();
         Tape->move(Tape->pos() + QPoint(px(UndockGapTwips), 0));
     } else {
         Timer1->start();
@@ -116,7 +114,6 @@ void frmCalc::Image6_Click(int Index)
     const bool wasActive = isActiveWindow();
     if (Index == 0) {
         platform::current().setTopmost(this, true);
-        Tape->ensureLoaded();
         platform::current().setTopmost(Tape.get(), true);
         Image6[0]->lower();
         OnTopState = 1;

@@ -1,5 +1,6 @@
-// The display's exchange points: a tape line dragged from the tape window, plain text dropped
-// from another program onto lblDisplay and lblDubl, and a number pasted from the clipboard.
+// The display's exchange points: a tape line dragged from the tape window (the drag carries
+// the line) and plain text dropped from another program onto lblDisplay and lblDubl, and a
+// number pasted from the clipboard.
 
 #include "frmcalc.h"
 
@@ -8,7 +9,7 @@
 #include "messages.h"
 #include "pasted_number.h"
 #include "platform.h"
-#include "spisok.h"
+#include "tape_drag.h"
 
 #include <QDragMoveEvent>
 #include <QMimeData>
@@ -22,16 +23,25 @@ bool frmCalc::offersPlainText(const QMimeData* data)
     return platform::offersPlainText(data);
 }
 
-// A drag of the program's own that is no tape line (a display label) brings no line: it only
-// sets the first operand.
-void frmCalc::lblDisplay_DragDrop(QObject* Source)
+std::optional<std::string> frmCalc::draggedLine(const QDropEvent* event)
 {
-    engine.dropTapeLine(Source == Tape->List1 ? Tape->currentLine() : std::string(), true);
+    if (std::optional<std::string> line = tapeLineOf(event->mimeData()))
+        return line;
+    // A drag of the program's own that is no tape line (a text from the description box)
+    // brings no line: it only sets the first operand.
+    if (event->source())
+        return std::string();
+    return std::nullopt;
 }
 
-void frmCalc::lblDubl_DragDrop(QObject* Source)
+void frmCalc::lblDisplay_DragDrop(const std::string& Line)
 {
-    engine.dropTapeLine(Source == Tape->List1 ? Tape->currentLine() : std::string(), false);
+    engine.dropTapeLine(Line, true);
+}
+
+void frmCalc::lblDubl_DragDrop(const std::string& Line)
+{
+    engine.dropTapeLine(Line, false);
 }
 
 void frmCalc::OLEDragDrop(const QString& text)
@@ -52,20 +62,18 @@ void frmCalc::pasteClipboard()
                        at);
 }
 
-Qt::DropAction frmCalc::Form_DragOver(QObject* Source)
+Qt::DropAction frmCalc::Form_DragOver(const std::optional<std::string>& Line)
 {
-    // Only drags of the program's own; the cursor tells whether the line could be dropped.
-    if (!Source)
+    // Only drags of tape lines and of the program's own; the cursor tells whether the line
+    // could be dropped.
+    if (!Line)
         return Qt::IgnoreAction;
-    return calc::Engine::isDroppableLine(Tape->currentLine()) ? Qt::CopyAction : Qt::MoveAction;
+    return calc::Engine::isDroppableLine(*Line) ? Qt::CopyAction : Qt::MoveAction;
 }
 
-Qt::DropAction frmCalc::lblDisplay_DragOver(QObject* Source)
+Qt::DropAction frmCalc::lblDisplay_DragOver(const std::string& Line)
 {
-    if (!Source)
-        return Qt::IgnoreAction;
-    if (calc::Engine::isDroppableLine(Tape->currentLine()) &&
-        (Source == Tape->List1 || Source == lblDisplay))
+    if (calc::Engine::isDroppableLine(Line))
         return Qt::CopyAction;
     // The icon does not change: over the bare window it already showed no-drop for such a
     // line. The drop is still taken, since it sets the first operand.
@@ -76,20 +84,20 @@ void frmCalc::labelDragMove(QDragMoveEvent* event, bool dubl)
 {
     // OLEDragOver, for a drag from another program: the copy effect whatever the data; only
     // plain text is taken on the drop.
-    if (!event->source())
+    const std::optional<std::string> line = draggedLine(event);
+    if (!line)
         answerDrag(event, Qt::CopyAction);
     else
-        answerDrag(event,
-                   dubl ? lblDubl_DragOver(event->source()) : lblDisplay_DragOver(event->source()));
+        answerDrag(event, dubl ? lblDubl_DragOver(*line) : lblDisplay_DragOver(*line));
 }
 
 void frmCalc::labelDrop(QDropEvent* event, bool dubl)
 {
-    if (event->source()) {
+    if (const std::optional<std::string> line = draggedLine(event)) {
         if (dubl)
-            lblDubl_DragDrop(event->source());
+            lblDubl_DragDrop(*line);
         else
-            lblDisplay_DragDrop(event->source());
+            lblDisplay_DragDrop(*line);
         event->accept();
     } else if (offersPlainText(event->mimeData())) {
         OLEDragDrop(event->mimeData()->text());
@@ -107,7 +115,7 @@ void frmCalc::dragEnterEvent(QDragEnterEvent* event)
 
 void frmCalc::dragMoveEvent(QDragMoveEvent* event)
 {
-    answerDrag(event, Form_DragOver(event->source()));
+    answerDrag(event, Form_DragOver(draggedLine(event)));
 }
 
 // Nothing is dropped on the bare window.

@@ -1,12 +1,25 @@
 #pragma once
 
 // The tape window "Счет": the list List1 of the tape's lines over the window-free tape model,
-// persisted in "Log.txt". There is one instance for the whole run. When the user closes it,
-// it writes "Log.txt" and unloads its lines; any later use by another window (append a line,
-// read the current line, scroll, write) loads it again hidden first, which reads "Log.txt"
-// back, so no line is ever lost.
+// persisted in "Log.txt". There is one instance for the whole run. The program's start loads it
+// once (Form_Load); from then on the tape is held here, whether the window shows or not, and
+// reading it does no I/O. When the user closes the window it writes "Log.txt"; lines appended
+// while it is closed are kept, and showing it again reads "Log.txt" back first (with what
+// another calculator wrote meanwhile), followed by those lines.
+//
+// The window knows nothing of the main window: what it needs of it (the calculator's keys, the
+// display taking a line, coming forward, owning a message) are the functions below, which the
+// main window sets, and the closedByUser signal. A drag of a line carries the line itself
+// (tape_drag.h).
+//
+// Its jobs live in files of their own: spisok.cpp builds the window, spisok_log.cpp loads and
+// writes the tape, spisok_clear.cpp clears and undoes, spisok_find.cpp finds,
+// spisok_output.cpp copies, prints and saves, spisok_drag.cpp is the drag source and
+// spisok_keys.cpp routes the keys.
 
+#include "header_date_time.h"
 #include "tape.h"
+#include "tape_drag.h"
 #include "tape_file.h"
 
 #include "tape_view.h"
@@ -20,10 +33,7 @@
 
 class QMenu;
 class QAction;
-class QLabel;
 class QTimer;
-class QLocale;
-class QDateTime;
 
 namespace ui {
 
@@ -38,19 +48,26 @@ public:
     static void readAhead(const QString& logPath);
     ~spisok() override;
 
-    // The main window and its tape button Image5: while Image5 is hidden, loading is the
-    // first showing of this run and writes the start-of-work header.
-    void setMainWindow(QWidget* main, QWidget* image5);
+    // The program's start, once: "Log.txt" read into the tape, then, this being the first
+    // showing of the run, the start-of-work header. A failure to read or to keep the file is
+    // told here.
+    void Form_Load();
+    // Shows the window; closed by the user since, it reads "Log.txt" back first (no header).
+    void showTape();
+    // Hidden and shown again around a dialog; shown, it is as showTape.
+    void setTapeVisible(bool visible);
+    bool isTapeVisible() const { return isVisible(); }
+    // Whether the tape is as read from "Log.txt": false before the start's load, and from the
+    // user's close until the window shows again.
+    bool isLoaded() const { return loaded; }
 
-    // Operations other windows use; each loads the window hidden first when it is closed.
+    // Operations other windows use.
     void appendLine(const std::string& line);
     void appendLine(const QString& line);
     void ScrollToNewest();
-    std::string currentLine();
-    bool isTapeVisible();
-    void showTape();
-    void setTapeVisible(bool visible);
-    calc::Tape& tape();
+    std::string currentLine() const { return lines.currentLine(); }
+    calc::Tape& tape() { return lines; }
+    const calc::Tape& tape() const { return lines; }
     // Writes the tape to "Log.txt"; a failure is told to the user once and leaves the old
     // file as it was. Returns whether the tape is stored.
     bool writeLog();
@@ -61,14 +78,23 @@ public:
     // the tape and `endLines` are written without touching a window or telling anything.
     void writeAtLostDisplay(const std::vector<std::string>& endLines);
 
-    bool isLoaded() const { return loaded; }
     // The keeper of "Log.txt" and of the run's journal (tests and benchmarks look at it).
     calc::TapeFile& keeper() { return logFile; }
     const QString& logPath() const { return LogPath; }
     // Set by the main window's shut-down: the window's own unload step must not run then.
     void endRun() { ending = true; }
 
-    void Form_Load();
+    // Set by the main window.
+    // What a line taken with Enter does: the display takes it as a drop on lblDisplay would.
+    std::function<void(const std::string& line)> useLine;
+    // A key typed here that is not the tape window's own, offered to the main window, which
+    // takes a key of the calculator (and comes forward); returns whether it took it.
+    std::function<bool(const QKeyEvent&)> passKey;
+    // F6 here, and a character typed in the list: the main window shown and active.
+    std::function<void()> showMain;
+    // The window a message of the tape belongs to while the tape window is hidden.
+    std::function<QWidget*()> messageParent;
+
     void Form_Unload();
     void Form_Resize();
     void Timer1_Timer();
@@ -99,11 +125,10 @@ public:
     void Copy_Click();
     // Ctrl+P and the popup menu's "Печать...": the print dialog, then the tape as it stands.
     void Print_Click();
-    // What a tape line dragged onto lblDisplay does, given by the main window.
-    std::function<void()> useLine;
-    // A key typed here that is not the tape window's own, offered to the main window, which
-    // takes a key of the calculator (and comes forward); returns whether it took it.
-    std::function<bool(const QKeyEvent&)> passKey;
+
+    // Drag cursors over the tape window for a drag carrying `line` (none: no tape line).
+    Qt::DropAction Form_DragOver(const std::optional<std::string>& line) const;
+    Qt::DropAction List1_DragOver(const std::optional<std::string>& line) const;
 
     TapeView* List1 = nullptr;
     QWidget* Frame1_0 = nullptr;
@@ -121,12 +146,9 @@ public:
     QString InitDir;
     QString SaveFileName;
 
-    // Loads the window hidden when the user has closed it (reads "Log.txt" back).
-    void ensureLoaded();
-
-    // Drag cursors over the tape window: Form_DragOver and List1_DragOver.
-    Qt::DropAction Form_DragOver(QObject* source);
-    Qt::DropAction List1_DragOver(QObject* source);
+signals:
+    // The user closed the window; its lines are written. The main window offers to reopen it.
+    void closedByUser();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -138,14 +160,22 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void buildMenu();
     void tell(const QString& text);
+    QWidget* messageOwner();
     // A failed write is told once in a run; the file keeper says when.
     void tellWrite(const calc::TapeFile::Write& written);
-    // The load steps after the lines are in: the header on the first showing, scrolling, and
-    // the width timer.
-    void loadTail();
+    // Reads "Log.txt" through the keeper, `appended` after its lines and then, when asked, the
+    // start-of-work header; tells what went wrong after the lines are in, so that a stop
+    // request while a message is open writes them.
+    void readLog(const calc::TapeLines& appended, bool header);
+    // Shown again after the user closed it: "Log.txt" read back, the lines appended since after.
+    void readBack();
     // The keys of the tape window itself, wherever its focus is; true when taken.
     bool tapeKey(const QKeyEvent* key);
+    bool listKey(const QKeyEvent* key);
+    // Drags over the list and presses on it, which select a line and start its drag.
+    bool listViewportEvent(QEvent* event);
     // The list and, while it is open, the find line below it in the list's room.
     void placeFindLine();
     // Searches from the line on, forwards or backwards; Find_Found selects what it finds.
@@ -155,29 +185,20 @@ private:
     QString LogPath;
     calc::Tape lines;
     TapeListModel* model = nullptr;
-    QWidget* mainWindow = nullptr;
-    QWidget* Image5 = nullptr;
-    bool loaded = false;
+    bool started = false; // Form_Load has run
+    bool loaded = false;  // the tape shows as read; false from the user's close on
     bool ending = false;
-    int List1Height = 0; // the list's room, the find line's included while it is open
+    std::size_t closedAt = 0; // the tape's size at the user's close
+    int List1Height = 0;      // the list's room, the find line's included while it is open
     std::optional<QPoint> placeWhileHidden; // the frame's place when setTapeVisible hid it
     calc::TapeFile logFile;                 // decides what happens to "Log.txt"
     // Every clearing of this run, latest last: the lines it removed and the start-of-work line
-    // it wrote. They outlive an unload of the window, so an undo is possible until the run ends.
+    // it wrote. They outlive a close of the window, so an undo is possible until the run ends.
     struct Clearing {
         calc::TapeLines lines;
         std::string startLine;
     };
     std::vector<Clearing> clearings;
 };
-
-// Date and time texts for the header lines, in the user's locale (short date, time with
-// seconds), written with the digits 0-9 and only signs "Log.txt" can hold.
-std::pair<std::string, std::string> headerDateTime();
-std::pair<std::string, std::string> headerDateTime(const QLocale& locale, const QDateTime& now);
-
-// The largest tape line a drag hands to other programs; a longer one goes without its text
-// (the program's own display reads the tape's current line, whole).
-constexpr std::size_t MaxDragLineBytes = 64 * 1024;
 
 } // namespace ui
