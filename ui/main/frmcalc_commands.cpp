@@ -1,9 +1,11 @@
-// The main window's commands: the popup menu and its items, the bare window's mouse, the
-// description box with the focus it holds, and the display's click that copies it.
+// The main window's commands: the popup menu and its items, the command keys beside the key
+// table (copy, paste, the menu keys, F1, F6), the bare window's mouse, the description box with
+// the focus it holds, and the display's click that copies it.
 
 #include "frmcalc.h"
 
 #include "display_label.h"
+#include "key_map.h"
 #include "menu_keys.h"
 #include "messages.h"
 #include "platform.h"
@@ -11,6 +13,8 @@
 #include "spisok.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -113,6 +117,50 @@ void frmCalc::lblDisplay_Click()
     // The caption as the engine holds it: never the grouped copy, never a shortened one.
     platform::current().setClipboardText(QString::fromStdString(engine.display()));
     releaseTextFocus();
+}
+
+bool frmCalc::commandKey(const QKeyEvent* key)
+{
+    const QKeyCombination combination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
+    const bool inDescription = Text1->hasFocus();
+    if (isCopyKey(*key) || isPasteKey(*key)) {
+        // The description box copies and pastes its own text.
+        if (inDescription)
+            return false;
+        if (isCopyKey(*key))
+            lblDisplay_Click();
+        else
+            pasteClipboard();
+        return true;
+    }
+    if (isMenuKey(key)) {
+        if (inDescription) {
+            // The box's own edit menu, as a right click on it opens.
+            const QPoint at =
+                keyboardMenuPlace(Text1, Text1->mapToGlobal(Text1->rect().bottomLeft()));
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, Text1->mapFromGlobal(at), at);
+            QApplication::sendEvent(Text1, &menu);
+        } else {
+            Meny->popup(keyboardMenuPlace(this, mapToGlobal(rect().center())));
+        }
+        return true;
+    }
+    if (combination == QKeyCombination(Qt::Key_F1)) {
+        help_Click();
+        return true;
+    }
+    if (combination == QKeyCombination(Qt::Key_F6)) {
+        toTapeWindow();
+        return true;
+    }
+    return false;
+}
+
+void frmCalc::znaki_Click(bool checked)
+{
+    MainKeyOperators = checked;
+    // Not stored (a configuration folder without write access): the choice holds for this run.
+    chooseMainKeyboardOperators(checked);
 }
 
 } // namespace ui

@@ -1,22 +1,19 @@
 // The main window's keyboard: key preview through an application event filter, the three
-// tables of keys (key-down, character, key-up) and the simulated press with its flash.
+// handlers (key-down, character, key-up) over the one key table of key_map.h, the pairing of
+// a key-up with its own press, the simulated press with its flash, the hint about the main
+// keyboard's operators, and the calculator's keys typed in the tape window.
 
 #include "frmcalc.h"
 
 #include "accessible.h"
 #include "display_label.h"
 #include "key_map.h"
-#include "menu_keys.h"
 #include "messages.h"
 #include "pick_dialog.h"
-#include "platform.h"
-#include "preferences.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTimer>
 #include <QToolTip>
 
@@ -69,43 +66,6 @@ bool frmCalc::Form_KeyUp(const QKeyEvent& key)
         return false;
     simulatedPress(*pressed);
     return true;
-}
-
-bool frmCalc::commandKey(const QKeyEvent* key)
-{
-    const QKeyCombination combination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
-    const bool inDescription = Text1->hasFocus();
-    if (isCopyKey(*key) || isPasteKey(*key)) {
-        // The description box copies and pastes its own text.
-        if (inDescription)
-            return false;
-        if (isCopyKey(*key))
-            lblDisplay_Click();
-        else
-            pasteClipboard();
-        return true;
-    }
-    if (isMenuKey(key)) {
-        if (inDescription) {
-            // The box's own edit menu, as a right click on it opens.
-            const QPoint at =
-                keyboardMenuPlace(Text1, Text1->mapToGlobal(Text1->rect().bottomLeft()));
-            QContextMenuEvent menu(QContextMenuEvent::Keyboard, Text1->mapFromGlobal(at), at);
-            QApplication::sendEvent(Text1, &menu);
-        } else {
-            Meny->popup(keyboardMenuPlace(this, mapToGlobal(rect().center())));
-        }
-        return true;
-    }
-    if (combination == QKeyCombination(Qt::Key_F1)) {
-        help_Click();
-        return true;
-    }
-    if (combination == QKeyCombination(Qt::Key_F6)) {
-        toTapeWindow();
-        return true;
-    }
-    return false;
 }
 
 bool frmCalc::eventFilter(QObject* watched, QEvent* event)
@@ -177,13 +137,6 @@ void frmCalc::operatorHint(const QKeyEvent& key)
                            QString::fromUtf8(MainKeysHintText), lblDisplay, QRect(),
                            OperatorHintMs);
     });
-}
-
-void frmCalc::znaki_Click(bool checked)
-{
-    MainKeyOperators = checked;
-    // Not stored (a configuration folder without write access): the choice holds for this run.
-    chooseMainKeyboardOperators(checked);
 }
 
 bool frmCalc::isCalculatorKey(const QKeyEvent& key) const
