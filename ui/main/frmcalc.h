@@ -140,9 +140,10 @@ public:
     void Form_KeyDown(const QKeyEvent& key);
     void Form_KeyPress(const QKeyEvent& key);
     bool Form_KeyUp(const QKeyEvent& key);
-    // Beside the tables: Ctrl+C / Ctrl+Insert copy the display as its click does, Ctrl+V /
+    // Beside the key table: Ctrl+C / Ctrl+Insert copy the display as its click does, Ctrl+V /
     // Shift+Insert take the clipboard's plain text as a drop from another program, Shift+F10
-    // and the Menu key open the popup menu, F1 the help. Returns whether the key was taken.
+    // and the Menu key open the popup menu, F1 the help, F6 goes to the tape window. Returns
+    // whether the key was taken.
     bool commandKey(const QKeyEvent* key);
     // A keypad key's mouse-down and mouse-up, from its button or from the keyboard.
     void keyDown(calc::Key key);
