@@ -10,6 +10,17 @@
 
 namespace ui {
 
+namespace {
+
+// The root and power dialogs open on a number other than 0.
+bool opensDialog(const std::string& display)
+{
+    const std::optional<double> value = calc::ReadNumber(display);
+    return value && *value != 0;
+}
+
+} // namespace
+
 void frmCalc::proga_Click()
 {
     if (openAbout)
@@ -33,18 +44,14 @@ void frmCalc::finishDialog(PickDialog* dialog, std::optional<calc::Message> refu
 
 void frmCalc::Picture1_Click()
 {
-    const std::optional<double> value = calc::ReadNumber(engine.display());
-    if (!value || *value == 0 || !openRoot)
-        return;
-    openRoot(QString::fromStdString(engine.display()));
+    if (opensDialog(engine.display()) && openRoot)
+        openRoot(QString::fromStdString(engine.display()));
 }
 
 void frmCalc::Picture2_Click()
 {
-    const std::optional<double> value = calc::ReadNumber(engine.display());
-    if (!value || *value == 0 || !openPower)
-        return;
-    openPower(QString::fromStdString(engine.display()));
+    if (opensDialog(engine.display()) && openPower)
+        openPower(QString::fromStdString(engine.display()));
 }
 
 } // namespace ui
