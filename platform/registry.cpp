@@ -23,6 +23,24 @@ bool sameName(const std::string& a, const std::string& b)
            });
 }
 
+// The programs looked for, most fitting first.
+const QStringList& systemInfoPrograms()
+{
+    // Hardware and system information viewers first, then the desktops' system monitors.
+    static const QStringList programs = {
+        "hardinfo2",
+        "hardinfo",
+        "kinfocenter",
+        "gnome-system-monitor",
+        "plasma-systemmonitor",
+        "ksysguard",
+        "mate-system-monitor",
+        "xfce4-taskmanager",
+        "lxtask",
+    };
+    return programs;
+}
+
 } // namespace
 
 Registry::~Registry() = default;
@@ -39,23 +57,6 @@ void installRegistry(Registry* registry)
 }
 
 SystemRegistry::SystemRegistry(QStringList searchPaths) : searchPaths(std::move(searchPaths)) {}
-
-const QStringList& SystemRegistry::systemInfoPrograms()
-{
-    // Hardware and system information viewers first, then the desktops' system monitors.
-    static const QStringList programs = {
-        "hardinfo2",
-        "hardinfo",
-        "kinfocenter",
-        "gnome-system-monitor",
-        "plasma-systemmonitor",
-        "ksysguard",
-        "mate-system-monitor",
-        "xfce4-taskmanager",
-        "lxtask",
-    };
-    return programs;
-}
 
 QString SystemRegistry::findSystemInfoProgram() const
 {

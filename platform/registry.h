@@ -20,15 +20,6 @@ constexpr long ERROR_FILE_NOT_FOUND = 2;
 constexpr long ERROR_INVALID_HANDLE = 6;
 constexpr long ERROR_MORE_DATA = 234;
 constexpr std::uint32_t REG_SZ = 1;
-constexpr std::uint32_t REG_BINARY = 3;
-constexpr std::uint32_t REG_DWORD = 4;
-constexpr std::uint32_t KEY_QUERY_VALUE = 0x1;
-constexpr std::uint32_t KEY_SET_VALUE = 0x2;
-constexpr std::uint32_t KEY_CREATE_SUB_KEY = 0x4;
-constexpr std::uint32_t KEY_ENUMERATE_SUB_KEYS = 0x8;
-constexpr std::uint32_t KEY_NOTIFY = 0x10;
-constexpr std::uint32_t KEY_CREATE_LINK = 0x20;
-constexpr std::uint32_t READ_CONTROL = 0x20000;
 } // namespace reg
 
 class Registry {
@@ -65,12 +56,10 @@ public:
                     std::uint32_t* size) override;
     long closeKey(Key key) override;
 
-    // The programs looked for, most fitting first.
-    static const QStringList& systemInfoPrograms();
-    // The full path of the first one installed, or an empty text.
+private:
+    // The full path of the first system-information program installed, or an empty text.
     QString findSystemInfoProgram() const;
 
-private:
     QStringList searchPaths;
     std::map<Key, std::string> openKeys; // each open key with the program's path it answers
     Key nextKey = 1;

@@ -1,17 +1,18 @@
+// The about window itself: its controls in the window's own units, the opening, the picture's
+// knock, OK and closing.
+
 #include "oproge.h"
 
-#include "accessible.h"
-
 #include "about_art.h"
+#include "about_texts.h"
+#include "accessible.h"
 #include "calc_version.h"
 #include "painted.h"
 #include "pictures.h"
 #include "platform.h"
-#include "registry.h"
 #include "twips.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,45 +20,18 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <QUrl>
-
 #include <algorithm>
 #include <functional>
 
 namespace ui {
 
+using namespace abouttext;
+
 namespace {
-
-// The window's texts.
-const char* const HomePage = "http://tarnwick.example.com";
-const char* const MailAddress = "calculator@tarnwick.example.com";
-const char* const MailSubject = "Тема";
-const char* const CreditText = "Tarnwick\nдля всех, кто считает";
-const char* const HomePageCaption = "Домашняя страница программы";
-const char* const MailCaption = "Почтовый адрес";
-const char* const OkCaption = "OK";
-// The window's title is the program's, as the main window's: a screen reader tells them apart
-// by this name.
-const char* const AccessibleWindowName = "О программе";
-const char* const SysInfoCaption = "&System Info...";
-const char* const KnockText = "Не стучи по мне....";
-const char* const KnockTitle = "Критическая ошибка";
-const char* const SysInfoUnavailableText = "System Information Is Unavailable At This Time";
-
-const char* const SysInfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-const char* const SysInfoValue = "PATH";
-const char* const SysInfoLocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
-const char* const SysInfoLocationValue = "MSINFO";
-const char* const SysInfoFile = "MSINFO32.EXE";
 
 const QColor Teal(0, 192, 192);
 const QColor Cyan(0, 255, 255);
 const QColor Blue(0, 0, 255);
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 Place fromTwips(double left, double top, double width, double height)
 {
@@ -311,11 +285,6 @@ void oProge::sizeToText(QLabel* label)
     setPlace(label, p);
 }
 
-int oProge::shownFrame(int counter)
-{
-    return (counter % 7 + 1) % 7;
-}
-
 void oProge::Form_Load()
 {
     platform::current().setTopmost(this, true);
@@ -335,74 +304,9 @@ void oProge::Form_Load()
     }
 }
 
-void oProge::Timer1_Timer()
-{
-    Picture1[shownFrame(FrameCounter)]->hide();
-    ++FrameCounter;
-    // Kept below 14, a multiple of the cycle's length away, so the byte never wraps
-    // and the cycle never skips.
-    if (FrameCounter >= 14)
-        FrameCounter -= 7;
-    Picture1[shownFrame(FrameCounter)]->show();
-}
-
-void oProge::bobbingStep()
-{
-    setWidth(Picture2, Width(Picture2) - 50);
-    setLeft(Picture2, Left(Picture2) + 50);
-    StepCounter += 1;
-    if (StepCounter % 10 < 5)
-        setTop(Picture2, Top(Picture2) + 10);
-    else
-        setTop(Picture2, Top(Picture2) - 10);
-}
-
-void oProge::Timer2_Timer()
-{
-    if (Width(Picture2) < 100) {
-        Timer2->stop();
-        setWidth(Picture2, Left(Label2) + Width(Label2) + 250);
-        setLeft(Picture2, Left(Label5));
-        setTop(Picture2, Top(Label2) - 100);
-        Line1_2->show();
-        Timer3->start();
-    }
-    bobbingStep();
-}
-
-void oProge::Timer3_Timer()
-{
-    Label5->show();
-    Label2->show();
-    if (Width(Picture2) < 400) {
-        Timer3->stop();
-        Line1_0->show();
-        // The finale's two waits are steps of a timer, not pauses: the window keeps taking
-        // keys and clicks meanwhile, so Escape or the close box ends it at once.
-        FinaleTimer->start(500);
-    }
-    bobbingStep();
-}
-
-void oProge::FinaleTimer_Timer()
-{
-    if (cmdSysInfo->isHidden()) {
-        cmdSysInfo->show();
-        FinaleTimer->start(300);
-        return;
-    }
-    cmdOK->show();
-    cmdOK->setFocus(); // Enter, Space and a screen reader start on it
-}
-
 void oProge::cmdOK_Click()
 {
     close();
-}
-
-void oProge::cmdSysInfo_Click()
-{
-    StartSysInfo();
 }
 
 void oProge::Image2_Click()
@@ -410,97 +314,6 @@ void oProge::Image2_Click()
     platform::current().setTopmost(this, false);
     platform::current().messageBox(this, text(KnockText), text(KnockTitle),
                                    platform::Icon::Critical);
-}
-
-void oProge::Label1_Click()
-{
-    platform::current().openUrl(QUrl(text(HomePage)));
-}
-
-void oProge::Label2_Click()
-{
-    platform::current().openUrl(
-        QUrl("mailto:" + text(MailAddress) + "?Subject=" + text(MailSubject)));
-}
-
-bool oProge::GetKeyValue(std::uint32_t KeyRoot, const QString& KeyName, const QString& SubKeyRef,
-                         QString& KeyVal)
-{
-    using namespace platform::reg;
-    platform::Registry& registry = platform::registry();
-    const std::uint32_t access = READ_CONTROL | KEY_QUERY_VALUE | KEY_SET_VALUE |
-                                 KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY |
-                                 KEY_CREATE_LINK;
-    platform::Registry::Key hKey = 0;
-    if (registry.openKey(KeyRoot, KeyName.toLocal8Bit().toStdString(), 0, access, &hKey) !=
-        ERROR_SUCCESS) {
-        KeyVal = "";
-        return false;
-    }
-
-    std::string tmpVal(1024, '\0');
-    std::uint32_t KeyValSize = 1024;
-    std::uint32_t KeyValType = 0;
-    if (registry.queryValue(hKey, SubKeyRef.toLocal8Bit().toStdString(), &KeyValType, tmpVal.data(),
-                            &KeyValSize) != ERROR_SUCCESS) {
-        KeyVal = "";
-        registry.closeKey(hKey);
-        return false;
-    }
-
-    // The character at position KeyValSize, counted from 1: there is none at position 0,
-    // and past the buffer's end it is empty rather than a NUL.
-    if (KeyValSize < 1) {
-        registry.closeKey(hKey);
-        throw RunTimeError("Invalid procedure call or argument");
-    }
-    const bool endsWithNul = KeyValSize <= tmpVal.size() && tmpVal[KeyValSize - 1] == '\0';
-    tmpVal = tmpVal.substr(0, endsWithNul ? KeyValSize - 1 : KeyValSize);
-
-    switch (KeyValType) {
-    case REG_SZ:
-        KeyVal = QString::fromLocal8Bit(tmpVal.data(), qsizetype(tmpVal.size()));
-        break;
-    case REG_DWORD: {
-        std::uint32_t value = 0;
-        for (std::size_t i = 0; i < tmpVal.size() && i < 4; ++i)
-            value |= std::uint32_t(static_cast<unsigned char>(tmpVal[i])) << (8 * i);
-        KeyVal = "&h" + QString::number(value, 16).toUpper();
-        break;
-    }
-    default:
-        break;
-    }
-    registry.closeKey(hKey);
-    return true;
-}
-
-void oProge::StartSysInfo()
-{
-    auto start = [](const QString& program) {
-        if (!platform::current().startProgram(program))
-            throw RunTimeError("File not found");
-    };
-    try {
-        QString SysInfoPath;
-        if (GetKeyValue(platform::reg::HKEY_LOCAL_MACHINE, text(SysInfoKey), text(SysInfoValue),
-                        SysInfoPath)) {
-            start(SysInfoPath);
-            return;
-        }
-        if (GetKeyValue(platform::reg::HKEY_LOCAL_MACHINE, text(SysInfoLocationKey),
-                        text(SysInfoLocationValue), SysInfoPath)) {
-            const QString program = SysInfoPath + "/" + text(SysInfoFile);
-            if (QFileInfo(program).isFile()) {
-                start(program);
-                return;
-            }
-        }
-    } catch (const RunTimeError&) {
-        // Any failure on the way ends in the same message.
-    }
-    platform::current().messageBox(this, text(SysInfoUnavailableText), QStringLiteral(CALC_TITLE),
-                                   platform::Icon::None);
 }
 
 void oProge::closeEvent(QCloseEvent* event)

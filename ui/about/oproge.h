@@ -6,7 +6,11 @@
 // then moves it to the mail row, where Timer3 does the same and ends with the finale (the
 // separator, a wait, cmdSysInfo, a wait, cmdOK; FinaleTimer times the waits). Positions are kept in
 // the window's own units, as the reveal computes them, and turned into pixels in one place
-// (applyPlace).
+// (setPlace).
+//
+// oproge.cpp builds the window and opens and closes it, oproge_animation.cpp runs the
+// animation, oproge_links.cpp opens the two links and oproge_sysinfo.cpp finds and starts the
+// system-information program; the texts are in about_texts.h.
 
 #include <QHash>
 #include <QPointer>

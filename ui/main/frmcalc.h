@@ -1,13 +1,19 @@
 #pragma once
 
-// The main window. Keys -> engine -> display: every keypad button's mouse-down and mouse-up
-// go to the engine's press and release of its key, the engine changes the display text and
-// appends tape lines through this window, which acts as its host; each change of the display is
-// copied, digit-grouped, into lblDubl laid over it. The keyboard
-// (Form_KeyDown/KeyPress/KeyUp through key preview) presses the same buttons with a visible 100 ms
-// flash that ends by a timer, so every key is taken at once, in the order typed, each in full. The
-// tape window spisok is docked at the right edge by Timer1 and is written to "Log.txt" when this
-// window closes, which ends the program.
+// The main window. Keys -> engine -> display: a keypad button's mouse-down and mouse-up, or a
+// key of the keyboard (seen first through key preview, looked up in the one table of key_map.h
+// by Form_KeyDown, Form_KeyPress and Form_KeyUp, and shown as a 100 ms flash that ends by a
+// timer), become the engine's press and release of a calc::Key. Every key is taken at once, in
+// the order typed, each in full. The engine changes the display text and appends tape lines
+// through this window, its host; each change of the display is copied, digit-grouped, into
+// lblDubl laid over it. The tape window spisok is docked at the right edge by Timer1 and is
+// written to "Log.txt" when this window closes, which ends the program.
+//
+// One job a file: frmcalc.cpp wires the window and runs its start and end, frmcalc_build.cpp
+// builds the controls, frmcalc_host.cpp is the engine's host, frmcalc_keyboard.cpp takes the
+// keys, frmcalc_commands.cpp holds the menu and the mouse on the window, frmcalc_dialogs.cpp
+// opens the other windows, frmcalc_docking.cpp keeps the tape beside it and
+// frmcalc_exchange.cpp takes drops and pastes on the display.
 
 #include "engine.h"
 #include "fit_label.h"
@@ -129,13 +135,15 @@ public:
     void lblDisplay_Click();
     void releaseTextFocus();
 
-    // Keyboard, by the window's key preview.
-    void Form_KeyDown(int KeyCode, int Shift);
-    void Form_KeyPress(int KeyAscii);
-    void Form_KeyUp(int KeyCode, int Shift);
-    // Beside the tables: Ctrl+C / Ctrl+Insert copy the display as its click does, Ctrl+V /
+    // Keyboard, by the window's key preview; each handler presses the keys that key_map.h
+    // gives it. Form_KeyUp returns whether the release pressed a key.
+    void Form_KeyDown(const QKeyEvent& key);
+    void Form_KeyPress(const QKeyEvent& key);
+    bool Form_KeyUp(const QKeyEvent& key);
+    // Beside the key table: Ctrl+C / Ctrl+Insert copy the display as its click does, Ctrl+V /
     // Shift+Insert take the clipboard's plain text as a drop from another program, Shift+F10
-    // and the Menu key open the popup menu, F1 the help. Returns whether the key was taken.
+    // and the Menu key open the popup menu, F1 the help, F6 goes to the tape window. Returns
+    // whether the key was taken.
     bool commandKey(const QKeyEvent* key);
     // A keypad key's mouse-down and mouse-up, from its button or from the keyboard.
     void keyDown(calc::Key key);
@@ -193,6 +201,7 @@ private:
     void buildControls();
     void buildKeypad();
     void buildSwitches();
+    void buildMenu();
     // Docking and stay-on-top shown unavailable where windows may not place themselves.
     void showPlacingUnavailable();
     // A dialog's computation done: the dialog closes, then a refusal is told.
@@ -241,15 +250,17 @@ private:
     KeySeen lastKey;
     // The key-up table acts only on a key whose press this window took while it was active
     // and no box or dialog was open.
-    void notePressForKeyUp(int code, const QKeyEvent& key, bool typedInTape);
-    // The code of the press this release ends, or 0.
-    int takePressForKeyUp(int code, const QKeyEvent& release);
+    void notePressForKeyUp(calc::Key pressed, const QKeyEvent& key, bool typedInTape);
+    // The keypad key of the press this release ends (the release maps to key, if to any).
+    std::optional<calc::Key> takePressForKeyUp(std::optional<calc::Key> key,
+                                               const QKeyEvent& release);
     struct KeyUpPress {
-        int code = 0;
+        calc::Key key;
         quint32 scanCode = 0;
         quint64 timestamp = 0;
     };
-    static bool samePhysicalKey(const KeyUpPress& press, int code, quint32 scanCode);
+    static bool samePhysicalKey(const KeyUpPress& press, std::optional<calc::Key> key,
+                                quint32 scanCode);
     std::vector<KeyUpPress> keyUpPresses;
 };
 

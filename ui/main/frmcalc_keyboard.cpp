@@ -1,21 +1,19 @@
 // The main window's keyboard: key preview through an application event filter, the three
-// tables of keys (key-down, character, key-up) and the simulated press with its flash.
+// handlers (key-down, character, key-up) over the one key table of key_map.h, the pairing of
+// a key-up with its own press, the simulated press with its flash, the hint about the main
+// keyboard's operators, and the calculator's keys typed in the tape window.
 
 #include "frmcalc.h"
 
 #include "accessible.h"
 #include "display_label.h"
-#include "menu_keys.h"
+#include "key_map.h"
 #include "messages.h"
 #include "pick_dialog.h"
-#include "platform.h"
-#include "preferences.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTimer>
 #include <QToolTip>
 
@@ -38,149 +36,36 @@ void frmCalc::simulatedPress(calc::Key key)
     keyUp(key, true);
 }
 
-void frmCalc::Form_KeyDown(int KeyCode, int)
+void frmCalc::Form_KeyDown(const QKeyEvent& key)
 {
-    if (KeyCode == 27)
-        simulatedPress(calc::Key::Cancel);
-    else if (KeyCode == 46)
-        simulatedPress(calc::Key::CancelEntry);
+    if (const std::optional<calc::Key> pressed = mappedKey(key, KeyStroke::Down, false))
+        simulatedPress(*pressed);
 }
 
-void frmCalc::Form_KeyPress(int KeyAscii)
+void frmCalc::Form_KeyPress(const QKeyEvent& key)
 {
     if (TypingDescription == 1)
         return;
-    switch (KeyAscii) {
-    case '%':
-        simulatedPress(calc::Key::Percent);
-        break;
-    case ',':
-    case '.':
-        simulatedPress(calc::Key::Decimal);
-        break;
-    case 8:
-        keyDown(calc::Key::Backspace); // it releases itself
-        break;
-    default:
-        // A display of more than 15 characters is cleared by the digit key itself.
-        if (KeyAscii >= '0' && KeyAscii <= '9')
-            simulatedPress(calc::DigitKey(KeyAscii - '0'));
-    }
+    const std::optional<calc::Key> pressed = mappedKey(key, KeyStroke::Typed, false);
+    if (!pressed)
+        return;
+    // Backspace releases itself; a display of more than 15 characters is cleared by the digit
+    // key itself.
+    if (*pressed == calc::Key::Backspace)
+        keyDown(*pressed);
+    else
+        simulatedPress(*pressed);
 }
 
-void frmCalc::Form_KeyUp(int KeyCode, int)
+bool frmCalc::Form_KeyUp(const QKeyEvent& key)
 {
-    switch (KeyCode) {
-    case 13:
-        simulatedPress(calc::Key::Equals);
-        break;
-    case 106:
-        simulatedPress(calc::Key::Multiply);
-        break;
-    case 107:
-        simulatedPress(calc::Key::Add);
-        break;
-    case 109:
-        simulatedPress(calc::Key::Subtract);
-        break;
-    case 111:
-        simulatedPress(calc::Key::Divide);
-        break;
-    default:
-        break;
-    }
-}
-
-namespace {
-
-// The key-up table's code of a key (Enter, the keypad's operators), or 0. With mainKeys the
-// main keyboard's operators and "=" do what the keypad's do.
-int keyUpCode(const QKeyEvent* key, bool mainKeys)
-{
-    const bool keypad = key->modifiers() & Qt::KeypadModifier || mainKeys;
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Equal:
-        return mainKeys ? 13 : 0;
-    case Qt::Key_Asterisk:
-        return keypad ? 106 : 0;
-    case Qt::Key_Plus:
-        return keypad ? 107 : 0;
-    case Qt::Key_Minus:
-        return keypad ? 109 : 0;
-    case Qt::Key_Slash:
-        return keypad ? 111 : 0;
-    default:
-        return 0;
-    }
-}
-
-bool isMainKeyboardOperator(const QKeyEvent& key)
-{
-    if (key.modifiers() & Qt::KeypadModifier)
+    // The press's key: a release of Shift+"=" may come as "=" once Shift is up.
+    const std::optional<calc::Key> pressed =
+        takePressForKeyUp(mappedKey(key, KeyStroke::Up, mainKeysHere()), key);
+    if (!pressed)
         return false;
-    switch (key.key()) {
-    case Qt::Key_Plus:
-    case Qt::Key_Minus:
-    case Qt::Key_Asterisk:
-    case Qt::Key_Slash:
-    case Qt::Key_Equal:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isCopyKey(QKeyCombination key)
-{
-    return key == (Qt::CTRL | Qt::Key_C) || key == (Qt::CTRL | Qt::Key_Insert);
-}
-
-bool isPasteKey(QKeyCombination key)
-{
-    return key == (Qt::CTRL | Qt::Key_V) || key == (Qt::SHIFT | Qt::Key_Insert);
-}
-
-} // namespace
-
-bool frmCalc::commandKey(const QKeyEvent* key)
-{
-    // Shift+Insert may come from the keypad with NumLock off: the keypad makes no difference.
-    const QKeyCombination combination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
-    const bool inDescription = Text1->hasFocus();
-    if (isCopyKey(combination) || isPasteKey(combination)) {
-        // The description box copies and pastes its own text.
-        if (inDescription)
-            return false;
-        if (isCopyKey(combination))
-            lblDisplay_Click();
-        else
-            pasteClipboard();
-        return true;
-    }
-    if (isMenuKey(key)) {
-        if (inDescription) {
-            // The box's own edit menu, as a right click on it opens.
-            const QPoint at =
-                keyboardMenuPlace(Text1, Text1->mapToGlobal(Text1->rect().bottomLeft()));
-            QContextMenuEvent menu(QContextMenuEvent::Keyboard, Text1->mapFromGlobal(at), at);
-            QApplication::sendEvent(Text1, &menu);
-        } else {
-            Meny->popup(keyboardMenuPlace(this, mapToGlobal(rect().center())));
-        }
-        return true;
-    }
-    if (combination == QKeyCombination(Qt::Key_F1)) {
-        help_Click();
-        return true;
-    }
-    if (combination == QKeyCombination(Qt::Key_F6)) {
-        toTapeWindow();
-        return true;
-    }
-    return false;
+    simulatedPress(*pressed);
+    return true;
 }
 
 bool frmCalc::eventFilter(QObject* watched, QEvent* event)
@@ -215,22 +100,13 @@ bool frmCalc::takeKey(const QKeyEvent& key, bool typedInTape)
     if (key.type() == QEvent::KeyPress) {
         if (commandKey(&key))
             return true;
-        if (const int code = keyUpCode(&key, mainKeysHere()))
-            notePressForKeyUp(code, key, typedInTape);
-        if (key.key() == Qt::Key_Escape)
-            Form_KeyDown(27, 0);
-        else if (key.key() == Qt::Key_Delete)
-            Form_KeyDown(46, 0);
-        if (key.key() == Qt::Key_Backspace)
-            Form_KeyPress(8);
-        else if (key.text().size() == 1)
-            Form_KeyPress(key.text().at(0).unicode());
+        if (const std::optional<calc::Key> up = mappedKey(key, KeyStroke::Up, mainKeysHere()))
+            notePressForKeyUp(*up, key, typedInTape);
+        Form_KeyDown(key);
+        Form_KeyPress(key);
     } else {
-        // The press's code: a release of Shift+"=" may come as "=" once Shift is up.
-        if (const int code = takePressForKeyUp(keyUpCode(&key, mainKeysHere()), key)) {
-            Form_KeyUp(code, 0);
+        if (Form_KeyUp(key))
             return typedInTape;
-        }
         if (!typedInTape)
             operatorHint(key);
     }
@@ -263,26 +139,10 @@ void frmCalc::operatorHint(const QKeyEvent& key)
     });
 }
 
-void frmCalc::znaki_Click(bool checked)
-{
-    MainKeyOperators = checked;
-    // Not stored (a configuration folder without write access): the choice holds for this run.
-    chooseMainKeyboardOperators(checked);
-}
-
 bool frmCalc::isCalculatorKey(const QKeyEvent& key) const
 {
-    const QKeyCombination combination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key()));
-    if (isPasteKey(combination) || keyUpCode(&key, mainKeysHere()) != 0)
-        return true;
-    switch (key.key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-        return true;
-    default:
-        return key.text().size() == 1 && QStringLiteral("0123456789,.%").contains(key.text());
-    }
+    return isPasteKey(key) || mappedKey(key, KeyStroke::Down, false) ||
+           mappedKey(key, KeyStroke::Typed, false) || mappedKey(key, KeyStroke::Up, mainKeysHere());
 }
 
 bool frmCalc::tapeWindowKey(const QKeyEvent& key)
@@ -306,7 +166,7 @@ void frmCalc::comeForward()
     activateWindow();
 }
 
-void frmCalc::notePressForKeyUp(int code, const QKeyEvent& key, bool typedInTape)
+void frmCalc::notePressForKeyUp(calc::Key pressed, const QKeyEvent& key, bool typedInTape)
 {
     // A key that closed a message box or a dialog, or chose a line in the tape window, had its
     // press there; its release alone must not press "=" or an operator here.
@@ -315,26 +175,29 @@ void frmCalc::notePressForKeyUp(int code, const QKeyEvent& key, bool typedInTape
                         PickDialog::openDialog() == nullptr);
     const quint32 scanCode = key.nativeScanCode();
     std::erase_if(keyUpPresses,
-                  [&](const KeyUpPress& p) { return samePhysicalKey(p, code, scanCode); });
+                  [&](const KeyUpPress& p) { return samePhysicalKey(p, pressed, scanCode); });
     if (ours)
-        keyUpPresses.push_back({code, scanCode, key.timestamp()});
+        keyUpPresses.push_back({pressed, scanCode, key.timestamp()});
 }
 
-bool frmCalc::samePhysicalKey(const KeyUpPress& press, int code, quint32 scanCode)
+bool frmCalc::samePhysicalKey(const KeyUpPress& press, std::optional<calc::Key> key,
+                              quint32 scanCode)
 {
-    // A press and its release share the physical key's scan code; the key code may differ
-    // (NumLock changed meanwhile). Synthetic keys carry no scan code: then the code pairs them.
-    return press.scanCode != 0 && scanCode != 0 ? press.scanCode == scanCode : press.code == code;
+    // A press and its release share the physical key's scan code; the Qt key may differ
+    // (NumLock changed meanwhile). Synthetic keys carry no scan code: then the keypad key they
+    // press pairs them.
+    return press.scanCode != 0 && scanCode != 0 ? press.scanCode == scanCode : press.key == key;
 }
 
-int frmCalc::takePressForKeyUp(int code, const QKeyEvent& release)
+std::optional<calc::Key> frmCalc::takePressForKeyUp(std::optional<calc::Key> key,
+                                                    const QKeyEvent& release)
 {
     const quint32 scanCode = release.nativeScanCode();
     const auto found =
         std::find_if(keyUpPresses.begin(), keyUpPresses.end(),
-                     [&](const KeyUpPress& p) { return samePhysicalKey(p, code, scanCode); });
+                     [&](const KeyUpPress& p) { return samePhysicalKey(p, key, scanCode); });
     if (found == keyUpPresses.end())
-        return 0;
+        return std::nullopt;
     // A held key repeats as releases and presses marked auto-repeated, after the keyboard's
     // repeat delay; it acts once, at its last release. X11 marks a release the same way when
     // the key's next press comes in the same millisecond, as a typing tool or a barcode reader
@@ -342,8 +205,8 @@ int frmCalc::takePressForKeyUp(int code, const QKeyEvent& release)
     const bool held = release.isAutoRepeat() &&
                       (release.timestamp() == 0 || release.timestamp() - found->timestamp >= 10);
     if (held)
-        return 0;
-    const int pressed = found->code;
+        return std::nullopt;
+    const calc::Key pressed = found->key;
     keyUpPresses.erase(found);
     return pressed;
 }
