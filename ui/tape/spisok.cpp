@@ -1,5 +1,6 @@
 #include "spisok.h"
 
+#include "accessible.h"
 #include "accessible_tape_list.h"
 #include "drag_answer.h"
 #include "logfile.h"
@@ -162,6 +163,7 @@ spisok::spisok(const QString& logPath)
     logFile.readAhead();
     logFile.keepJournal(deadRunEndLines);
     setObjectName("spisok");
+    accessible::makeWindow(this, QAccessible::Window);
     setWindowTitle(QString::fromUtf8(Caption));
     setAutoFillBackground(true);
     QPalette pal = palette();
