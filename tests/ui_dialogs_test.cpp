@@ -505,6 +505,7 @@ TEST_F(DialogTest, IndexBoxLooksAsABoxWithAFieldWithoutACaret)
         QComboBox* box = d->Combo1;
         auto* field = new QComboBox(d);
         field->setEditable(true);
+        EXPECT_EQ(box->height(), field->sizeHint().height()) << "the height of a box with a field";
         field->lineEdit()->setReadOnly(true);
         for (int i = 0; i < box->count(); ++i)
             field->addItem(box->itemText(i));
