@@ -5,7 +5,10 @@ and pressing 1 + 2 = through the buttons' actions makes that text 3 and tells it
 text that is also the text's selection, which is what Orca speaks; the tape window's list "Счет"
 then holds the result among its items and told each new line as a new child. The switches are
 check boxes named after the picture they show, with their checked state, and a press flips
-and tells it. F6 takes the keys to the tape, whose newest line is then the current one.
+and tells it. F6 takes the keys to the tape, whose newest line is then the current one and the
+last focus told (a screen reader reads the last focus it hears). The root dialog's index box is a
+combo box without an edit part whose name and text are the index, and a new index is told as
+inserted text.
 
 Usage: atspi_display_check.py PROGRAM. Runs inside a D-Bus session and an X server (see
 atspi_display_check.sh). Exits 77 (skip) only when the accessibility bus cannot start."""
@@ -133,6 +136,10 @@ def check(pyatspi, log):
 
     if shown() != "0":
         fail(f"the display reads {shown()!r} at start, not '0'")
+    # Orca reads a line by its attribute runs: an empty run left the start's "0" unread.
+    run = display.queryText().getAttributes(0)
+    if tuple(run[1:]) != (0, 1):
+        fail(f"the display's text has the attribute run {tuple(run[1:])!r}, not (0, 1)")
     if find(calculator, lambda node: node.name == "Дисплей" and node is not display and
             node.getRole() == pyatspi.ROLE_TEXT):
         fail("a second display object (the grouped copy) is exposed")
@@ -203,6 +210,17 @@ def check(pyatspi, log):
 
     check_switches(pyatspi, calculator, log)
     check_newest_line(pyatspi, calculator, tape, log)
+    check_index_box(pyatspi, calculator, log)
+
+
+def run_events(seconds, done=lambda: False):
+    """Delivers the accessibility events that come within `seconds`, or until done()."""
+    from gi.repository import GLib
+
+    loop = GLib.MainLoop()
+    GLib.timeout_add(100, lambda: (loop.quit() if done() else True))
+    GLib.timeout_add(int(seconds * 1000), loop.quit)
+    loop.run()
 
 
 def check_switches(pyatspi, calculator, log):
@@ -245,6 +263,16 @@ def check_newest_line(pyatspi, calculator, tape, log):
     """F6 from the calculator takes the keys to the tape: its newest line is current."""
     if not shutil.which("xdotool"):
         fail("xdotool is missing (scripts/deps.sh test)")
+    focused = []
+
+    def focus_told(event):
+        if event.detail1 == 1:
+            try:
+                focused.append((event.source.getRole(), event.source.name))
+            except Exception:  # gone already
+                focused.append((None, None))
+
+    pyatspi.Registry.registerEventListener(focus_told, "object:state-changed:focused")
     subprocess.run(["xdotool", "key", "F6"], check=False, timeout=20)
 
     def newest_current():
@@ -256,6 +284,51 @@ def check_newest_line(pyatspi, calculator, tape, log):
                   if tape[i].getState().contains(pyatspi.STATE_FOCUSED)]
         fail(f"after F6 the tape's focused row is {states!r}, not the newest "
              f"{tape.childCount - 1}", log)
+    newest = (pyatspi.ROLE_LIST_ITEM, tape[tape.childCount - 1].name)
+    run_events(5, lambda: focused and focused[-1] == newest)
+    pyatspi.Registry.deregisterEventListener(focus_told, "object:state-changed:focused")
+    if not focused or focused[-1] != newest:
+        fail(f"after F6 the last focus told is {focused[-1:]!r}, not the newest line "
+             f"{newest!r} (told: {focused!r})", log)
+
+
+def check_index_box(pyatspi, calculator, log):
+    """The root dialog's index box says its index, and a new index as inserted text."""
+    root = find(calculator, lambda node: node.name == "Извлечь корень" and
+                node.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    if not root:
+        fail("no button named 'Извлечь корень'", log)
+    action = root.queryAction()
+    action.doAction(next(i for i in range(action.nActions) if action.getName(i).lower() == "press"))
+    box = wait_for(lambda: find(calculator, lambda node: node.getRole() == pyatspi.ROLE_COMBO_BOX
+                                and node.getState().contains(pyatspi.STATE_SHOWING)), 10)
+    if not box:
+        fail("the root dialog shows no combo box", log)
+    if box.getState().contains(pyatspi.STATE_EDITABLE):
+        fail("the index box says it can be edited", log)
+
+    def value():
+        text = box.queryText()
+        return box.name, text.getText(0, text.characterCount)
+
+    if value() != ("2", "2"):
+        fail(f"the index box reads (name, text) {value()!r}, not ('2', '2')", log)
+    inserted = []
+
+    def heard(event):
+        if event.source == box and event.type.startswith("object:text-changed:insert"):
+            inserted.append(event.any_data)
+
+    pyatspi.Registry.registerEventListener(heard, "object:text-changed")
+    if not wait_for(lambda: box.getState().contains(pyatspi.STATE_FOCUSED), 10):
+        fail("the index box does not have the focus in the root dialog", log)
+    subprocess.run(["xdotool", "key", "Down"], check=False, timeout=20)
+    run_events(5, lambda: "3" in inserted)
+    pyatspi.Registry.deregisterEventListener(heard, "object:text-changed")
+    if inserted != ["3"] or value() != ("3", "3"):
+        fail(f"after Down the index box reads {value()!r} and told {inserted!r}, "
+             "not 3 once", log)
+    subprocess.run(["xdotool", "key", "Escape"], check=False, timeout=20)
 
 
 if __name__ == "__main__":

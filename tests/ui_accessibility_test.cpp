@@ -14,6 +14,7 @@
 #include "tape_view.h"
 #include "window_helpers.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QComboBox>
@@ -22,8 +23,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -572,6 +575,50 @@ TEST_F(AccessibilityTest, TheTapeStartsAtItsNewestLineAndARowsPressUsesIt)
     EXPECT_EQ(w->lblDisplay->displayText(), "4,");
 }
 
+// Every focus told to the screen reader, in the order told.
+std::vector<std::pair<QObject*, int>> focusesTold;
+void recordFocus(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::Focus)
+        focusesTold.emplace_back(event->object(), event->child());
+}
+
+TEST_F(AccessibilityTest, TheTapeTellsItsCurrentLineOnceTheListHasTheFocus)
+{
+    // State: a tape with lines, a screen reader listening. Action: F6 from the main window;
+    // then the focus back into the list from the find line, with no new line. Expected: the
+    // current line is the last focus told, and it is told once the list has the focus, after
+    // Qt's own focus event for the list (which Qt sends when setFocus has delivered the focus
+    // in): a screen reader reads the last focus it hears, the line and not the list.
+    for (PictureButton* b :
+         {w->picNumber[4], w->picOperator[1], w->picNumber[5], w->picOperator[4]})
+        press(b);
+    ui::spisok* tape = w->tapeWindow();
+    ui::TapeView* list = tape->List1;
+    ASSERT_TRUE(tape->isVisible());
+    const std::pair<QObject*, int> newest{list, list->model()->rowCount() - 1};
+    fake.screenReader = true;
+    fake.onAccessibleEvent = recordFocus;
+    focusesTold.clear();
+
+    key(Qt::Key_F6);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !focusesTold.empty() && focusesTold.back() == newest; }, 2000));
+
+    tape->Find_Open();
+    ASSERT_FALSE(list->hasFocus());
+    focusesTold.clear();
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(focusesTold.empty()) << "nothing told while the focus comes in";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !focusesTold.empty(); }, 2000));
+    const std::vector<std::pair<QObject*, int>> once = {newest};
+    EXPECT_EQ(focusesTold, once);
+    tape->Find_Close();
+    fake.screenReader = false;
+}
+
 TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
 {
     QAccessibleInterface* main = accessible(w.get());
@@ -629,6 +676,114 @@ TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
         QTest::qWait(100);
     ASSERT_TRUE(about->cmdOK->isVisible());
     EXPECT_EQ(about->focusWidget(), about->cmdOK);
+}
+
+TEST_F(AccessibilityTest, AboutWindowReadsItsVersionAndItsLinksAreReachedWithTab)
+{
+    // State: the about window at its end, OK focused. Action: Tab round, Enter and Space on
+    // each link. Expected: the title and the version read as one label (a screen reader reading
+    // a dialog out skips labels of one or two words); Tab reaches both links, each underlined
+    // while it has the focus; Enter and Space follow the link, and Enter on OK still closes.
+    w->openAbout();
+    ui::oProge* about = shownAboutWindow();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(accessible(about->lblTitle)->text(QAccessible::Name),
+              about->lblTitle->text() + ' ' + about->lblVersion->text());
+    EXPECT_TRUE(about->lblVersion->text().contains("Version"));
+    EXPECT_TRUE(childNames(about).contains("lblTitle"));
+    EXPECT_FALSE(childNames(about).contains("lblVersion")) << "no object of its own";
+    for (QTimer* timer : {about->Timer1, about->Timer2, about->Timer3, about->FinaleTimer})
+        timer->stop();
+    for (QWidget* shown : std::initializer_list<QWidget*>{about->Label2, about->Label5,
+                                                          about->cmdSysInfo, about->cmdOK})
+        shown->show();
+    about->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+    about->cmdOK->setFocus();
+    std::vector<QWidget*> round;
+    for (int i = 0; i < 4; ++i) {
+        key(Qt::Key_Tab);
+        round.push_back(focus());
+        if (focus() == about->Label1 || focus() == about->Label2) {
+            EXPECT_TRUE(focus()->font().underline()) << "a focused link is underlined";
+        }
+    }
+    const std::vector<QWidget*> expected = {about->cmdSysInfo, about->Label1, about->Label2,
+                                            about->cmdOK};
+    EXPECT_EQ(round, expected);
+    EXPECT_FALSE(about->Label1->font().underline()) << "underlined only while focused";
+
+    for (QLabel* link : {about->Label1, about->Label2}) {
+        link->setFocus();
+        key(Qt::Key_Return);
+        key(Qt::Key_Space);
+    }
+    ASSERT_EQ(fake.openedUrls.size(), 4u);
+    EXPECT_EQ(fake.openedUrls[0], fake.openedUrls[1]);
+    EXPECT_EQ(fake.openedUrls[0].scheme(), "http");
+    EXPECT_EQ(fake.openedUrls[3].scheme(), "mailto");
+    ASSERT_EQ(shownAboutWindow(), about) << "following a link leaves the window open";
+
+    about->cmdOK->setFocus();
+    key(Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shownAboutWindow(), nullptr);
+}
+
+TEST_F(AccessibilityTest, IndexBoxIsAComboBoxThatSaysItsIndex)
+{
+    // State: the root dialog with the keyboard in its index box. Action: arrows, keys that
+    // change nothing. Expected: a combo box without an edit part, labelled by its prompt, whose
+    // name and text are the index, the text selected whole; each new index is told as inserted
+    // text (what Orca speaks of a selected text), and keys that change nothing tell nothing.
+    press(w->picNumber[9]);
+    press(w->Picture1);
+    ui::PickDialog* dialog = ui::PickDialog::openDialog();
+    ASSERT_NE(dialog, nullptr);
+    QComboBox* box = dialog->Combo1;
+    QAccessibleInterface* iface = accessible(box);
+    EXPECT_EQ(iface->role(), QAccessible::ComboBox);
+    EXPECT_FALSE(iface->state().editable);
+    EXPECT_TRUE(iface->state().expandable);
+    EXPECT_EQ(iface->text(QAccessible::Name), "2");
+    EXPECT_EQ(iface->text(QAccessible::Value), "2");
+    EXPECT_EQ(readOut(box), "2");
+    QAccessibleTextInterface* text = iface->textInterface();
+    ASSERT_NE(text, nullptr);
+    int start = -1, end = -1;
+    ASSERT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(0, 1)) << "the value selected whole";
+    text->attributes(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(0, 1)) << "one run over the whole value";
+    const auto labels = iface->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first->text(QAccessible::Name),
+              QString::fromUtf8("Выберите показатель корня"));
+
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    box->setFocus();
+    listen(true);
+    for (Qt::Key k :
+         {Qt::Key_Down, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Up})
+        QTest::keyClick(box, k);
+    QTest::keyClicks(box, "9 x");
+    QTest::keyClick(box, Qt::Key_Left);
+    QTest::keyClick(box, Qt::Key_Left);
+    QStringList inserted;
+    for (const Told& t : toldAbout(box, QAccessible::TextInserted))
+        inserted << t.inserted;
+    EXPECT_EQ(inserted, QStringList({"3", "4", "3", "2"}));
+    EXPECT_TRUE(toldAbout(box, QAccessible::TextRemoved).empty());
+    EXPECT_EQ(readOut(box), "2");
+
+    // The press action opens the list, as Alt+Down does.
+    ASSERT_NE(iface->actionInterface(), nullptr);
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(box->view()->isVisible());
+    EXPECT_TRUE(iface->state().expanded);
+    box->hidePopup();
 }
 
 // The main keyboard's keys for the four operators and "=", with and without a screen reader.

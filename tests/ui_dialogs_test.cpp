@@ -73,9 +73,11 @@ void pick(QComboBox* combo, const QString& text)
     ASSERT_GE(row, 0) << text.toStdString();
     combo->showPopup();
     QAbstractItemView* view = combo->view();
-    const QModelIndex item = view->model()->index(row, 0);
-    view->scrollTo(item);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    ASSERT_TRUE(view->isVisible());
+    // From the keyboard: the list of a box without an edit part ignores a click for a moment
+    // after it opens, so that the opening click picks nothing.
+    view->setCurrentIndex(view->model()->index(row, 0));
+    QTest::keyClick(view, Qt::Key_Return);
     ASSERT_EQ(combo->currentText(), text) << "the list pick reached the box";
 }
 
@@ -176,7 +178,7 @@ TEST_F(DialogTest, BothDialogsOfferTwoToTenAndStartAtTwo)
             offered << d->Combo1->itemText(i);
         EXPECT_EQ(offered, items);
         EXPECT_EQ(d->Combo1->currentText(), "2");
-        EXPECT_TRUE(d->Combo1->isEditable()) << "a drop-down combo box with an edit part";
+        EXPECT_FALSE(d->Combo1->isEditable()) << "a drop-down box that only picks";
         EXPECT_EQ(ui::comboListHeight(d->Combo1), 200 - d->Combo1->height())
             << "box and list together are 200 pixels";
         for (const char* name : {"Label2", "Combo1", "Picture1", "Shape1", "Shape2"}) {
@@ -428,24 +430,28 @@ TEST_F(DialogTest, TypingInTheIndexBoxChangesNothing)
         PickDialog* d = open(kind, "32");
         ASSERT_NE(d, nullptr);
         QComboBox* combo = d->Combo1;
+        // A box without an edit part picks the item a typed text begins: "7", "9" or "10"
+        // would be picked if the keys reached it.
         QTest::keyClicks(combo, "75");
         EXPECT_EQ(combo->currentText(), "2");
         QTest::keyClick(combo, Qt::Key_Backspace);
         QTest::keyClick(combo, Qt::Key_Delete);
-        QTest::keyClicks(combo->lineEdit(), "9");
+        QTest::keyClicks(combo, "9");
         EXPECT_EQ(combo->currentText(), "2");
 
         pick(combo, "5");
-        QTest::keyClick(combo, Qt::Key_End);
+        for (Qt::Key k : {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp})
+            QTest::keyClick(combo, k);
         QTest::keyClicks(combo, "1");
         QTest::keyClick(combo, Qt::Key_Backspace);
         EXPECT_EQ(combo->currentText(), "5") << "a picked index stays while typing";
 
-        // Text that arrives without a key press (an input method) is an edit: back to "2".
+        // Nor does text that arrives without a key press (an input method).
+        EXPECT_FALSE(combo->testAttribute(Qt::WA_InputMethodEnabled));
         QInputMethodEvent commit;
         commit.setCommitString("8");
-        QCoreApplication::sendEvent(combo->lineEdit(), &commit);
-        EXPECT_EQ(combo->currentText(), "2");
+        QCoreApplication::sendEvent(combo, &commit);
+        EXPECT_EQ(combo->currentText(), "5");
 
         pick(combo, "5");
         click(d->Picture1);
@@ -475,7 +481,7 @@ TEST_F(DialogTest, AltDownOpensTheIndexListWithoutChangingTheIndex)
             EXPECT_FALSE(list->isVisible());
             EXPECT_EQ(PickDialog::openDialog(), d) << "Escape in the list leaves the dialog open";
         }
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
         ASSERT_TRUE(list->isVisible());
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Return);
@@ -487,22 +493,40 @@ TEST_F(DialogTest, AltDownOpensTheIndexListWithoutChangingTheIndex)
     }
 }
 
-TEST_F(DialogTest, IndexBoxShowsNoTextCaret)
+TEST_F(DialogTest, IndexBoxLooksAsABoxWithAFieldWithoutACaret)
 {
-    // Typing is thrown away, so the box offers none: no caret is drawn while it has the focus.
-    PickDialog* d = open(Kind::Root, "32");
-    ASSERT_NE(d, nullptr);
-    d->showActive();
-    QApplication::setActiveWindow(d);
-    QLineEdit* edit = d->Combo1->lineEdit();
-    edit->setFocus();
-    ASSERT_TRUE(edit->hasFocus());
-    const QImage focused = edit->grab().toImage();
-    edit->clearFocus();
-    EXPECT_EQ(edit->grab().toImage(), focused) << "the focused box looks as the unfocused one";
-    EXPECT_FALSE(edit->testAttribute(Qt::WA_InputMethodEnabled)) << "no input method offered";
-    d->close();
-    settle();
+    // The index box has no edit part, yet it looks as the box with a read-only field it has
+    // always been: the index in a field beside the arrow, no caret, focused or not.
+    for (Kind kind : {Kind::Root, Kind::Power}) {
+        PickDialog* d = open(kind, "32");
+        ASSERT_NE(d, nullptr);
+        d->showActive();
+        QApplication::setActiveWindow(d);
+        QComboBox* box = d->Combo1;
+        auto* field = new QComboBox(d);
+        field->setEditable(true);
+        EXPECT_EQ(box->height(), field->sizeHint().height()) << "the height of a box with a field";
+        field->lineEdit()->setReadOnly(true);
+        for (int i = 0; i < box->count(); ++i)
+            field->addItem(box->itemText(i));
+        field->setGeometry(box->geometry());
+        field->show();
+        for (int index : {0, 8}) {
+            SCOPED_TRACE(index);
+            box->setCurrentIndex(index);
+            field->setCurrentIndex(index);
+            box->setFocus();
+            ASSERT_TRUE(box->hasFocus());
+            const QImage focused = box->grab().toImage();
+            field->lineEdit()->setFocus();
+            ASSERT_TRUE(field->lineEdit()->hasFocus());
+            EXPECT_EQ(focused, field->grab().toImage()) << "focused";
+            field->lineEdit()->clearFocus();
+            EXPECT_EQ(box->grab().toImage(), field->grab().toImage()) << "without the focus";
+        }
+        d->close();
+        settle();
+    }
 }
 
 TEST(DialogComboHeight, ListDropsToTheGivenHeightUnlessTheBoxIsInAFrame)

@@ -100,6 +100,7 @@ oProge::oProge(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName("oProge");
+    accessible::makeWindow(this, QAccessible::Dialog);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(px(6045), px(5175));
     setAutoFillBackground(true);
@@ -109,6 +110,7 @@ oProge::oProge(QWidget* parent)
     setFont(windowFont({"MS Sans Serif", "Microsoft Sans Serif"}, 8.25, false));
     buildControls();
     Form_Load();
+    accessible::readTogether(lblTitle, lblVersion);
 }
 
 oProge::~oProge() = default;

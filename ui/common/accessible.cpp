@@ -2,12 +2,16 @@
 
 #include "platform.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -23,10 +27,55 @@ const char* const ReadOutText = "calcReadOutText";
 const char* const ReadOutSelected = "calcReadOutSelected";
 const char* const NotificationMark = "calcNotification";
 const char* const HiddenMark = "calcAccessibleHidden";
+const char* const MakerProperty = "calcAccessibleMaker";
+
+// One line of text a screen reader reads as it reads a text box, with the caret at its start.
+// While `selectedWhole`, the whole line reports itself selected: Orca speaks inserted text that
+// is the text's selection.
+class LineText : public QAccessibleTextInterface {
+public:
+    void selection(int index, int* startOffset, int* endOffset) const override
+    {
+        const bool whole = index == 0 && selectionCount() == 1;
+        *startOffset = 0;
+        *endOffset = whole ? characterCount() : 0;
+    }
+    int selectionCount() const override { return selectedWhole() && characterCount() > 0 ? 1 : 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    // At the start: a screen reader reads the line at the caret when the text takes the focus.
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString all = shown();
+        startOffset = std::clamp(startOffset, 0, int(all.size()));
+        if (endOffset < 0 || endOffset > all.size())
+            endOffset = int(all.size());
+        return all.mid(startOffset, std::max(0, endOffset - startOffset));
+    }
+    int characterCount() const override { return int(shown().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    // One run without attributes over the whole text: a screen reader splits the line it
+    // reads by these runs, and an empty run made it read nothing of the line.
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+protected:
+    virtual QString shown() const = 0;
+    virtual bool selectedWhole() const = 0;
+};
 
 // A read-only one-line text: the screen reader reads it as it reads a text box, and speaks
-// the new text when a text update comes.
-class ReadOutAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+// the new text when a text update comes. A result is selected whole.
+class ReadOutAccessible : public QAccessibleWidget, public LineText {
 public:
     explicit ReadOutAccessible(QWidget* label) : QAccessibleWidget(label, QAccessible::EditableText)
     {
@@ -56,44 +105,75 @@ public:
             return shown();
         return QAccessibleWidget::text(t);
     }
+    using LineText::text;
 
-    // The text interface, read-only: a result is selected whole.
-    void selection(int index, int* startOffset, int* endOffset) const override
+protected:
+    QString shown() const override { return widget()->property(ReadOutText).toString(); }
+    bool selectedWhole() const override { return widget()->property(ReadOutSelected).toBool(); }
+};
+
+// A drop-down box that only picks. Orca reads a combo box's value from its text, and Qt 6.4's
+// bridge offers no selection to read it from: the box's text is its value, selected whole, so
+// a new value told as inserted text is spoken. The list opens with the press action.
+class ChoiceAccessible : public QAccessibleWidget, public LineText {
+public:
+    explicit ChoiceAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
     {
-        const bool whole = index == 0 && selectionCount() == 1;
-        *startOffset = 0;
-        *endOffset = whole ? characterCount() : 0;
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
     }
-    int selectionCount() const override
+
+    QAccessible::State state() const override
     {
-        return widget()->property(ReadOutSelected).toBool() && characterCount() > 0 ? 1 : 0;
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = false;
+        s.expandable = true;
+        s.expanded = box()->view()->isVisible();
+        s.collapsed = !s.expanded;
+        return s;
     }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    // At the start: a screen reader reads the line at the caret when the text takes the focus.
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int startOffset, int endOffset) const override
+
+    // The value is the name too, as Qt names its own combo boxes on X11; the prompt comes
+    // through the label relation.
+    QString text(QAccessible::Text t) const override
     {
-        const QString all = shown();
-        startOffset = std::clamp(startOffset, 0, int(all.size()));
-        if (endOffset < 0 || endOffset > all.size())
-            endOffset = int(all.size());
-        return all.mid(startOffset, std::max(0, endOffset - startOffset));
+        if (t == QAccessible::Name || t == QAccessible::Value)
+            return shown();
+        return QAccessibleWidget::text(t);
     }
-    int characterCount() const override { return int(shown().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    using LineText::text;
+
+    // The list, as Qt's own combo box has it: the list names the box as its parent, and a
+    // screen reader drops the focus of a list its parent does not hold.
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
     {
-        *startOffset = *endOffset = offset;
-        return {};
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
     }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == box()->view() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override
+    {
+        return {QAccessibleActionInterface::showMenuAction(), pressAction()};
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == QAccessibleActionInterface::showMenuAction() || action == pressAction())
+            box()->showPopup();
+    }
+
+protected:
+    QString shown() const override { return box()->currentText(); }
+    bool selectedWhole() const override { return true; }
 
 private:
-    QString shown() const { return widget()->property(ReadOutText).toString(); }
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
 // A label whose showing a screen reader announces: Qt 6.4's bridge tells the showing of any
@@ -111,6 +191,29 @@ public:
                 return label->text();
         return QAccessibleWidget::text(t);
     }
+};
+
+// A label read with the label that follows it, as one line.
+class JoinedLabelAccessible : public QAccessibleWidget {
+public:
+    JoinedLabelAccessible(QWidget* first, QPointer<QLabel> second)
+        : QAccessibleWidget(first, QAccessible::StaticText), second(std::move(second))
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        QStringList parts;
+        const QLabel* first = qobject_cast<const QLabel*>(widget());
+        for (const QLabel* label : {first, static_cast<const QLabel*>(second.data())})
+            if (label && !label->text().trimmed().isEmpty())
+                parts << label->text().trimmed();
+        return parts.join(' ');
+    }
+
+private:
+    QPointer<QLabel> second;
 };
 
 // A label that stands for a link: read by its text, followed by its press action.
@@ -144,13 +247,58 @@ private:
     std::function<void()> follow;
 };
 
-// Qt's own interface for a plain QLabel comes before any factory's, and one may be made
-// already: `replacement` takes its place.
-void replaceInterface(QWidget* widget, QAccessibleInterface* replacement)
+// A link from the keyboard: Enter or Space follows it, and it is underlined while it has the
+// focus, as a link shows it.
+class LinkKeys : public QObject {
+public:
+    LinkKeys(QWidget* label, std::function<void()> follow)
+        : QObject(label), label(label), follow(std::move(follow))
+    {
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+            const bool press = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                               key->key() == Qt::Key_Space;
+            if (!plain || !press)
+                return false;
+            if (!key->isAutoRepeat() && follow)
+                follow();
+            return true;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut: {
+            QFont font = label->font();
+            font.setUnderline(event->type() == QEvent::FocusIn);
+            label->setFont(font);
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* label;
+    std::function<void()> follow;
+};
+
+// Qt's own interface for a plain QLabel or QComboBox comes before any factory's, and one may be
+// made already: the interface `make` makes takes its place. Qt may also drop a widget's
+// interface and ask again (a window whose flags change): the widget keeps `make`, and the
+// factory makes its interface again where no interface of Qt's comes first.
+using Maker = std::function<QAccessibleInterface*(QWidget*)>;
+
+void replaceInterface(QWidget* widget, const Maker& make)
 {
+    widget->setProperty(MakerProperty, QVariant::fromValue(make));
     if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-    QAccessible::registerAccessibleInterface(replacement);
+    QAccessible::registerAccessibleInterface(make(widget));
 }
 
 QList<QWidget*> shownChildren(const QWidget* parent)
@@ -186,7 +334,51 @@ public:
     }
 };
 
-QAccessibleInterface* factory(const QString& className, QObject* object)
+// A control drawn by the program, told as its owner says.
+class ControlAccessible : public QAccessibleWidget {
+public:
+    ControlAccessible(QWidget* widget, Control control)
+        : QAccessibleWidget(widget, control.role ? control.role() : QAccessible::Client),
+          control(std::move(control))
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return control.role ? control.role() : QAccessibleWidget::role();
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && control.name)
+            return control.name();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (control.addStates)
+            control.addStates(s);
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        if (!control.press)
+            return QAccessibleWidget::actionNames();
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && control.press)
+            control.press();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    Control control;
+};
+
+QAccessibleInterface* factory(const QString&, QObject* object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
@@ -195,18 +387,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new ReadOutAccessible(w);
     if (w->property(NotificationMark).toBool())
         return new NotificationAccessible(w);
-    // The program's windows, by class; a dialog's own class inherits PickDialog.
-    struct Window {
-        const char* className;
-        QAccessible::Role role;
-    };
-    static const Window windows[] = {{"ui::frmCalc", QAccessible::Window},
-                                     {"ui::spisok", QAccessible::Window},
-                                     {"ui::oProge", QAccessible::Dialog},
-                                     {"ui::PickDialog", QAccessible::Dialog}};
-    for (const Window& window : windows)
-        if (className == QLatin1String(window.className))
-            return new WindowAccessible(w, window.role);
+    if (const QVariant make = w->property(MakerProperty); make.isValid())
+        return make.value<Maker>()(w);
     return nullptr;
 }
 
@@ -261,12 +443,47 @@ bool readsAsResult(const QWidget* label)
 void makeNotification(QWidget* label)
 {
     label->setProperty(NotificationMark, true);
-    replaceInterface(label, new NotificationAccessible(label));
+    replaceInterface(label, [](QWidget* w) { return new NotificationAccessible(w); });
 }
 
 void makeLink(QWidget* label, std::function<void()> follow)
 {
-    replaceInterface(label, new LinkAccessible(label, std::move(follow)));
+    replaceInterface(label, [follow](QWidget* w) { return new LinkAccessible(w, follow); });
+    label->setFocusPolicy(Qt::TabFocus);
+    label->installEventFilter(new LinkKeys(label, std::move(follow)));
+}
+
+void readTogether(QLabel* first, QLabel* second)
+{
+    replaceInterface(first, [second = QPointer<QLabel>(second)](QWidget* w) {
+        return new JoinedLabelAccessible(w, second);
+    });
+    hide(second);
+}
+
+void makeWindow(QWidget* window, QAccessible::Role role)
+{
+    replaceInterface(window, [role](QWidget* w) { return new WindowAccessible(w, role); });
+}
+
+void makeControl(QWidget* widget, Control control)
+{
+    replaceInterface(widget, [control = std::move(control)](QWidget* w) {
+        return new ControlAccessible(w, control);
+    });
+}
+
+void makeChoice(QComboBox* box)
+{
+    replaceInterface(box,
+                     [](QWidget* w) { return new ChoiceAccessible(static_cast<QComboBox*>(w)); });
+    QObject::connect(box, &QComboBox::currentTextChanged, box, [box](const QString& value) {
+        if (!screenReaderActive() || value.isEmpty())
+            return;
+        // An insert alone: a removal of the selected text would be heard as such.
+        QAccessibleTextInsertEvent inserted(box, 0, value);
+        tell(inserted);
+    });
 }
 
 void hide(QWidget* widget)

@@ -4,14 +4,18 @@
 // by its name, and ignores a name that changes, so the display and the memory are read-only
 // texts instead, each with a fixed name, that tell every change of their text. A copy of what
 // another object reads out is left out of the tree. Windows say they are windows and dialogs.
-// The interfaces come from factories that are installed when the application object starts,
-// before any window asks for its interface.
+// Nothing here knows the windows or widgets that use it: each registers what it is.
+// The read-out and notification interfaces come from a factory that is installed when the
+// application object starts, before any window asks for its interface.
 
+#include <QAccessible>
 #include <QString>
 
 #include <functional>
 
 class QAccessibleEvent;
+class QComboBox;
+class QLabel;
 class QWidget;
 
 namespace ui::accessible {
@@ -35,8 +39,35 @@ bool readsAsResult(const QWidget* label);
 // text ("уведомление …"), without the focus moving. Call before the label has its text.
 void makeNotification(QWidget* label);
 
-// Makes `label` (a QLabel) a link read by its text, whose press action runs `follow`.
+// Makes `label` (a QLabel) a link read by its text, whose press action runs `follow`. It takes
+// the focus with Tab, Enter or Space follows it, and it is underlined while it has the focus.
 void makeLink(QWidget* label, std::function<void()> follow);
+
+// Makes `box`, a drop-down box without an edit part, read as a combo box whose name and text
+// are its value, and tells each new value so that a screen reader says it.
+void makeChoice(QComboBox* box);
+
+// Reads `first` and `second` (labels side by side, such as a title and its version) as one
+// label holding both texts, and leaves `second` out: a screen reader reading a dialog out
+// skips labels of one or two words.
+void readTogether(QLabel* first, QLabel* second);
+
+// Makes `window` a window of the program with `role` (a window or a dialog), whose children
+// are its widgets less those left out (hide). Call in the window's constructor.
+void makeWindow(QWidget* window, QAccessible::Role role);
+
+// A control the program draws itself. Each part is asked afresh whenever a screen reader asks,
+// so a control may change what it is (a picture that becomes a switch).
+struct Control {
+    std::function<QAccessible::Role()> role;
+    // The name read out; without it, the widget's accessible name.
+    std::function<QString()> name;
+    // Adds the control's own states (checkable, checked, invisible) to the widget's.
+    std::function<void(QAccessible::State&)> addStates;
+    // The press action; a control without it offers none.
+    std::function<void()> press;
+};
+void makeControl(QWidget* widget, Control control);
 
 // Leaves a widget out of its window's accessible children.
 void hide(QWidget* widget);

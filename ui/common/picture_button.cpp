@@ -4,7 +4,6 @@
 #include "platform.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -62,78 +61,29 @@ bool coveredBySibling(const QWidget* widget)
     return false;
 }
 
-// To a screen reader a picture button is a push button with its name; its press action
-// presses it as the mouse does, so the calculator can be used without a pointer. A switch is
-// a check box (Qt 6.4's bridge drops a button's checkable state, so a screen reader would not
-// say on or off), named after the picture it shows now.
-class PictureButtonAccessible : public QAccessibleWidget {
-public:
-    explicit PictureButtonAccessible(QWidget* button)
-        : QAccessibleWidget(button, static_cast<PictureButton*>(button)->isSwitch()
-                                        ? QAccessible::CheckBox
-                                        : QAccessible::Button)
-    {
-    }
-
-    QAccessible::Role role() const override
-    {
-        return static_cast<const PictureButton*>(widget())->isSwitch() ? QAccessible::CheckBox
-                                                                       : QAccessible::Button;
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        auto* button = static_cast<PictureButton*>(widget());
-        if (t == QAccessible::Name && button->isSwitch())
-            return button->shownFace()->accessibleName();
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        const auto* button = static_cast<const PictureButton*>(widget());
-        if (button->isSwitch()) {
-            state.checkable = true;
-            state.checked = button->switchedOn();
-        } else if (coveredBySibling(widget())) {
-            state.invisible = true;
-        }
-        return state;
-    }
-
-    QStringList actionNames() const override
-    {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& action) override
-    {
-        if (action != pressAction()) {
-            QAccessibleWidget::doAction(action);
-            return;
-        }
-        static_cast<PictureButton*>(widget())->pressAsMouse();
-    }
-};
-
-QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(PictureButton::staticMetaObject.className()) && object &&
-        object->isWidgetType())
-        return new PictureButtonAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
 } // namespace
 
 PictureButton::PictureButton(QWidget* parent, const QString& name, const Artwork& art,
                              bool hoverOutline)
     : QWidget(parent), art(art), hasOutline(hoverOutline)
 {
-    // Before the first accessible name is set, which already asks for the interface.
-    [[maybe_unused]] static const bool accessible =
-        (QAccessible::installFactory(accessibleFor), true);
+    // To a screen reader a picture button is a push button with its name; its press action
+    // presses it as the mouse does, so the calculator can be used without a pointer. A switch
+    // is a check box (Qt 6.4's bridge drops a button's checkable state, so a screen reader
+    // would not say on or off), named after the picture it shows now.
+    accessible::makeControl(
+        this, {.role = [this] { return isSwitch() ? QAccessible::CheckBox : QAccessible::Button; },
+               .name = [this] { return shownFace()->accessibleName(); },
+               .addStates =
+                   [this](QAccessible::State& state) {
+                       if (isSwitch()) {
+                           state.checkable = true;
+                           state.checked = switchedOn();
+                       } else if (coveredBySibling(this)) {
+                           state.invisible = true;
+                       }
+                   },
+               .press = [this] { pressAsMouse(); }});
     setObjectName(name);
     setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);

@@ -1,6 +1,8 @@
 #include "pick_dialog.h"
 
+#include "accessible.h"
 #include "combo_height.h"
+#include "index_box.h"
 #include "numtext.h"
 #include "painted.h"
 #include "picture_button.h"
@@ -12,7 +14,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -40,6 +41,7 @@ PickDialog::PickDialog(QWidget& main, TapeVisibility tape, const QString& name, 
         Open->close();
     Open = this;
 
+    accessible::makeWindow(this, QAccessible::Dialog);
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(px(widthTwips), px(heightTwips));
@@ -61,18 +63,13 @@ PickDialog* PickDialog::openDialog()
 
 void PickDialog::addCombo(int left, int top, int width)
 {
-    Combo1 = new QComboBox(this);
+    // Typing is thrown away (Combo1_KeyPress), so the box has no edit part: nothing but picking
+    // an item changes its text, and a screen reader reads it as a box that says its value.
+    Combo1 = new IndexBox(this);
     Combo1->setObjectName("Combo1");
-    Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    accessible::makeChoice(Combo1);
     Combo1->setGeometry(px(left), px(top), px(width), Combo1->sizeHint().height());
-    Combo1->setEditText("2");
-    // Typing is thrown away (Combo1_KeyPress): the box shows no text caret that would invite it.
-    Combo1->lineEdit()->setReadOnly(true);
     Combo1->installEventFilter(this);
-    Combo1->lineEdit()->installEventFilter(this);
-    // Only typing and pasting are edits; picking from the list sets the text without one.
-    connect(Combo1->lineEdit(), &QLineEdit::textEdited, this, &PickDialog::Combo1_Change);
 }
 
 void PickDialog::addButton(const QString& caption, int left, int top, int width, int height)
@@ -146,7 +143,7 @@ void PickDialog::Form_Load()
     platform::current().setTopmost(this, true);
     for (int i = 2; i <= 10; ++i)
         Combo1->addItem(QString::number(i));
-    Combo1->setEditText("2");
+    Combo1->setCurrentIndex(0);
     SetComboHeight(Combo1, ComboDropDownPixels);
     if (!Main)
         return;
@@ -226,11 +223,6 @@ void PickDialog::mouseMoveEvent(QMouseEvent* event)
                    at.y());
 }
 
-void PickDialog::Combo1_Change()
-{
-    Combo1->setEditText("2");
-}
-
 void PickDialog::Combo1_KeyPress(int& KeyAscii)
 {
     KeyAscii = 0;
@@ -268,11 +260,8 @@ bool PickDialog::dialogKey(const QKeyEvent* key)
 
 void PickDialog::pickNext(int step)
 {
-    // From the index shown, which is what the compute button would take.
-    const int shown = std::max(Combo1->findText(Combo1->currentText()), 0);
-    const int next = std::clamp(shown + step, 0, Combo1->count() - 1);
+    const int next = std::clamp(Combo1->currentIndex() + step, 0, Combo1->count() - 1);
     Combo1->setCurrentIndex(next);
-    Combo1->setEditText(Combo1->itemText(next));
 }
 
 void PickDialog::showActive()
@@ -290,10 +279,23 @@ void PickDialog::keyPressEvent(QKeyEvent* event)
 
 bool PickDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == Combo1 || watched == Combo1->lineEdit()) && event->type() == QEvent::KeyPress) {
+    // Text from an input method is typing too; the box would pick the item it begins.
+    if (watched == Combo1 && event->type() == QEvent::InputMethod)
+        return true;
+    if (watched == Combo1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (dialogKey(key))
             return true;
+        // The index moves with the arrows only, one step at a time, as it always has.
+        switch (key->key()) {
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            break;
+        }
         // Tab moves the focus on, as it does everywhere.
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         if (!key->text().isEmpty() && !tab) {

@@ -2,10 +2,10 @@
 
 // What the root dialog koren and the power dialog stepen share: a small topmost tool window
 // that stands alone where the lower part of the keypad was while the main window and the tape
-// window are hidden, an index box Combo1 that offers "2".."10" and takes no typing, a compute
-// button Picture1 with the picture-button look, and decorative frames. Closing it in any way
-// brings both windows back. Each opening builds a fresh dialog that deletes itself on close;
-// only one is open at a time. The compute button hands back the picked index; the owner
+// window are hidden, an index box Combo1 that offers "2".."10" and takes no typing (it has no edit
+// part), a compute button Picture1 with the picture-button look, and decorative frames. Closing it
+// in any way brings both windows back. Each opening builds a fresh dialog that deletes itself on
+// close; only one is open at a time. The compute button hands back the picked index; the owner
 // computes and closes the dialog.
 
 #include "dialogs.h"
@@ -43,7 +43,6 @@ public:
     void showActive();
     void Form_Unload();
     void Form_MouseMove(int Button, int Shift, int X, int Y);
-    void Combo1_Change();
     void Combo1_KeyPress(int& KeyAscii);
     virtual void Picture1_Click() = 0;
     void Picture1_MouseDown(int Button, int Shift, int X, int Y);

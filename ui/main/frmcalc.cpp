@@ -39,6 +39,7 @@ frmCalc::frmCalc(const QString& logPath)
       engine(*this), Tape(std::make_unique<spisok>(logPath))
 {
     setObjectName("frmCalc");
+    accessible::makeWindow(this, QAccessible::Window);
     // Four pixels more than the stored 5925 twips: the lower switch ends 2 px above the
     // window's edge otherwise, and a window frame seems to cut it off.
     setFixedSize(px(4275), px(5985));

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QTimer>
 
 #include <utility>
 
@@ -221,10 +222,15 @@ Q_COREAPP_STARTUP_FUNCTION(installAtStart)
 namespace {
 
 // Sets the newest line current when the list takes the focus from the keyboard and no line
-// was chosen since the last new one.
+// was chosen since the last new one, and tells the current line once the list has the focus.
 class NewestOnFocus : public QObject {
 public:
-    explicit NewestOnFocus(QAbstractItemView* view) : QObject(view), view(view) {}
+    explicit NewestOnFocus(QAbstractItemView* view) : QObject(view), view(view)
+    {
+        tellLater.setSingleShot(true);
+        tellLater.setInterval(0);
+        connect(&tellLater, &QTimer::timeout, this, [view] { tellCurrentRow(view); });
+    }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -234,6 +240,9 @@ public:
         const int rows = view->model()->rowCount();
         if (reason == Qt::MouseFocusReason || rows == 0)
             return false;
+        // The view tells its own focus after this event, and a screen reader reads the last
+        // focus it hears: the current line is told after it, once.
+        tellLater.start();
         if (view->currentIndex().isValid() && !view->property(NewLinesProperty).toBool())
             return false;
         const QModelIndex newest = view->model()->index(rows - 1, 0);
@@ -244,6 +253,7 @@ public:
 
 private:
     QAbstractItemView* view;
+    QTimer tellLater;
 };
 
 // Rows told one by one as new children only up to here; a larger insert (a merged file) is told

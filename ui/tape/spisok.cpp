@@ -2,6 +2,7 @@
 
 #include "spisok.h"
 
+#include "accessible.h"
 #include "menu_keys.h"
 #include "painted.h"
 #include "platform.h"
@@ -70,6 +71,7 @@ spisok::spisok(const QString& logPath)
     logFile.readAhead();
     logFile.keepJournal(deadRunEndLines);
     setObjectName("spisok");
+    accessible::makeWindow(this, QAccessible::Window);
     setWindowTitle(QString::fromUtf8(Caption));
     setAutoFillBackground(true);
     QPalette pal = palette();
