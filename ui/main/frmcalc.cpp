@@ -5,6 +5,7 @@
 #include "frmcalc.h"
 
 #include "about.h"
+#include "accessible.h"
 #include "accessible_tape_list.h"
 #include "calc_version.h"
 #include "dialogs.h"
@@ -16,6 +17,7 @@
 #include "tape.h"
 #include "twips.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
