@@ -10,13 +10,16 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh build bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCALC_BUILD_BENCH=ON \
     -DCALC_BUILD_TESTS=OFF >/dev/null
-cmake --build build-bench -j2 --target tarnwick-calc bench_core bench_find bench_floor bench_startup \
+cmake --build build-bench -j2 --target tarnwick-calc bench_core bench_engine bench_find bench_floor bench_startup \
     bench_windows bench_keys bench_accessible_tape bench_find_window bench_journal calcpaintprobe >/dev/null
 b=build-bench/bench
 idle=${IDLE_SECONDS:-30}
 
 echo "== engine, number texts and Log.txt, without windows ($(nproc) cores)"
 "$b/bench_core" --benchmark_counters_tabular=false
+
+echo "== the engine on texts of millions of characters, and random sessions"
+"$b/bench_engine" --benchmark_counters_tabular=false
 
 echo "== finding a text in the tape, without windows"
 "$b/bench_find"
