@@ -125,7 +125,13 @@ public:
         std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
         long number = -1;
         in >> number;
-        return in && (number == SYS_poll || number == SYS_ppoll);
+        if (!in)
+            return false;
+#ifdef SYS_poll // not on every architecture
+        if (number == SYS_poll)
+            return true;
+#endif
+        return number == SYS_ppoll;
     }
 
     std::string errors() const
