@@ -62,6 +62,25 @@ inline bool flashesEnded(const ui::frmCalc& w)
         2000);
 }
 
+// Waits (at most five seconds) until the windows stop moving, as once a window manager has
+// placed them: their frames the same at ten checks in a row while events are delivered.
+// Returns whether they did.
+inline bool windowsSettled(const QList<QWidget*>& windows)
+{
+    QList<QRect> last;
+    int still = 0;
+    return QTest::qWaitFor(
+        [&] {
+            QList<QRect> now;
+            for (const QWidget* window : windows)
+                now << window->frameGeometry();
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return still >= 10;
+        },
+        5000);
+}
+
 // A left click in a control's top left corner, as a user clicks a key.
 inline void click(QWidget* w)
 {
