@@ -40,6 +40,15 @@ QList<WId> stackingOrder()
     return ids;
 }
 
+// The pair as the docking tick leaves it: the tape's frame at the main window's right edge, the
+// tops aligned.
+bool docked(const frmCalc& w)
+{
+    const QRect main = w.frameGeometry();
+    const QRect tape = w.tapeWindow()->frameGeometry();
+    return main.left() + main.width() == tape.left() && main.top() == tape.top();
+}
+
 class StayOnTopX11 : public MainWindowTest {
 protected:
     void SetUp() override
@@ -61,13 +70,13 @@ protected:
         startRun();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w->tapeWindow()));
-        ASSERT_TRUE(windowsSettled({w.get(), w->tapeWindow()}));
+        ASSERT_TRUE(windowsSettled({w.get(), w->tapeWindow()}, [this] { return docked(*w); }));
         w->Image6_Click(0); // stay on top
         ASSERT_EQ(w->OnTopState, 1);
         // The recreated windows mapped and docked again.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w->tapeWindow()));
-        ASSERT_TRUE(windowsSettled({w.get(), w->tapeWindow()}));
+        ASSERT_TRUE(windowsSettled({w.get(), w->tapeWindow()}, [this] { return docked(*w); }));
     }
     void TearDown() override
     {
@@ -93,7 +102,8 @@ TEST_F(StayOnTopX11, RootDialogOpeningsLeaveBothWindowsInPlace)
         d->close();
         ASSERT_TRUE(w->isVisible());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_TRUE(windowsSettled({w.get(), w->tapeWindow()}));
+        // Docked again by the program, wherever the window manager put them back.
+        ASSERT_TRUE(windowsSettled({w.get(), w->tapeWindow()}, [this] { return docked(*w); }));
         EXPECT_EQ(w->frameGeometry().topLeft(), mainAt) << "main window moved";
         EXPECT_EQ(w->tapeWindow()->frameGeometry().topLeft(), tapeAt) << "tape window moved";
     }

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 inline QByteArray readBytes(const QString& path)
 {
     QFile file(path);
@@ -63,9 +65,10 @@ inline bool flashesEnded(const ui::frmCalc& w)
 }
 
 // Waits (at most five seconds) until the windows stop moving, as once a window manager has
-// placed them: their frames the same at ten checks in a row while events are delivered.
-// Returns whether they did.
-inline bool windowsSettled(const QList<QWidget*>& windows)
+// placed them: their frames the same at ten checks in a row while events are delivered, and
+// where the test expects them if it says so. Returns whether they did.
+inline bool windowsSettled(const QList<QWidget*>& windows,
+                           const std::function<bool()>& inPlace = {})
 {
     QList<QRect> last;
     int still = 0;
@@ -74,7 +77,7 @@ inline bool windowsSettled(const QList<QWidget*>& windows)
             QList<QRect> now;
             for (const QWidget* window : windows)
                 now << window->frameGeometry();
-            still = now == last ? still + 1 : 0;
+            still = now == last && (!inPlace || inPlace()) ? still + 1 : 0;
             last = now;
             return still >= 10;
         },
