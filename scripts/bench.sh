@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (build-bench, Release) and prints every figure as plain lines:
-# engine keys and number texts per second, "Log.txt" of 10k/100k/1M lines read, parsed,
+# engine keys and number texts per second, texts of millions of digits grouped, read and
+# keyed over, the property tests' random sessions, "Log.txt" of 10k/100k/1M lines read, parsed,
 # written and merged, the tape window loading/appending/writing them, drops of odd text on
 # the display, the cost of the run's journal, and start-up time, memory and idle CPU against a bare Qt program with two
 # empty windows (offscreen, and under Xvfb without a window manager).
