@@ -8,7 +8,7 @@
 #               package and its checks (lintian, man), a D-Bus session with the accessibility bus and pyatspi,
 #               pdftotext to read a printed tape
 #   robustness  clang and its sanitizer and fuzzer runtime
-#   bench       the benchmark library and Xvfb
+#   bench       the benchmark library, GoogleTest (the engine benchmark replays the tests' sessions) and Xvfb
 #   docs        the README's screenshots: Xvfb, xdotool, xprop, openbox and ImageMagick
 set -euo pipefail
 declare -A group=(
@@ -18,7 +18,7 @@ declare -A group=(
             openbox metacity weston xwayland qt6-wayland sway i3-wm xdotool x11-utils
             lintian man-db dbus-daemon dbus-bin at-spi2-core python3-pyatspi poppler-utils"
     [robustness]="clang libclang-rt-dev"
-    [bench]="libbenchmark-dev xvfb xauth"
+    [bench]="libbenchmark-dev libgtest-dev xvfb xauth"
     [docs]="xvfb xauth xdotool x11-utils openbox imagemagick"
 )
 [ $# -gt 0 ] || { echo "usage: $0 build|test|robustness|bench|docs..." >&2; exit 2; }

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <poll.h>
@@ -72,11 +73,12 @@ public:
             ::close(fd);
     }
 
-    // Reads what the driver says until the deadline or the end of its output.
-    void readUntil(Clock::time_point deadline)
+    // Reads what the driver says until the deadline or the end of its output, or until done()
+    // once it is given and true.
+    void readUntil(Clock::time_point deadline, const std::function<bool()>& done = {})
     {
         char buffer[4096];
-        while (fd >= 0) {
+        while (fd >= 0 && !(done && done())) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
@@ -97,6 +99,12 @@ public:
                 pending.erase(0, end + 1);
             }
         }
+    }
+    // Reads until the driver has reported its tape once: it has started (at most 20 s).
+    void readUntilStarted()
+    {
+        readUntil(Clock::now() + std::chrono::seconds(20),
+                  [this] { return !report.states.empty(); });
     }
     int killWith(int signal)
     {
@@ -235,6 +243,8 @@ TEST_F(JournalKill, EveryLineOfTheLastSecondSurvivesAKillAtARandomMoment)
         // the first second, so that a tape of a second before the death is there to find.
         const auto life = std::chrono::milliseconds(round % 10 == 0 ? 150 : 1000 + random() % 800);
         run.readUntil(Clock::now() + life);
+        // On a loaded machine the driver may not have started yet: it dies once it has.
+        run.readUntilStarted();
         const auto death = Clock::now();
         const int status = run.killWith(signal);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;

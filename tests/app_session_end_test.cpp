@@ -18,6 +18,7 @@
 #include <fstream>
 #include <spawn.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -82,14 +83,26 @@ public:
         return waitFor([this] { return fs::exists(folder / "Log.txt"); });
     }
 
+    // Asks ready() every 20 ms until it answers true, for at most 20 s.
     template <class Ready> static bool waitFor(Ready ready)
     {
-        for (auto waited = 0ms; waited < 20s; waited += 50ms) {
+        for (auto waited = 0ms; waited < 20s; waited += 20ms) {
             if (ready())
                 return true;
-            std::this_thread::sleep_for(50ms);
+            std::this_thread::sleep_for(20ms);
         }
         return false;
+    }
+
+    // Whether the program's main thread waits in poll() with nothing to do, as its event loop
+    // (or a message box's) does: seen three times in a row, 20 ms apart, within the timeout.
+    bool waitUntilIdle() const
+    {
+        int seen = 0;
+        return waitFor([&] {
+            seen = inPoll() ? seen + 1 : 0;
+            return seen >= 3;
+        });
     }
 
     // The exit status, or -1 when the program is still running after the timeout.
@@ -104,6 +117,21 @@ public:
             std::this_thread::sleep_for(20ms);
         }
         return -1;
+    }
+
+    // Whether the main thread is in poll() or ppoll() right now.
+    bool inPoll() const
+    {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+        long number = -1;
+        in >> number;
+        if (!in)
+            return false;
+#ifdef SYS_poll // not on every architecture
+        if (number == SYS_poll)
+            return true;
+#endif
+        return number == SYS_ppoll;
     }
 
     std::string errors() const
@@ -139,9 +167,9 @@ TEST_P(SessionEnd, RunsTheShutDownOnceAndWritesTheTape)
     RunningProgram calc(dir);
     calc.start();
     ASSERT_TRUE(calc.waitUntilUp()) << calc.errors();
-    // Let it reach its event loop; a signal before that must work too, but that is not
-    // what this case is about.
-    std::this_thread::sleep_for(300ms);
+    // In its event loop; a signal before that must work too, but that is not what this case
+    // is about.
+    ASSERT_TRUE(calc.waitUntilIdle()) << calc.errors();
     for (int i = 0; i < c.times; ++i)
         ASSERT_EQ(::kill(calc.pid, c.signal), 0);
     ASSERT_EQ(calc.waitForExit(), 0) << calc.errors();
@@ -200,7 +228,7 @@ TEST_F(SessionEnd, StopRequestWhileTheStartUpMessageIsOpen)
             }
             return !recovery.empty();
         })) << calc.errors();
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(calc.waitUntilIdle()) << "the message waits for the user: " << calc.errors();
         ASSERT_EQ(::kill(calc.pid, signal), 0);
         ASSERT_EQ(calc.waitForExit(), 0) << "the run did not end: " << calc.errors();
 

@@ -172,8 +172,9 @@ def check(pyatspi, log):
                       if action.getName(i).lower() == "press"), None)
         if press is None:
             fail(f"the button {name!r} has no press action")
+        # The presses reach the program over the bus in order, each taken before the next;
+        # the display is waited for below.
         action.doAction(press)
-        time.sleep(0.2)
 
     if not wait_for(lambda: shown() == "3", 10):
         fail(f"after 1 + 2 = the display reads {shown()!r}, not '3'", log)

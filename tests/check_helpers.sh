@@ -11,6 +11,30 @@ wait_for() {
     return 1
 }
 
+# ended PID: whether the process has ended.
+ended() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
+# managed: whether a window manager manages the current X display.
+managed() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# idle PID: whether the program's main thread waits in poll() with nothing to do, as its
+# event loop does, at three looks in a row a tenth of a second apart.
+idle() {
+    local look call
+    for look in 1 2 3; do
+        [ "$look" = 1 ] || sleep 0.1
+        read -r call _ <"/proc/$1/syscall" 2>/dev/null || return 1
+        case "$(uname -m):$call" in
+        x86_64:7 | x86_64:271 | aarch64:73) ;;
+        *) return 1 ;;
+        esac
+    done
+}
+
 # start_x_server WORK: starts Xvfb on a free display number (written to WORK/display), exports
 # DISPLAY and sets `server` to its process id; returns 1 when it does not come up.
 start_x_server() {

@@ -37,16 +37,14 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Calculator Tarn
     fail "the main window did not appear"
 xdotool windowfocus --sync "$window"
 xdotool key --delay 100 KP_7 KP_Add KP_1 KP_Enter
-sleep 0.5
+# The run's journal holds the result's line ("+ " and the line) once the keys are taken.
+result_taken() { cat "$work"/Log.txt.*.journal 2>/dev/null | tr -d '\r' | grep -qx '+    8'; }
+wait_for 100 result_taken || fail "the keys did not reach the tape"
 
 kill -KILL "$server"
 wait "$server" 2>/dev/null || true
 server=""
-for _ in $(seq 200); do
-    kill -0 "$calc" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$calc" 2>/dev/null && fail "the program did not end when its display went away"
+wait_for 200 ended "$calc" || fail "the program did not end when its display went away"
 calc=""
 
 tape=$(iconv -f cp1251 -t utf-8 "$work/Log.txt" | tr -d '\r')

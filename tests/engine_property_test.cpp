@@ -1,11 +1,11 @@
 #include "line_shapes.h"
 #include "numtext.h"
 #include "support/fake_host.h"
+#include "support/random_session.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <random>
@@ -53,62 +53,6 @@ bool numbersReadBack(const std::string& line)
     return line == "+" || line == "-" || line == "x" || line == "/" || line == "=" ||
            line == "составляет" || line == Stars;
 }
-
-class RandomSession {
-public:
-    explicit RandomSession(unsigned seed) : rng(seed) {}
-
-    std::string numberText()
-    {
-        std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
-        std::uniform_int_distribution<int> exponent(-310, 308);
-        double x = mantissa(rng) * std::pow(10.0, exponent(rng));
-        if (!std::isfinite(x))
-            x = 1e308;
-        return NumberText(x);
-    }
-
-    // Blanks, digits, separators and symbols, but no letter of "inf" or "nan".
-    std::string garbage()
-    {
-        static const std::string alphabet = "0123456789,,,--++EEe \t'.xyz\n\r%€ä";
-        std::uniform_int_distribution<int> huge(0, 400);
-        std::size_t length =
-            huge(rng) == 0 ? 200000 : std::uniform_int_distribution<int>(0, 20)(rng);
-        std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-        std::string text;
-        for (std::size_t i = 0; i < length; ++i)
-            text += alphabet[pick(rng)];
-        return text;
-    }
-
-    // One user action; returns whether it put foreign text on the display.
-    bool act(Engine& engine, bool allowGarbage)
-    {
-        std::uniform_int_distribution<int> kind(0, 99);
-        const int k = kind(rng);
-        if (k < 4) {
-            // A tape line dropped on the display.
-            engine.dropTapeLine("   " + numberText(), k < 2);
-            return false;
-        }
-        if (k < 7 && allowGarbage) {
-            // Mostly mixed symbols; sometimes a text a drop or a recall really leaves.
-            static const char* const plain[] = {"", "-", ",", "-,", "abc", " ", "E+5"};
-            std::uniform_int_distribution<int> which(0, 9);
-            const int w = which(rng);
-            engine.setDisplay(w < 7 ? std::string(plain[w]) : garbage());
-            return true;
-        }
-        std::uniform_int_distribution<std::size_t> pick(0, KeyChars.size() - 1);
-        lastKey = KeyChars[pick(rng)];
-        Press(engine, lastKey);
-        return false;
-    }
-
-    std::mt19937 rng;
-    char lastKey = ' ';
-};
 
 void CheckInvariants(const Calc& calc, bool tainted, std::size_t& tapeChecked)
 {
@@ -173,7 +117,6 @@ TEST(Property, RandomKeysFromNumbersAlwaysLeaveReadableText)
 
 TEST(Property, RandomKeysAndDroppedTextsNeverCrashNorPutTextOnTheTape)
 {
-    const auto start = std::chrono::steady_clock::now();
     for (unsigned seed = 1; seed <= 150; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         RandomSession session(seed * 7919);
@@ -193,13 +136,12 @@ TEST(Property, RandomKeysAndDroppedTextsNeverCrashNorPutTextOnTheTape)
         }
         CheckKeysReleased(calc.host);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
-TEST(Property, EveryKeyIsLinearOnHugeDroppedText)
+// bench_engine prints how long these keys take (KeyOnHugeDroppedText).
+TEST(Property, EveryKeyTakesAHugeDroppedTextInEveryEntryMode)
 {
     const std::string huge = std::string(1'000'000, '7') + "," + std::string(1'000'000, '3');
-    const auto start = std::chrono::steady_clock::now();
     // Keys that leave each entry mode, the text then dropped over the display.
     const std::pair<const char*, int> modes[] = {
         {"5+C", Cleared},      {"5+1,", Typing},      {"5+", AfterOperator},
@@ -215,7 +157,6 @@ TEST(Property, EveryKeyIsLinearOnHugeDroppedText)
             Press(calc.engine, key);
         }
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 } // namespace

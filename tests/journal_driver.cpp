@@ -17,6 +17,7 @@
 #include "fake_platform.h"
 #include "frmcalc.h"
 #include "spisok.h"
+#include "window_helpers.h"
 
 #include <QApplication>
 #include <QTest>
@@ -62,11 +63,6 @@ private:
     ui::spisok& tape;
     std::size_t told = 0;
 };
-
-void click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
-}
 
 } // namespace
 

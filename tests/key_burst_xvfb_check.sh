@@ -51,10 +51,7 @@ cp "$program" "$work/tarnwick-calc"
 start_x_server "$work" || fail "Xvfb did not start"
 openbox --sm-disable 2>/dev/null &
 wm=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+wait_for 100 managed || fail "openbox did not start"
 
 # The user's own choices (the main keyboard's operators) play no part.
 (cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" ./tarnwick-calc) \
@@ -67,11 +64,7 @@ started=$(date +%s%N)
 xdotool key --delay 0 "${names[@]}"
 # The window manager's close comes after every key in the program's queue of events.
 xdotool key alt+F4
-for _ in $(seq 1200); do
-    kill -0 "$calc" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$calc" 2>/dev/null && fail "the program did not end after the keys and the close"
+wait_for 1200 ended "$calc" || fail "the program did not end after the keys and the close"
 wait "$calc" || fail "the program ended with status $?"
 calc=""
 ended=$(date +%s%N)

@@ -7,6 +7,7 @@
 #include "display_label.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
+#include "main_window_fixture.h"
 #include "oproge.h"
 #include "pick_dialog.h"
 #include "spisok.h"
@@ -149,16 +150,15 @@ void record(QAccessibleEvent* event)
     listening->push_back(t);
 }
 
-class AccessibilityTest : public ::testing::Test {
+class AccessibilityTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        w = std::make_unique<frmCalc>(dir.filePath("Log.txt"));
-        w->start();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        fake.active = w.get();
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        startRun();
+        activate(w.get());
     }
     void TearDown() override
     {
@@ -166,9 +166,7 @@ protected:
         closeAboutWindows();
         if (ui::PickDialog* d = ui::PickDialog::openDialog())
             d->close();
-        w->close();
-        w.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeRun();
     }
 
     // A screen reader listening, as Qt and the platform layer would report it.
@@ -189,9 +187,6 @@ protected:
     QWidget* focus() const { return QApplication::focusWidget(); }
     void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(focus(), k, m); }
 
-    FakePlatform fake;
-    QTemporaryDir dir;
-    std::unique_ptr<frmCalc> w;
     std::vector<Told> told;
 };
 
@@ -672,9 +667,7 @@ TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
     EXPECT_EQ(fake.openedUrls[1].scheme(), "mailto");
     EXPECT_EQ(accessible(about)->text(QAccessible::Name), QString::fromUtf8("О программе"));
     EXPECT_NE(accessible(about)->text(QAccessible::Name), main->text(QAccessible::Name));
-    for (int waits = 0; waits < 150 && !about->cmdOK->isVisible(); ++waits)
-        QTest::qWait(100);
-    ASSERT_TRUE(about->cmdOK->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return about->cmdOK->isVisible(); }, 15000));
     EXPECT_EQ(about->focusWidget(), about->cmdOK);
 }
 

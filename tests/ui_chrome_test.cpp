@@ -6,6 +6,7 @@
 #include "display_label.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
+#include "main_window_fixture.h"
 #include "picture_button.h"
 #include "spisok.h"
 #include "twips.h"
@@ -29,27 +30,25 @@ using ui::PictureButton;
 
 namespace {
 
-class ChromeTest : public ::testing::Test {
+class ChromeTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        w = std::make_unique<frmCalc>(dir.filePath("Log.txt"));
-        w->start();
-        tape = w->tapeWindow();
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        startRun();
         win = w->windowHandle();
         ASSERT_NE(win, nullptr);
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         // A stray docking tick during a test finds the main window active, as after start.
-        fake.active = w.get();
+        activate(w.get());
     }
     void TearDown() override
     {
         // QTest remembers pressed buttons across windows: leave none pressed.
         if (QWidget* g = QWidget::mouseGrabber())
             g->releaseMouse();
-        w->close();
+        closeRun();
     }
 
     // A point of a control in the main window's coordinates.
@@ -80,10 +79,6 @@ protected:
         return all;
     }
 
-    FakePlatform fake;
-    QTemporaryDir dir;
-    std::unique_ptr<frmCalc> w;
-    ui::spisok* tape = nullptr;
     QWindow* win = nullptr;
     QStringList looks;
 };

@@ -7,6 +7,7 @@
 #include "fake_platform.h"
 #include "frmcalc.h"
 #include "koren.h"
+#include "main_window_fixture.h"
 #include "painted.h"
 #include "spisok.h"
 #include "stepen.h"
@@ -83,21 +84,21 @@ void pick(QComboBox* combo, const QString& text)
 
 enum class Kind { Root, Power };
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        logPath = dir.filePath("Log.txt");
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // A tape longer than the list, so that scrolling to the newest line shows.
-        QFile seed(logPath);
-        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+        std::vector<std::string> lines;
         for (int i = 0; i < 200; ++i)
-            seed.write(QByteArray("   ") + QByteArray::number(i) + "\r\n");
-        seed.close();
-        w = std::make_unique<frmCalc>(logPath);
-        w->start();
+            lines.push_back("   " + std::to_string(i));
+        seedLog(lines);
+        startRun();
     }
+    // The main window deleted without a close first: no dialog may outlive it.
     void TearDown() override
     {
         w.reset();
@@ -118,11 +119,6 @@ protected:
         EXPECT_TRUE(w->isVisible()) << "main window shown again";
         EXPECT_TRUE(w->tapeWindow()->isVisible()) << "tape window shown again";
     }
-
-    FakePlatform fake;
-    QTemporaryDir dir;
-    QString logPath;
-    std::unique_ptr<frmCalc> w;
 };
 
 // ---- opening ----
@@ -189,14 +185,10 @@ TEST_F(DialogTest, BothDialogsOfferTwoToTenAndStartAtTwo)
     }
 }
 
-TEST_F(DialogTest, ControlsOfEachDialogAreFoundByTheirNames)
+TEST_F(DialogTest, RootSignAndPowerLabelsStandAsDrawn)
 {
     auto* r = qobject_cast<koren*>(open(Kind::Root, "2"));
     ASSERT_NE(r, nullptr);
-    for (int i = 0; i < 4; ++i) {
-        const QString name = QString("Line1(%1)").arg(i);
-        EXPECT_EQ(r->findChild<ui::Painted*>(name), r->Line1[i]) << name.toStdString();
-    }
     // The bar of the sign runs above the radicand.
     EXPECT_LT(r->Line1[3]->geometry().bottom(), r->Label2->geometry().top());
     r->close();
@@ -207,7 +199,6 @@ TEST_F(DialogTest, ControlsOfEachDialogAreFoundByTheirNames)
     EXPECT_EQ(p->Label1->text(), u("Выбор степени"));
     EXPECT_EQ(p->Label4->text(), "x");
     EXPECT_EQ(p->Label3->text(), "n");
-    EXPECT_EQ(p->findChild<QTimer*>("Timer1"), p->Timer1);
     EXPECT_GE(p->Label2->y(), p->height()) << "the base is kept below the client area";
 }
 

@@ -5,10 +5,12 @@
 // under xvfb-run) and drives one whole QDrag from the tape onto the display.
 
 #include "display_label.h"
+#include "failed_writes.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
 #include "logfile.h"
 #include "logfile_testing.h"
+#include "main_window_fixture.h"
 #include "pictures.h"
 #include "spisok.h"
 #include "tape_drag.h"
@@ -20,7 +22,6 @@
 #include <QDir>
 #include <QDrag>
 #include <QDragEnterEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,7 +34,6 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -51,27 +51,15 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 
 const std::string Separator(47, '=');
 
-class ExchangeTest : public ::testing::Test {
+class ExchangeTest : public MainWindowTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    void TearDown() override
-    {
-        if (w)
-            w->close();
-    }
-
-    // Starts with "Log.txt" holding the given lines.
+    // Starts with "Log.txt" holding the given lines, the main window active.
     void start(const std::vector<std::string>& stored = {})
     {
-        logPath = dir.filePath("Log.txt");
         if (!stored.empty())
-            writeBytes(logPath, QByteArray::fromStdString(calc::SerializeLog(stored)));
-        w = std::make_unique<frmCalc>(logPath);
-        w->start();
-        tape = w->tapeWindow();
-        fake.active = w.get();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+            seedLog(stored);
+        startRun();
+        activate(w.get());
     }
 
     std::vector<std::string> lines() { return tape->tape().texts(); }
@@ -136,12 +124,6 @@ protected:
         r.action = drop.dropAction();
         return r;
     }
-
-    FakePlatform fake;
-    QTemporaryDir dir;
-    QString logPath;
-    std::unique_ptr<frmCalc> w;
-    ui::spisok* tape = nullptr;
 };
 
 // ---- droppable lines and the two drop targets ----
@@ -150,7 +132,7 @@ TEST_F(ExchangeTest, TapeLineOnLblDisplayShowsItAndAppendsIt)
 {
     start({"   12,5", "+", "   3"});
     // State: an operator pressed on the fresh display, no operand collected yet.
-    QTest::mouseClick(w->picOperator[1], Qt::LeftButton, {}, QPoint(5, 5));
+    click(w->picOperator[1]);
     ASSERT_EQ(w->engine.state().EntryMode, calc::AfterOperator);
     ASSERT_EQ(w->engine.state().OperandCount, 0);
     select("   12,5");
@@ -189,7 +171,7 @@ TEST_F(ExchangeTest, NonDroppableLinesChangeNothingButTheFirstOperand)
     start({"   12,5", "+", "*********************************"});
     // C leaves no operand collected; then a text is dropped on the display.
     auto clearTo42 = [&] {
-        QTest::mouseClick(w->picCancel, Qt::LeftButton, {}, QPoint(5, 5));
+        click(w->picCancel);
         ASSERT_EQ(w->engine.state().OperandCount, 0);
         w->engine.setDisplay("42,");
     };
@@ -459,7 +441,7 @@ TEST_F(ExchangeTest, ClickingEitherLabelCopiesThePlainDisplay)
 {
     start();
     for (int d : {1, 2, 3, 4, 5})
-        QTest::mouseClick(w->picNumber[d], Qt::LeftButton, {}, QPoint(5, 5));
+        click(w->picNumber[d]);
     ASSERT_EQ(w->lblDubl->text(), "12'345,");
     ASSERT_TRUE(frmCalc::isAbove(w->lblDubl, w->lblDisplay));
     QTest::mouseClick(w->lblDubl, Qt::LeftButton);
@@ -576,7 +558,7 @@ TEST_F(ExchangeTest, EmptyDescriptionWritesNothingButScrollsToTheNewestLine)
     ASSERT_FALSE(
         list->viewport()->rect().intersects(list->visualRect(list->model()->index(newest, 0))));
     const std::size_t before = lines().size();
-    QTest::mouseClick(w->Picture5, Qt::LeftButton, {}, QPoint(5, 5));
+    click(w->Picture5);
     EXPECT_EQ(lines().size(), before) << "an empty box adds no line";
     const QRect shown = list->visualRect(list->model()->index(newest, 0));
     EXPECT_TRUE(shown.top() >= 0 && shown.bottom() < list->viewport()->height())
@@ -594,7 +576,7 @@ TEST_F(ExchangeTest, DescriptionIsAppendedAndKept)
     QTest::mouseClick(w->Text1, Qt::LeftButton);
     QTest::keyClicks(w->Text1, "Shopping in May, the shop at the corner, receipt 1234");
     EXPECT_EQ(w->Text1->text().size(), 35);
-    QTest::mouseClick(w->Picture5, Qt::LeftButton, {}, QPoint(5, 5));
+    click(w->Picture5);
     EXPECT_EQ(QString::fromStdString(lines().back()), w->Text1->text());
     EXPECT_EQ(w->Text1->text().size(), 35) << "the box keeps its text";
     EXPECT_EQ(w->Picture5->borderStyle(), 0);
@@ -708,13 +690,10 @@ TEST_F(ExchangeTest, ASaveThatCannotBeWrittenTellsTheUserAndKeepsTheOldFile)
     const QString existing = dir.filePath("old.txt");
     writeBytes(existing, "old content\r\n");
     fake.saveAnswer = existing;
-    const calc::detail::WriteCall real = calc::detail::logWriteCall;
-    calc::detail::logWriteCall = [](int, const void*, std::size_t) -> ssize_t {
-        errno = ENOSPC;
-        return -1;
-    };
-    tape->sawe_Click();
-    calc::detail::logWriteCall = real;
+    {
+        const FailedWrites full;
+        tape->sawe_Click();
+    }
     EXPECT_EQ(fake.messages.size(), 2u);
     EXPECT_EQ(readBytes(existing), QByteArray("old content\r\n"));
     EXPECT_EQ(lines(), tapeBefore);
@@ -809,7 +788,7 @@ TEST(RealDrag, TapeLineOntoTheDisplayUnderX11)
     tape->move(420, 40);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tape));
-    QTest::qWait(300); // let the X server settle the positions
+    ASSERT_TRUE(windowsSettled({&w, tape})) << "the X server placed both windows";
     ASSERT_TRUE(frmCalc::isAbove(w.lblDubl, w.lblDisplay)) << "the grouped label in front";
 
     QWindow* tapeWin = tape->windowHandle();
@@ -862,7 +841,8 @@ TEST(RealDrag, TapeLineOntoTheDisplayUnderX11)
     ASSERT_EQ(w.engine.state().OperandCount, 0);
     QTest::mousePress(tapeWin, Qt::LeftButton, {}, pressAt);
     EXPECT_TRUE(released) << "the drag ended by the release";
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.engine.display() == "12,5"; }, 2000))
+        << "the drop reached the display";
 
     EXPECT_EQ(w.engine.display(), "12,5");
     EXPECT_EQ(w.engine.state().OperandCount, 1);

@@ -2,10 +2,12 @@
 // "Log.txt", and text dropped from other programs that no calculator expects.
 
 #include "display_label.h"
+#include "failed_writes.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
 #include "logfile.h"
 #include "logfile_testing.h"
+#include "main_window_fixture.h"
 #include "spisok.h"
 #include "unprivileged.h"
 #include "window_helpers.h"
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <unistd.h>
 
 using ui::frmCalc;
@@ -34,20 +37,8 @@ void writeFile(const QString& path, const std::string& bytes)
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
-class UiFaults : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    std::unique_ptr<frmCalc> startWindow(const QString& logPath)
-    {
-        auto w = std::make_unique<frmCalc>(logPath);
-        w->start();
-        return w;
-    }
-
-    FakePlatform fake;
-    QTemporaryDir dir;
-    calc::detail::KeepWriteCall writeCall;
-};
+// Each case starts its own windows, over a "Log.txt" of its own.
+class UiFaults : public MainWindowTest {};
 
 } // namespace
 
@@ -69,6 +60,7 @@ TEST_F(UiFaults, LogThatCannotBeWrittenKeepsItsContentTellsOnceAndTheProgramEnds
         click(w->picNumber[4]);
         click(w->picOperator[1]);
 
+        std::optional<FailedWrites> full;
         switch (fault) {
         case Directory:
             QFile::remove(logPath);
@@ -76,7 +68,7 @@ TEST_F(UiFaults, LogThatCannotBeWrittenKeepsItsContentTellsOnceAndTheProgramEnds
             writeFile(logPath + "/inside", "keep");
             break;
         case FullDisk:
-            calc::detail::logWriteCall = calc::detail::DiskFullWrite;
+            full.emplace();
             break;
         case ReadOnlyFolder:
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
@@ -104,7 +96,7 @@ TEST_F(UiFaults, LogThatCannotBeWrittenKeepsItsContentTellsOnceAndTheProgramEnds
                   (fault == Directory ? 0 : 1) + journals.size())
             << "no temporary file left";
 
-        calc::detail::logWriteCall = writeCall.real;
+        full.reset();
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     };
 

@@ -4,6 +4,7 @@
 #include "display_label.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
+#include "main_window_fixture.h"
 #include "messages.h"
 #include "pair_place.h"
 #include "picture_button.h"
@@ -24,22 +25,18 @@ using ui::frmCalc;
 
 namespace {
 
-class FitTest : public ::testing::Test {
+class FitTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        w = std::make_unique<frmCalc>(dir.filePath("Log.txt"));
-        w->start();
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        startRun();
     }
-    void TearDown() override { w->close(); }
 
     // Where the label draws what it shows, in its own coordinates.
     static QRect drawn(const ui::FitLabel* l) { return l->textRect(l->text(), l->font()); }
-
-    FakePlatform fake;
-    QTemporaryDir dir;
-    std::unique_ptr<frmCalc> w;
 };
 
 TEST_F(FitTest, LongDisplayTextsShowWholeInsideTheLabelAndAboveTheRedLine)

@@ -2,10 +2,12 @@
 // again and keeps the lines; the next start brings them back; a journal that cannot be made is
 // told once and the run goes on.
 
+#include "failed_writes.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
 #include "logfile.h"
 #include "logfile_testing.h"
+#include "main_window_fixture.h"
 #include "spisok.h"
 #include "window_helpers.h"
 
@@ -24,19 +26,9 @@ using ui::frmCalc;
 
 namespace {
 
-class JournalWindows : public ::testing::Test {
+// Each case starts its own windows, one after another over the same "Log.txt".
+class JournalWindows : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        logPath = dir.filePath("Log.txt");
-    }
-    std::unique_ptr<frmCalc> startWindow()
-    {
-        auto w = std::make_unique<frmCalc>(logPath);
-        w->start();
-        return w;
-    }
     QStringList journals() const { return QDir(dir.path()).entryList({"*.journal"}, QDir::Files); }
     QStringList stored() const
     {
@@ -45,11 +37,6 @@ protected:
             out << QString::fromStdString(line);
         return out;
     }
-
-    FakePlatform fake;
-    QTemporaryDir dir;
-    QString logPath;
-    calc::detail::KeepWriteCall writeCall;
 };
 
 } // namespace
@@ -64,9 +51,9 @@ TEST_F(JournalWindows, AFullDiskAtCloseOffersARetryThatWorksOnceThereIsRoom)
     click(w->picOperator[1]);
     ASSERT_EQ(journals().size(), 1);
     const QString journal = journals()[0];
-    calc::detail::logWriteCall = calc::detail::DiskFullWrite;
+    FailedWrites full;
     fake.retryAnswers = {true};
-    fake.onRetry = [this] { calc::detail::logWriteCall = writeCall.real; };
+    fake.onRetry = [&full] { full.end(); };
     EXPECT_EQ(closeAndRun(*w), 0);
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_TRUE(fake.messages[0].text.contains(journal));
@@ -82,9 +69,9 @@ TEST_F(JournalWindows, AGivenUpCloseKeepsTheLinesForTheNextStart)
         auto w = startWindow();
         click(w->picNumber[3]);
         click(w->picOperator[1]);
-        calc::detail::logWriteCall = calc::detail::DiskFullWrite;
+        FailedWrites full;
         EXPECT_EQ(closeAndRun(*w), 0);
-        calc::detail::logWriteCall = writeCall.real;
+        full.end();
         EXPECT_EQ(fake.messages.size(), 1u);
     }
     ASSERT_EQ(journals().size(), 1);

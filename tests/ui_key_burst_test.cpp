@@ -6,6 +6,7 @@
 #include "fake_platform.h"
 #include "frmcalc.h"
 #include "key_bursts.h"
+#include "main_window_fixture.h"
 #include "window_helpers.h"
 
 #include <QApplication>
@@ -60,19 +61,17 @@ std::size_t residentBytes()
     return fields.size() > 1 ? fields[1].toULongLong() * 4096 : 0;
 }
 
-class KeyBurst : public ::testing::Test {
+class KeyBurst : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        w = std::make_unique<frmCalc>(dir.filePath("Log.txt"));
-        w->start();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        fake.active = w.get();
-        linesBefore = w->tapeWindow()->tape().size();
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        startRun();
+        activate(w.get());
+        linesBefore = tape->tape().size();
     }
-    void TearDown() override { w->close(); }
 
     // Queues every key's press and release before any of them is taken.
     void post(std::string_view keys)
@@ -90,9 +89,6 @@ protected:
     // The lines this run added to the tape.
     QStringList newLines() { return tapeLines(*w).mid(static_cast<qsizetype>(linesBefore)); }
 
-    FakePlatform fake;
-    QTemporaryDir dir;
-    std::unique_ptr<frmCalc> w;
     std::size_t linesBefore = 0;
 };
 

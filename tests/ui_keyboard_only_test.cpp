@@ -4,6 +4,7 @@
 
 #include "fake_platform.h"
 #include "frmcalc.h"
+#include "main_window_fixture.h"
 #include "pick_dialog.h"
 #include "spisok.h"
 #include "tape_view.h"
@@ -66,14 +67,14 @@ QStringList actionTexts(const QMenu* menu)
     return texts;
 }
 
-class KeyboardOnly : public ::testing::Test {
+class KeyboardOnly : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        w = std::make_unique<frmCalc>(dir.filePath("Log.txt"));
-        w->start();
-        tape = w->tapeWindow();
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        startRun();
         activate(w.get());
         // The pointer away from both windows, unless a case puts it over one.
         QCursor::setPos(0, 0);
@@ -83,18 +84,9 @@ protected:
         closeMenus();
         if (PickDialog* d = PickDialog::openDialog())
             d->close();
-        w->close();
-        w.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeRun();
     }
 
-    void activate(QWidget* window)
-    {
-        QCoreApplication::processEvents();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        fake.active = window;
-    }
     // Where the active window's keys go: its focused control, or the window itself.
     static QWidget* keyTarget()
     {
@@ -105,7 +97,7 @@ protected:
     static void type(const char* keys) { QTest::keyClicks(keyTarget(), keys); }
     void typeInDescription(const char* text)
     {
-        QTest::mouseClick(w->Text1, Qt::LeftButton, {}, QPoint(5, 5));
+        click(w->Text1);
         ASSERT_TRUE(w->Text1->hasFocus());
         QTest::keyClicks(w->Text1, text);
     }
@@ -114,7 +106,7 @@ protected:
     PickDialog* openDialog(const char* number, QWidget* opener)
     {
         type(number);
-        QTest::mouseClick(opener, Qt::LeftButton, {}, QPoint(5, 5));
+        click(opener);
         PickDialog* d = PickDialog::openDialog();
         if (d && !QTest::qWaitForWindowActive(d))
             ADD_FAILURE() << "the dialog takes the keyboard";
@@ -122,11 +114,6 @@ protected:
             ADD_FAILURE() << "the dialog opens with the keyboard in its index box";
         return d;
     }
-
-    FakePlatform fake;
-    QTemporaryDir dir;
-    std::unique_ptr<frmCalc> w;
-    ui::spisok* tape = nullptr;
 };
 
 // State: a number on the display. Action: each copy and paste key in the main window.

@@ -5,6 +5,7 @@
 
 #include "fake_platform.h"
 #include "frmcalc.h"
+#include "main_window_fixture.h"
 #include "pick_dialog.h"
 #include "spisok.h"
 #include "tape_view.h"
@@ -27,31 +28,18 @@ using ui::PickDialog;
 
 namespace {
 
-class KeyUpTest : public ::testing::Test {
+class KeyUpTest : public MainWindowTest {
 public: // the rows of the table below drive the fixture
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    void TearDown() override
-    {
-        if (w)
-            w->close();
-        w.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    using MainWindowTest::fake;
+    using MainWindowTest::TearDown;
+    using MainWindowTest::w;
 
     void open()
     {
-        w = std::make_unique<frmCalc>(dir.filePath("Log.txt"));
-        w->start();
+        startRun();
         activate();
     }
-    void activate()
-    {
-        // Windows shown just before (the tape after a dialog) take their activation first.
-        QCoreApplication::processEvents();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        fake.active = w.get();
-    }
+    void activate() { MainWindowTest::activate(w.get()); }
 
     // Where the main window's keys go: its focused control, or the window itself.
     QWidget* mainFocus() const
@@ -78,7 +66,7 @@ public: // the rows of the table below drive the fixture
     void enterInADialog(const char* number, QWidget* opener)
     {
         type(number);
-        QTest::mouseClick(opener, Qt::LeftButton, {}, QPoint(5, 5));
+        click(opener);
         PickDialog* d = PickDialog::openDialog();
         ASSERT_NE(d, nullptr);
         QTest::keyPress(d->Combo1, Qt::Key_Return);
@@ -94,9 +82,6 @@ public: // the rows of the table below drive the fixture
         };
     }
 
-    FakePlatform fake;
-    QTemporaryDir dir;
-    std::unique_ptr<frmCalc> w;
     int boxesClosed = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "fake_platform.h"
 #include "frmcalc.h"
+#include "main_window_fixture.h"
 #include "preferences.h"
 #include "spisok.h"
 #include "tape_view.h"
@@ -29,20 +30,20 @@ QString u(const char* text)
     return QString::fromUtf8(text);
 }
 
-class Laptop : public ::testing::Test {
+class Laptop : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(ui::chooseMainKeyboardOperators(false));
         open();
     }
     void TearDown() override
     {
         hideHint();
-        w->close();
-        w.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeRun();
         ui::chooseMainKeyboardOperators(false);
     }
 
@@ -51,17 +52,8 @@ protected:
     {
         if (w)
             w->close();
-        w = std::make_unique<frmCalc>(dir.filePath("Log.txt"));
-        w->start();
-        tape = w->tapeWindow();
+        startRun();
         activate(w.get());
-    }
-    void activate(QWidget* window)
-    {
-        QCoreApplication::processEvents();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        fake.active = window;
     }
     static QWidget* keyTarget()
     {
@@ -84,11 +76,6 @@ protected:
     {
         return QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1000);
     }
-
-    FakePlatform fake;
-    QTemporaryDir dir;
-    std::unique_ptr<frmCalc> w;
-    ui::spisok* tape = nullptr;
 };
 
 const char* const Hint = "Знаки действий набираются на цифровой клавиатуре.\n"
@@ -165,7 +152,7 @@ TEST_F(Laptop, SignsTypedInTheDescriptionAreText)
 {
     type("5");
     const QStringList tapeBefore = tapeLines(*w);
-    QTest::mouseClick(w->Text1, Qt::LeftButton, {}, QPoint(5, 5));
+    click(w->Text1);
     ASSERT_TRUE(w->Text1->hasFocus());
     QTest::keyClicks(w->Text1, "a+b");
     EXPECT_FALSE(hintShown());

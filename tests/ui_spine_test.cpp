@@ -2,10 +2,12 @@
 // bytes of "Log.txt".
 
 #include "display_label.h"
+#include "failed_writes.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
 #include "logfile.h"
 #include "logfile_testing.h"
+#include "main_window_fixture.h"
 #include "spisok.h"
 #include "window_helpers.h"
 
@@ -17,31 +19,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <optional>
 
 using ui::frmCalc;
 
 namespace {
 
-class SpineTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        logPath = dir.filePath("Log.txt");
-    }
-    std::unique_ptr<frmCalc> startWindow()
-    {
-        auto w = std::make_unique<frmCalc>(logPath);
-        w->start();
-        return w;
-    }
-    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5)); }
-
-    FakePlatform fake;
-    QTemporaryDir dir;
-    QString logPath;
-};
+// Each case starts its own windows, over logPath as it sets it.
+class SpineTest : public MainWindowTest {};
 
 } // namespace
 
@@ -77,10 +62,7 @@ TEST_F(SpineTest, FirstStartWritesHeaderAndClosingWritesLogBytes)
 
 TEST_F(SpineTest, SecondStartShowsStoredLinesThenNewHeader)
 {
-    QFile seed(logPath);
-    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
-    seed.write("first\r\n\r\n   5\r\nlast without end");
-    seed.close();
+    seedLog(QByteArray("first\r\n\r\n   5\r\nlast without end"));
     auto w = startWindow();
     const QStringList lines = tapeLines(*w);
     ASSERT_EQ(lines.size(), 6);
@@ -124,9 +106,7 @@ TEST_F(SpineTest, TapeClosedWhileLogCannotBeStoredKeepsItsLinesForTheReopening)
         if (fault == Unreadable) {
             ASSERT_TRUE(QDir(folder).mkdir("Log.txt"));
         } else {
-            QFile seed(logPath);
-            ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
-            seed.write("stored\r\n");
+            seedLog(QByteArray("stored\r\n"));
         }
         auto w = startWindow();
         EXPECT_EQ(fake.messages.size(), fault == Unreadable ? 1u : 0u)
@@ -135,14 +115,12 @@ TEST_F(SpineTest, TapeClosedWhileLogCannotBeStoredKeepsItsLinesForTheReopening)
         click(w->picOperator[1]);
         const QStringList before = tapeLines(*w);
 
-        const calc::detail::WriteCall real = calc::detail::logWriteCall;
-        if (fault == FullDisk)
-            calc::detail::logWriteCall = [](int, const void*, std::size_t) -> ssize_t {
-                errno = ENOSPC;
-                return -1;
-            };
-        w->tapeWindow()->close();
-        calc::detail::logWriteCall = real;
+        {
+            std::optional<FailedWrites> full;
+            if (fault == FullDisk)
+                full.emplace();
+            w->tapeWindow()->close();
+        }
         EXPECT_EQ(fake.messages.size(), 1u);
 
         w->Image5_Click();

@@ -4,6 +4,7 @@
 
 #include "fake_platform.h"
 #include "frmcalc.h"
+#include "main_window_fixture.h"
 #include "oproge.h"
 #include "pick_dialog.h"
 #include "spisok.h"
@@ -16,6 +17,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -38,13 +40,24 @@ QList<WId> stackingOrder()
     return ids;
 }
 
-class StayOnTopX11 : public ::testing::Test {
+// The pair as the docking tick leaves it: the tape's frame at the main window's right edge, the
+// tops aligned.
+bool docked(const frmCalc& w)
+{
+    const QRect main = w.frameGeometry();
+    const QRect tape = w.tapeWindow()->frameGeometry();
+    return main.left() + main.width() == tape.left() && main.top() == tape.top();
+}
+
+class StayOnTopX11 : public MainWindowTest {
 protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != "xcb")
             GTEST_SKIP() << "needs X with a window manager (ctest runs it under one)";
-        ASSERT_TRUE(dir.isValid());
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         fake.realPauses = true;
         // Watchdog: a window that never comes fails the test instead of hanging it.
         watchdog.setSingleShot(true);
@@ -54,26 +67,24 @@ protected:
             std::_Exit(1);
         });
         watchdog.start(40000);
-        w = std::make_unique<frmCalc>(dir.filePath("Log.txt"));
-        w->start();
+        startRun();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w->tapeWindow()));
-        QTest::qWait(500);
+        ASSERT_TRUE(windowsSettled({w.get(), w->tapeWindow()}, [this] { return docked(*w); }));
         w->Image6_Click(0); // stay on top
-        QTest::qWait(800);  // the recreated windows mapped and docked again
         ASSERT_EQ(w->OnTopState, 1);
+        // The recreated windows mapped and docked again.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->tapeWindow()));
+        ASSERT_TRUE(windowsSettled({w.get(), w->tapeWindow()}, [this] { return docked(*w); }));
     }
     void TearDown() override
     {
         closeAboutWindows();
-        w.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeRun();
     }
 
-    FakePlatform fake;
-    QTemporaryDir dir;
     QTimer watchdog;
-    std::unique_ptr<frmCalc> w;
 };
 
 TEST_F(StayOnTopX11, RootDialogOpeningsLeaveBothWindowsInPlace)
@@ -87,10 +98,12 @@ TEST_F(StayOnTopX11, RootDialogOpeningsLeaveBothWindowsInPlace)
         PickDialog* d = PickDialog::openDialog();
         ASSERT_NE(d, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
-        QTest::qWait(300);
+        ASSERT_TRUE(windowsSettled({w.get(), w->tapeWindow(), d}));
         d->close();
-        QTest::qWait(800);
         ASSERT_TRUE(w->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        // Docked again by the program, wherever the window manager put them back.
+        ASSERT_TRUE(windowsSettled({w.get(), w->tapeWindow()}, [this] { return docked(*w); }));
         EXPECT_EQ(w->frameGeometry().topLeft(), mainAt) << "main window moved";
         EXPECT_EQ(w->tapeWindow()->frameGeometry().topLeft(), tapeAt) << "tape window moved";
     }
@@ -99,16 +112,26 @@ TEST_F(StayOnTopX11, RootDialogOpeningsLeaveBothWindowsInPlace)
 TEST_F(StayOnTopX11, AboutWindowOpensAboveBothWindows)
 {
     w->tapeWindow()->activateWindow(); // the tape last used, as after a drag from it
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->tapeWindow()));
     w->proga_Click();
     ui::oProge* about = shownAboutWindow();
     ASSERT_NE(about, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
-    QTest::qWait(600);
-    const QList<WId> order = stackingOrder();
-    const qsizetype aboutAt = order.indexOf(about->windowHandle()->winId());
-    const qsizetype mainAt = order.indexOf(w->windowHandle()->winId());
-    const qsizetype tapeAt = order.indexOf(w->tapeWindow()->windowHandle()->winId());
+    // The window manager restacks as it handles the new window: wait (at most five seconds)
+    // until it lists the about window above both.
+    const WId aboutId = about->windowHandle()->winId();
+    const WId mainId = w->windowHandle()->winId();
+    const WId tapeId = w->tapeWindow()->windowHandle()->winId();
+    QList<WId> order;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            order = stackingOrder();
+            return order.indexOf(aboutId) > std::max(order.indexOf(mainId), order.indexOf(tapeId));
+        },
+        5000));
+    const qsizetype aboutAt = order.indexOf(aboutId);
+    const qsizetype mainAt = order.indexOf(mainId);
+    const qsizetype tapeAt = order.indexOf(tapeId);
     ASSERT_GE(aboutAt, 0) << "the window manager lists the about window";
     ASSERT_GE(mainAt, 0);
     ASSERT_GE(tapeAt, 0);

@@ -5,6 +5,7 @@
 
 #include "fake_platform.h"
 #include "frmcalc.h"
+#include "main_window_fixture.h"
 #include "tape_file.h"
 #include "tape_view.h"
 #include "window_helpers.h"
@@ -25,37 +26,22 @@ const QByteArray OddLog = "   12,5\r+\n\x98\xD1\xF7\n\n" + LongLine + "\r\n   7,
 const QByteArray OddLogWritten =
     "   12,5\r\n+\r\n\x98\xD1\xF7\r\n\r\n" + LongLine + "\r\n   7,25\r\n";
 
-class TapeBlockTest : public ::testing::Test {
+class TapeBlockTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        logPath = dir.filePath("Log.txt");
-        QFile file(logPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(OddLog);
-        file.close();
-        w = std::make_unique<ui::frmCalc>(logPath);
-        w->start();
-        tape = w->tapeWindow();
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        seedLog(OddLog);
+        startRun();
         fake.active = w.get();
-    }
-    void TearDown() override
-    {
-        if (w)
-            w->close();
     }
 
     QString shown(int row) const
     {
         return tape->List1->model()->index(row, 0).data(Qt::DisplayRole).toString();
     }
-
-    FakePlatform fake;
-    QTemporaryDir dir;
-    QString logPath;
-    std::unique_ptr<ui::frmCalc> w;
-    ui::spisok* tape = nullptr;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "display_label.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
+#include "main_window_fixture.h"
 #include "spisok.h"
 #include "tape_find_line.h"
 #include "tape_search.h"
@@ -37,32 +38,25 @@ QString u(const char* text)
     return QString::fromUtf8(text);
 }
 
-class TapeFindTest : public ::testing::Test {
+class TapeFindTest : public MainWindowTest {
 protected:
     // Log.txt: a sum of March, 400 lines of another calculation, a sum of April; the run adds
     // its header below them.
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        logPath = dir.filePath("Log.txt");
-        std::string text = "Итог за март\r\n   12,5\r\n";
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::vector<std::string> lines = {"Итог за март", "   12,5"};
         for (int i = 0; i < 200; ++i)
-            text += "   1,\r\n+\r\n";
-        text += "ИТОГ ЗА АПРЕЛЬ\r\n";
-        QFile seed(logPath);
-        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
-        seed.write(QByteArray::fromStdString(calc::Utf8ToCp1251(text)));
-        seed.close();
-        w = std::make_unique<frmCalc>(logPath);
-        w->start();
-        tape = w->tapeWindow();
+            lines.insert(lines.end(), {"   1,", "+"});
+        lines.push_back("ИТОГ ЗА АПРЕЛЬ");
+        seedLog(lines);
+        startRun();
         list = tape->List1;
         findLine = tape->FindLine;
         // The tape window is the active one, so its controls take the focus.
-        QCoreApplication::processEvents();
-        tape->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
-        fake.active = tape;
+        activate(tape);
     }
 
     long long selected() { return tape->tape().currentIndex(); }
@@ -79,11 +73,6 @@ protected:
             QTest::sendKeyEvent(QTest::Click, to, Qt::Key_unknown, QString(c), {});
     }
 
-    FakePlatform fake;
-    QTemporaryDir dir;
-    QString logPath;
-    std::unique_ptr<frmCalc> w;
-    ui::spisok* tape = nullptr;
     ui::TapeView* list = nullptr;
     ui::TapeFindLine* findLine = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "cp1251.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
+#include "main_window_fixture.h"
 #include "session_end.h"
 #include "spisok.h"
 #include "tape_print.h"
@@ -43,29 +44,17 @@ QString pdfText(const QString& pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-class TapePrintTest : public ::testing::Test {
+class TapePrintTest : public MainWindowTest {
 protected:
     // "Log.txt" of `count` lines of a calculation.
     void start(std::size_t count)
     {
-        ASSERT_TRUE(dir.isValid());
-        logPath = dir.filePath("Log.txt");
         std::string bytes;
         for (std::size_t i = 0; i < count; ++i)
             bytes += i % 2 ? "+\r\n" : "   " + std::to_string(i) + ",5\r\n";
-        QFile seed(logPath);
-        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
-        seed.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        seed.close();
-        w = std::make_unique<ui::frmCalc>(logPath);
-        w->start();
-        tape = w->tapeWindow();
+        seedLog(QByteArray::fromStdString(bytes));
+        startRun();
         QCoreApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        if (w)
-            w->close();
     }
     // Ctrl+P on the tape, the dialog answered with a PDF file.
     void print(const QString& pdf)
@@ -86,12 +75,6 @@ protected:
         files.removeIf([](const QString& name) { return name.endsWith(".journal"); });
         return files;
     }
-
-    FakePlatform fake;
-    QTemporaryDir dir;
-    QString logPath;
-    std::unique_ptr<ui::frmCalc> w;
-    ui::spisok* tape = nullptr;
 };
 
 TEST_F(TapePrintTest, ALongTapePrintsInStepsUnderTheProgressBox)

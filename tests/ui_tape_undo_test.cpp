@@ -6,6 +6,7 @@
 #include "frmcalc.h"
 #include "logfile.h"
 #include "logfile_testing.h"
+#include "main_window_fixture.h"
 #include "spisok.h"
 #include "tape_view.h"
 #include "window_helpers.h"
@@ -22,22 +23,17 @@ using ui::frmCalc;
 
 namespace {
 
-class TapeUndoTest : public ::testing::Test {
+class TapeUndoTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        logPath = dir.filePath("Log.txt");
-        QFile seed(logPath);
-        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
-        seed.write("old1\r\nold2\r\n");
-        seed.close();
-        w = std::make_unique<frmCalc>(logPath);
-        w->start();
-        tape = w->tapeWindow();
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        seedLog(QByteArray("old1\r\nold2\r\n"));
+        startRun();
     }
 
-    void click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5)); }
     // "d +" with the mouse: two lines on the tape.
     void addAndPlus(int d)
     {
@@ -52,12 +48,6 @@ protected:
             out << QString::fromStdString(line);
         return out;
     }
-
-    FakePlatform fake;
-    QTemporaryDir dir;
-    QString logPath;
-    std::unique_ptr<frmCalc> w;
-    ui::spisok* tape = nullptr;
 };
 
 TEST_F(TapeUndoTest, CtrlZBringsTheClearedLinesBackBeforeTheNewOnes)

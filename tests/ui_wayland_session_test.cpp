@@ -5,6 +5,7 @@
 
 #include "fake_platform.h"
 #include "frmcalc.h"
+#include "main_window_fixture.h"
 #include "oproge.h"
 #include "pick_dialog.h"
 #include "spisok.h"
@@ -24,25 +25,21 @@ using ui::PickDialog;
 
 namespace {
 
-class WaylandSessionTest : public ::testing::Test {
+class WaylandSessionTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         fake.places = false;
-        w = std::make_unique<frmCalc>(dir.filePath("Log.txt"));
-        w->start();
+        startRun();
     }
     void TearDown() override
     {
         closeAboutWindows();
-        w.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeRun();
     }
-
-    FakePlatform fake;
-    QTemporaryDir dir;
-    std::unique_ptr<frmCalc> w;
 };
 
 TEST_F(WaylandSessionTest, SwitchesAreUnavailableAndSayWhyAndClicksRecreateNothing)
@@ -64,7 +61,7 @@ TEST_F(WaylandSessionTest, SwitchesAreUnavailableAndSayWhyAndClicksRecreateNothi
 TEST_F(WaylandSessionTest, RootDialogOpensAsAModalChildOverTheShownMainWindow)
 {
     w->engine.setDisplay("16");
-    QTest::mouseClick(w->Picture1, Qt::LeftButton, {}, QPoint(5, 5));
+    click(w->Picture1);
     PickDialog* d = PickDialog::openDialog();
     ASSERT_NE(d, nullptr);
     ASSERT_NE(d->windowHandle(), nullptr);

@@ -49,12 +49,12 @@ calc=$!
 started() { cat "$work"/run/Log.txt.*.journal 2>/dev/null | iconv -f cp1251 -t utf-8 |
     grep -q 'Начало работы'; }
 wait_for 150 started || fail "the program did not start"
-sleep 0.5
+wait_for 100 idle "$calc" || fail "the program did not reach its event loop"
 
 kill -KILL "$compositor"
 wait "$compositor" 2>/dev/null || true
 compositor=""
-wait_for 100 bash -c "! kill -0 $calc 2>/dev/null" || fail "the program did not end"
+wait_for 100 ended "$calc" || fail "the program did not end"
 status=0
 wait "$calc" || status=$?
 calc=""

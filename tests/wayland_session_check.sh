@@ -107,11 +107,15 @@ kill -KILL "$calc"
     ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
     ./"$(basename "$program")") >"$work/program.log" 2>&1 &
 calc=$!
-sleep 3
+# Up natively: its journal holds the start line, and it waits in its event loop.
+native_started() { cat "$work"/run/Log.txt."$calc"*.journal 2>/dev/null | iconv -f cp1251 -t utf-8 |
+    grep -q 'Начало работы'; }
+wait_for 150 native_started || fail "the program did not start natively on Wayland"
+wait_for 100 idle "$calc" || fail "the program did not reach its event loop natively on Wayland"
 kill -0 "$calc" 2>/dev/null || fail "the program did not keep running natively on Wayland"
 kill -TERM "$calc"
 status=0
-wait_for 100 bash -c "! kill -0 $calc 2>/dev/null" || fail "the program did not stop on request"
+wait_for 100 ended "$calc" || fail "the program did not stop on request"
 wait "$calc" || status=$?
 calc=""
 [ "$status" -eq 0 ] || fail "the native run ended with $status"

@@ -4,6 +4,7 @@
 # a title bar higher unless the program puts it back).
 # Usage: tests/with_window_manager.sh openbox|metacity COMMAND...
 set -euo pipefail
+. "$(dirname "$0")/check_helpers.sh"
 wm_name=${1:?usage: $0 openbox|metacity COMMAND...}
 shift
 case "$wm_name" in
@@ -15,10 +16,5 @@ command -v "$wm_name" >/dev/null || { echo "$wm_name is missing (scripts/deps.sh
 "${wm_command[@]}" 2>/dev/null &
 wm=$!
 trap 'kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true' EXIT
-managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-for _ in $(seq 100); do
-    managed && break
-    sleep 0.1
-done
-managed || { echo "$wm_name did not start" >&2; exit 1; }
+wait_for 100 managed || { echo "$wm_name did not start" >&2; exit 1; }
 "$@"

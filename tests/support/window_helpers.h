@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 inline QByteArray readBytes(const QString& path)
 {
     QFile file(path);
@@ -60,6 +62,26 @@ inline bool flashesEnded(const ui::frmCalc& w)
             return true;
         },
         2000);
+}
+
+// Waits (at most five seconds) until the windows stop moving, as once a window manager has
+// placed them: their frames the same at ten checks in a row while events are delivered, and
+// where the test expects them if it says so. Returns whether they did.
+inline bool windowsSettled(const QList<QWidget*>& windows,
+                           const std::function<bool()>& inPlace = {})
+{
+    QList<QRect> last;
+    int still = 0;
+    return QTest::qWaitFor(
+        [&] {
+            QList<QRect> now;
+            for (const QWidget* window : windows)
+                now << window->frameGeometry();
+            still = now == last && (!inPlace || inPlace()) ? still + 1 : 0;
+            last = now;
+            return still >= 10;
+        },
+        5000);
 }
 
 // A left click in a control's top left corner, as a user clicks a key.
