@@ -6,8 +6,8 @@
 #include "accessible_tape_list.h"
 #include "bench_tape_data.h"
 #include "fake_platform.h"
-#include "logfile.h"
 #include "spisok.h"
+#include "tape/logfile/read_write.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -5,10 +5,11 @@
 // more than 16 MiB over the tape's size). Then F3 and Shift+F3 over a text found in every
 // calculation.
 
-#include "cp1251.h"
 #include "fake_platform.h"
 #include "spisok.h"
-#include "tape.h"
+#include "tape/logfile/format.h"
+#include "tape/model/cp1251.h"
+#include "tape/model/tape.h"
 #include "tape_find_line.h"
 #include "tape_search.h"
 
@@ -41,7 +42,7 @@ double msOf(Clock::time_point start)
 void writeRealisticLog(const QString& path, std::size_t count)
 {
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
-    const std::string separator = calc::Tape::Separator;
+    const std::string separator = calc::SeparatorLine;
     const std::string header =
         calc::Utf8ToCp1251("12.03.2024 10:15:02  Завершение работы\r\n" + separator + "\r\n" +
                            "13.03.2024 09:01:44  Начало работы\r\n" + separator + "\r\n");

@@ -7,10 +7,10 @@
 #include "display_label.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
-#include "logfile.h"
-#include "logfile_testing.h"
 #include "pictures.h"
 #include "spisok.h"
+#include "tape/logfile/read_write.h"
+#include "tape/logfile/testing.h"
 #include "twips.h"
 #include "window_helpers.h"
 

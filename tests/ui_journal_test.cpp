@@ -4,9 +4,9 @@
 
 #include "fake_platform.h"
 #include "frmcalc.h"
-#include "logfile.h"
-#include "logfile_testing.h"
 #include "spisok.h"
+#include "tape/logfile/read_write.h"
+#include "tape/logfile/testing.h"
 #include "window_helpers.h"
 
 #include <QCoreApplication>

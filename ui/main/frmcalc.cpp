@@ -17,7 +17,8 @@
 #include "platform.h"
 #include "preferences.h"
 #include "spisok.h"
-#include "tape.h"
+#include "tape/logfile/format.h"
+#include "tape/model/tape.h"
 #include "twips.h"
 
 #include <QAction>
@@ -467,7 +468,7 @@ void frmCalc::Form_Unload()
     unloading = true;
     const auto [date, time] = headerDateTime();
     Tape->appendLine(calc::EndOfWorkLine(date, time));
-    Tape->appendLine(std::string(calc::Tape::Separator));
+    Tape->appendLine(std::string(calc::SeparatorLine));
     Tape->writeAtEnd();
     Tape->endRun();
     Timer1->stop();
@@ -480,7 +481,7 @@ void frmCalc::writeTapeAtLostDisplay()
         return;
     unloading = true;
     const auto [date, time] = headerDateTime();
-    Tape->writeAtLostDisplay({calc::EndOfWorkLine(date, time), std::string(calc::Tape::Separator)});
+    Tape->writeAtLostDisplay({calc::EndOfWorkLine(date, time), std::string(calc::SeparatorLine)});
 }
 
 // ---- the engine's host ----

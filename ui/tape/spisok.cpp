@@ -2,12 +2,14 @@
 
 #include "accessible_tape_list.h"
 #include "drag_answer.h"
-#include "logfile.h"
 #include "menu_keys.h"
 #include "painted.h"
 #include "picture_button.h"
 #include "platform.h"
-#include "tape_find.h"
+#include "tape/logfile/format.h"
+#include "tape/logfile/read_write.h"
+#include "tape/model/cp1251.h"
+#include "tape/model/find.h"
 #include "tape_find_line.h"
 #include "tape_list_model.h"
 #include "tape_print.h"
@@ -148,7 +150,7 @@ std::vector<std::string> deadRunEndLines(std::time_t lastEntry)
 {
     const auto [date, time] =
         headerDateTime(QLocale::system(), QDateTime::fromSecsSinceEpoch(lastEntry));
-    return {calc::EndOfWorkLine(date, time), calc::Tape::Separator};
+    return {calc::EndOfWorkLine(date, time), calc::SeparatorLine};
 }
 
 } // namespace
@@ -249,7 +251,7 @@ spisok::~spisok() = default;
 
 void spisok::readAhead(const QString& logPath)
 {
-    calc::TapeFile::ReadAhead(QFile::encodeName(logPath).toStdString());
+    calc::LogKeeper::ReadAhead(QFile::encodeName(logPath).toStdString());
 }
 
 void spisok::setMainWindow(QWidget* main, QWidget* image5)
@@ -273,7 +275,7 @@ void spisok::tell(const QString& text)
 void spisok::Form_Load()
 {
     loaded = true;
-    calc::TapeFile::Loaded read =
+    calc::LogKeeper::Loaded read =
         logFile.load(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString());
     // The lines and the header are in before any message: a stop request while it is open
     // runs the shut-down, which writes them.
@@ -311,7 +313,7 @@ void spisok::loadTail()
     if (Image5 == nullptr || Image5->isHidden()) {
         const auto [date, time] = headerDateTime();
         lines.append(calc::StartOfWorkLine(date, time));
-        lines.append(calc::Tape::Separator);
+        lines.append(calc::SeparatorLine);
     }
     ScrollToNewest();
     Timer1->start();
@@ -343,7 +345,7 @@ void spisok::closeEvent(QCloseEvent* event)
 bool spisok::writeLog()
 {
     ensureLoaded();
-    const calc::TapeFile::Write written = logFile.write(lines.all());
+    const calc::LogKeeper::Write written = logFile.write(lines.all());
     tellWrite(written);
     return written.ok();
 }
@@ -364,7 +366,7 @@ bool spisok::writeAtEnd()
 {
     ensureLoaded();
     for (;;) {
-        const calc::TapeFile::Write written = logFile.write(lines.all());
+        const calc::LogKeeper::Write written = logFile.write(lines.all());
         if (written.ok()) {
             logFile.endRun(true);
             return true;
@@ -372,7 +374,7 @@ bool spisok::writeAtEnd()
         const std::string journal = logFile.journalPath();
         // A folder told at start as one the tape cannot be written to, with no journal there
         // either: the user knows, and nothing is kept to try again with.
-        if (journal.empty() && written.outcome == calc::TapeFile::Outcome::FailedAlreadyTold) {
+        if (journal.empty() && written.outcome == calc::LogKeeper::Outcome::FailedAlreadyTold) {
             logFile.endRun(false);
             return false;
         }
@@ -395,9 +397,9 @@ bool spisok::writeAtEnd()
     }
 }
 
-void spisok::tellWrite(const calc::TapeFile::Write& written)
+void spisok::tellWrite(const calc::LogKeeper::Write& written)
 {
-    if (written.outcome != calc::TapeFile::Outcome::FailedTellNow)
+    if (written.outcome != calc::LogKeeper::Outcome::FailedTellNow)
         return;
     tell(
         QString("Не удалось записать журнал расчетов в файл\n%1\n(%2).\n\n"
@@ -514,7 +516,7 @@ void spisok::Clear_Click()
     lines.clear();
     logFile.cleared();
     lines.append(clearings.back().startLine);
-    lines.append(calc::Tape::Separator);
+    lines.append(calc::SeparatorLine);
     logFile.tapeChanged(lines.all());
     Restore->setVisible(true);
 }
@@ -531,7 +533,7 @@ void spisok::Restore_Click()
     // The clearing's header goes and its lines take its place; a header no longer found (the
     // file was changed elsewhere) leaves every line, the returned ones first.
     const calc::TapeLines& now = lines.all();
-    std::size_t at = now.findPair(undone.startLine, calc::Tape::Separator);
+    std::size_t at = now.findPair(undone.startLine, calc::SeparatorLine);
     std::size_t headerLines = 2;
     if (at == now.size()) {
         at = 0;

@@ -6,8 +6,8 @@
 // read the current line, scroll, write) loads it again hidden first, which reads "Log.txt"
 // back, so no line is ever lost.
 
-#include "tape.h"
-#include "tape_file.h"
+#include "tape/logfile/keeper.h"
+#include "tape/model/tape.h"
 
 #include "tape_view.h"
 #include <QPoint>
@@ -63,7 +63,7 @@ public:
 
     bool isLoaded() const { return loaded; }
     // The keeper of "Log.txt" and of the run's journal (tests and benchmarks look at it).
-    calc::TapeFile& keeper() { return logFile; }
+    calc::LogKeeper& keeper() { return logFile; }
     const QString& logPath() const { return LogPath; }
     // Set by the main window's shut-down: the window's own unload step must not run then.
     void endRun() { ending = true; }
@@ -140,7 +140,7 @@ protected:
 private:
     void tell(const QString& text);
     // A failed write is told once in a run; the file keeper says when.
-    void tellWrite(const calc::TapeFile::Write& written);
+    void tellWrite(const calc::LogKeeper::Write& written);
     // The load steps after the lines are in: the header on the first showing, scrolling, and
     // the width timer.
     void loadTail();
@@ -161,7 +161,7 @@ private:
     bool ending = false;
     int List1Height = 0; // the list's room, the find line's included while it is open
     std::optional<QPoint> placeWhileHidden; // the frame's place when setTapeVisible hid it
-    calc::TapeFile logFile;                 // decides what happens to "Log.txt"
+    calc::LogKeeper logFile;                // decides what happens to "Log.txt"
     // Every clearing of this run, latest last: the lines it removed and the start-of-work line
     // it wrote. They outlive an unload of the window, so an undo is possible until the run ends.
     struct Clearing {

@@ -1,6 +1,4 @@
-#include "tape_file.h"
-
-#include "logfile.h"
+#include "tape/logfile/keeper.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -48,12 +46,12 @@ std::optional<std::string> NotReplaceable(const std::string& path)
 
 } // namespace
 
-void TapeFile::keepJournal(EndLines endLines)
+void LogKeeper::keepJournal(EndLines endLines)
 {
     journalEndLines = std::move(endLines);
 }
 
-TapeFile::Loaded TapeFile::load(const std::string& stamp)
+LogKeeper::Loaded LogKeeper::load(const std::string& stamp)
 {
     Loaded loaded;
     ++baseGeneration;
@@ -133,13 +131,13 @@ std::optional<EarlyRead>& Early()
 
 } // namespace
 
-void TapeFile::ReadAhead(const std::string& path)
+void LogKeeper::ReadAhead(const std::string& path)
 {
     if (!Early())
         Early() = EarlyRead{path, StartReading(path)};
 }
 
-void TapeFile::readAhead()
+void LogKeeper::readAhead()
 {
     if (ahead.valid())
         return;
@@ -151,7 +149,7 @@ void TapeFile::readAhead()
         ahead = StartReading(path);
 }
 
-std::optional<BaseReadResult> TapeFile::takeReadAhead()
+std::optional<BaseReadResult> LogKeeper::takeReadAhead()
 {
     if (!ahead.valid())
         return std::nullopt;
@@ -165,7 +163,7 @@ std::optional<BaseReadResult> TapeFile::takeReadAhead()
     return early;
 }
 
-TapeFile::Write TapeFile::write(const TapeLines& lines)
+LogKeeper::Write LogKeeper::write(const TapeLines& lines)
 {
     Write result;
     result.target = recoveryPath ? *recoveryPath : path;
@@ -183,7 +181,7 @@ TapeFile::Write TapeFile::write(const TapeLines& lines)
     return result;
 }
 
-TapeFile::Write TapeFile::unload(const TapeLines& lines)
+LogKeeper::Write LogKeeper::unload(const TapeLines& lines)
 {
     Write result = write(lines);
     if (!result.ok() || recoveryPath)
@@ -191,13 +189,13 @@ TapeFile::Write TapeFile::unload(const TapeLines& lines)
     return result;
 }
 
-void TapeFile::cleared()
+void LogKeeper::cleared()
 {
     clearings.push_back({base, baseGeneration});
     TapeCleared(base);
 }
 
-void TapeFile::clearUndone()
+void LogKeeper::clearUndone()
 {
     if (clearings.empty())
         return;
@@ -215,13 +213,13 @@ void TapeFile::clearUndone()
     }
 }
 
-void TapeFile::lineAdded(const std::string& line)
+void LogKeeper::lineAdded(const std::string& line)
 {
     if (journalFile)
         journalFile->append(line);
 }
 
-void TapeFile::tapeChanged(const TapeLines& tape)
+void LogKeeper::tapeChanged(const TapeLines& tape)
 {
     if (!journalFile)
         return;
@@ -232,13 +230,12 @@ void TapeFile::tapeChanged(const TapeLines& tape)
     known.lineCount = base.lineCount;
     known.endsLine = base.endsLine;
     const std::string& target = recoveryPath ? *recoveryPath : path;
-    const auto slash = target.rfind('/');
-    known.target = slash == std::string::npos ? target : target.substr(slash + 1);
+    known.target = NameOf(target);
     const std::size_t from = std::min(base.tapeFrom, tape.size());
     journalFile->restate(known, base.read, tape.slice(from, tape.size() - from));
 }
 
-void TapeFile::endRun(bool written)
+void LogKeeper::endRun(bool written)
 {
     if (!journalFile)
         return;
@@ -249,7 +246,7 @@ void TapeFile::endRun(bool written)
     journalFile.reset();
 }
 
-std::string TapeFile::journalPath() const
+std::string LogKeeper::journalPath() const
 {
     return journalFile ? journalFile->path() : std::string();
 }
