@@ -6,6 +6,7 @@
 // calculation.
 
 #include "fake_platform.h"
+#include "line_shapes.h"
 #include "spisok.h"
 #include "tape/logfile/format.h"
 #include "tape/model/cp1251.h"
@@ -65,7 +66,7 @@ void writeRealisticLog(const QString& path, std::size_t count)
         line("   " + std::to_string(b) + ",5");
         line("=");
         line("   " + std::to_string(a + b) + ",5");
-        line(calc::Tape::Asterisks);
+        line(calc::Asterisks);
         if (n % 50 == 0) {
             std::size_t start = 0;
             for (int k = 0; k < 4; ++k) {
