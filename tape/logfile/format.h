@@ -20,4 +20,11 @@ std::string EndOfWorkLine(const std::string& date, const std::string& time);
 // Whether the line closes a run's part as EndOfWorkLine makes it, whatever its date and time.
 bool IsEndOfWorkLine(std::string_view line);
 
+// The file beside "Log.txt" that takes a run's tape when "Log.txt" cannot: "Log-<stamp>.txt",
+// or "Log-<stamp>-<n>.txt" (n from 2 on) when another run took that name. The stamp is the
+// date and time as "yyyyMMdd-HHmmss".
+std::string RecoveryFileName(const std::string& stamp, int n = 1);
+// Whether the name is one RecoveryFileName gives.
+bool IsRecoveryFileName(std::string_view name);
+
 } // namespace calc

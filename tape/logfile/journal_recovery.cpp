@@ -21,12 +21,7 @@ namespace {
 // A name a journal may give as its file: "Log.txt" or a recovery file "Log-<stamp>.txt".
 bool IsTargetName(std::string_view name, std::string_view logName)
 {
-    if (name == logName)
-        return true;
-    if (!name.starts_with("Log-") || !name.ends_with(".txt") || name.size() <= 8)
-        return false;
-    return std::all_of(name.begin() + 4, name.end() - 4,
-                       [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
+    return name == logName || IsRecoveryFileName(name);
 }
 
 bool EndsWithEndLines(const TapeLines& lines)

@@ -1,5 +1,7 @@
 #include "tape/logfile/keeper.h"
 
+#include "tape/logfile/format.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,10 +16,9 @@ namespace {
 // that a run started in the same second, or a link planted under the name, takes the next one.
 std::string CreateRecoveryFile(const std::string& folder, const std::string& stamp)
 {
-    const std::string first = folder + "Log-" + stamp + ".txt";
+    const std::string first = folder + RecoveryFileName(stamp);
     for (int n = 1; n < 1000; ++n) {
-        const std::string name =
-            n == 1 ? first : folder + "Log-" + stamp + "-" + std::to_string(n) + ".txt";
+        const std::string name = folder + RecoveryFileName(stamp, n);
         const int fd =
             ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
