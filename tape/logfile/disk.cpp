@@ -323,12 +323,17 @@ FileResult ReplaceFile(const std::string& path, const ByteSource& source)
 
     // Make the rename itself durable. The new file is already in place, so a failure here is
     // not reported as a failed write.
-    const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    SyncFolder(FolderOf(target));
+    return {};
+}
+
+void SyncFolder(const std::string& folder)
+{
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         (void)::fsync(dir);
         ::close(dir);
     }
-    return {};
 }
 
 FileResult CreateEmptyIfMissing(const std::string& path)

@@ -65,6 +65,10 @@ std::string NameOf(const std::string& path);
 // The path of the name in the folder (as FolderOf gives it).
 std::string PathIn(const std::string& folder, const std::string& name);
 
+// Makes a name created, renamed or removed in the folder outlive a power cut. The change itself
+// is done already, so a failure here is not reported.
+void SyncFolder(const std::string& folder);
+
 // Creates the file empty when it does not exist (first start).
 FileResult CreateEmptyIfMissing(const std::string& path);
 

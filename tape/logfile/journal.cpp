@@ -253,11 +253,7 @@ void RunJournal::encode(const Entry& entry, std::string& out)
 void RunJournal::run()
 {
     // The journal's name itself must outlive a power cut, not only what is written in it.
-    const int folder = ::open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
-    }
+    SyncFolder(FolderOf(name));
     using Clock = std::chrono::steady_clock;
     auto lastFlush = Clock::now() - FlushInterval;
     unsigned long long written = 0; // entries written, not yet flushed
@@ -346,11 +342,7 @@ void RunJournal::remove()
 {
     sync();
     ::unlink(name.c_str());
-    const int dir = ::open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
+    SyncFolder(FolderOf(name));
 }
 
 } // namespace calc

@@ -131,11 +131,7 @@ std::optional<RecoveredRun> Recover(const std::string& folder, const std::string
     run.written = ReplaceFile(run.target, [&](ByteSink& out) { merged.lines.writeTo(out); });
     if (run.written.ok) {
         ::unlink(path.c_str());
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            (void)::fsync(dir);
-            ::close(dir);
-        }
+        SyncFolder(folder);
     }
     return run;
 }
