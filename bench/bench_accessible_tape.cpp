@@ -6,7 +6,7 @@
 #include "accessible_tape_list.h"
 #include "bench_tape_data.h"
 #include "fake_platform.h"
-#include "logfile.h"
+#include "tape/logfile/read_write.h"
 #include "spisok.h"
 
 #include <QAccessible>

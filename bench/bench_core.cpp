@@ -3,10 +3,10 @@
 
 #include "bench_tape_data.h"
 #include "engine.h"
-#include "logfile.h"
-#include "logfile_testing.h"
-#include "merge.h"
 #include "numtext.h"
+#include "tape/logfile/merge.h"
+#include "tape/logfile/read_write.h"
+#include "tape/logfile/testing.h"
 
 #include <benchmark/benchmark.h>
 

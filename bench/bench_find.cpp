@@ -4,9 +4,9 @@
 // back to the start. A miss on 1M lines has a target of 50 ms.
 
 #include "bench_tape_data.h"
-#include "logfile.h"
-#include "logfile_testing.h"
-#include "tape_find.h"
+#include "tape/logfile/read_write.h"
+#include "tape/logfile/testing.h"
+#include "tape/model/find.h"
 
 #include <algorithm>
 #include <chrono>

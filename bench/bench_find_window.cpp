@@ -5,10 +5,12 @@
 // more than 16 MiB over the tape's size). Then F3 and Shift+F3 over a text found in every
 // calculation.
 
-#include "cp1251.h"
 #include "fake_platform.h"
+#include "line_shapes.h"
 #include "spisok.h"
-#include "tape.h"
+#include "tape/logfile/format.h"
+#include "tape/model/cp1251.h"
+#include "tape/model/tape.h"
 #include "tape_find_line.h"
 #include "tape_search.h"
 
@@ -41,7 +43,7 @@ double msOf(Clock::time_point start)
 void writeRealisticLog(const QString& path, std::size_t count)
 {
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
-    const std::string separator = calc::Tape::Separator;
+    const std::string separator = calc::SeparatorLine;
     const std::string header =
         calc::Utf8ToCp1251("12.03.2024 10:15:02  Завершение работы\r\n" + separator + "\r\n" +
                            "13.03.2024 09:01:44  Начало работы\r\n" + separator + "\r\n");
@@ -64,7 +66,7 @@ void writeRealisticLog(const QString& path, std::size_t count)
         line("   " + std::to_string(b) + ",5");
         line("=");
         line("   " + std::to_string(a + b) + ",5");
-        line(calc::Tape::Asterisks);
+        line(calc::Asterisks);
         if (n % 50 == 0) {
             std::size_t start = 0;
             for (int k = 0; k < 4; ++k) {

@@ -5,9 +5,9 @@
 
 #include "fake_platform.h"
 #include "frmcalc.h"
-#include "run_journal.h"
 #include "spisok.h"
-#include "tape_file.h"
+#include "tape/logfile/journal.h"
+#include "tape/logfile/keeper.h"
 
 #include <QApplication>
 #include <QDir>

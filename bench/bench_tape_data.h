@@ -4,7 +4,8 @@
 // result, and a start/end header now and then.
 
 #include "line_shapes.h"
-#include "tape.h"
+#include "tape/logfile/format.h"
+#include "tape/model/tape.h"
 
 #include <string>
 #include <vector>
@@ -27,9 +28,9 @@ inline std::vector<std::string> RealisticTape(std::size_t count)
             lines.push_back(line);
         if (n % 50 == 0) {
             lines.push_back("12.03.2024 10:15:02  Завершение работы");
-            lines.push_back(calc::Tape::Separator);
+            lines.push_back(calc::SeparatorLine);
             lines.push_back("13.03.2024 09:01:44  Начало работы");
-            lines.push_back(calc::Tape::Separator);
+            lines.push_back(calc::SeparatorLine);
         }
     }
     lines.resize(count);

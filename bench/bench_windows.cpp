@@ -5,14 +5,14 @@
 // only the program's own work is timed.
 
 #include "bench_tape_data.h"
-#include "paint_seen.h"
 #include "display_label.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
-#include "logfile.h"
+#include "paint_seen.h"
 #include "qt_platform.h"
 #include "spisok.h"
-#include "tape_file.h"
+#include "tape/logfile/keeper.h"
+#include "tape/logfile/read_write.h"
 #include "tape_print.h"
 
 #include <QApplication>
@@ -80,7 +80,7 @@ void tapeFigures(const QString& folder, std::size_t count)
 
     // Another calculator on the same "Log.txt" wrote meanwhile: this write merges.
     {
-        calc::TapeFile other(QFile::encodeName(path).toStdString());
+        calc::LogKeeper other(QFile::encodeName(path).toStdString());
         calc::TapeLines lines = other.load("20261213-000000").lines;
         lines.push_back("   1,5");
         other.write(lines);

@@ -9,7 +9,7 @@
 // usage: bench_startup CALC FLOOR PROBE_DIR [runs] [idle_seconds]
 
 #include "bench_tape_data.h"
-#include "logfile.h"
+#include "tape/logfile/read_write.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,9 +3,11 @@
 // would, every byte survives the Windows-1251 conversion, and the two-instance merge keeps every
 // line of the file as it is now.
 
-#include "logfile.h"
-#include "logfile_testing.h"
-#include "merge.h"
+#include "tape/logfile/file_hash.h"
+#include "tape/logfile/merge.h"
+#include "tape/logfile/read_write.h"
+#include "tape/logfile/testing.h"
+#include "tape/model/cp1251.h"
 
 #include <algorithm>
 #include <cstdint>

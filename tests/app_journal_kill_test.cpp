@@ -3,7 +3,7 @@
 // before the death, once and in order, closed by the end-of-work line and the separator. The
 // windows are driven by tests/journal_driver.cpp, which reports every change of its tape.
 
-#include "logfile.h"
+#include "tape/logfile/read_write.h"
 
 #include <gtest/gtest.h>
 

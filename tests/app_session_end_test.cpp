@@ -2,10 +2,11 @@
 // there) on the offscreen platform, is told to stop by a signal: the normal shut-down must
 // run exactly once and write the whole tape.
 
-#include "logfile.h"
-#include "logfile_testing.h"
 #include "support/temp_folder.h"
-#include "tape.h"
+#include "tape/logfile/format.h"
+#include "tape/logfile/read_write.h"
+#include "tape/logfile/testing.h"
+#include "tape/model/tape.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +177,7 @@ TEST_P(SessionEnd, RunsTheShutDownOnceAndWritesTheTape)
 
     const calc::ReadResult log = calc::ReadLogFile((dir / "Log.txt").string());
     ASSERT_TRUE(log.ok) << log.error;
-    const std::string separator = calc::Tape::Separator;
+    const std::string separator = calc::SeparatorLine;
     ASSERT_EQ(log.lines.size(), 6u);
     EXPECT_EQ(log.lines.at(0), "   7");
     EXPECT_EQ(log.lines.at(1), "=");
@@ -212,7 +213,7 @@ TEST_F(SessionEnd, StopRequestWhileTheStartUpMessageIsOpen)
     // State: "Log.txt" cannot be read (a folder), so the start shows its message and waits.
     // Action: a stop request while that message is open. Expected: the run ends at once
     // through the normal shut-down; its recovery file holds the start and the end lines.
-    const std::string separator = calc::Tape::Separator;
+    const std::string separator = calc::SeparatorLine;
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         const fs::path folder = dir / std::to_string(signal);

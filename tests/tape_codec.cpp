@@ -1,5 +1,6 @@
-#include "logfile.h"
-#include "logfile_testing.h"
+#include "tape/logfile/read_write.h"
+#include "tape/logfile/testing.h"
+#include "tape/model/cp1251.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // "Log.txt" under faults of the machine: the process killed in the middle of a write, a full
 // disk and a read-only file system. Whatever happens, the file is the old or the new tape.
 
-#include "logfile.h"
-#include "logfile_testing.h"
-#include "merge.h"
 #include "support/temp_folder.h"
+#include "tape/logfile/merge.h"
+#include "tape/logfile/read_write.h"
+#include "tape/logfile/testing.h"
 
 #include <gtest/gtest.h>
 

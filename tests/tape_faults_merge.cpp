@@ -1,9 +1,9 @@
 // Two calculators on one "Log.txt": whatever order they write in, the lines of both survive.
 
-#include "logfile.h"
-#include "logfile_testing.h"
-#include "merge.h"
 #include "support/temp_folder.h"
+#include "tape/logfile/merge.h"
+#include "tape/logfile/read_write.h"
+#include "tape/logfile/testing.h"
 
 #include <gtest/gtest.h>
 

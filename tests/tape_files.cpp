@@ -1,8 +1,9 @@
-#include "logfile.h"
-#include "logfile_testing.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
-#include "tape_file.h"
+#include "tape/logfile/keeper.h"
+#include "tape/logfile/read_write.h"
+#include "tape/logfile/testing.h"
+#include "tape/model/cp1251.h"
 
 #include <gtest/gtest.h>
 
@@ -123,11 +124,11 @@ TEST_F(TapeFiles, AFileTooLargeForMemoryIsUnreadableNeverAnAbort)
             const auto read = ReadLogFile(log);
             if (read.ok || read.error != "файл не помещается в память" || !read.lines.empty())
                 return 11;
-            calc::TapeFile keeper(log);
-            const calc::TapeFile::Loaded loaded = keeper.load("20261213-040000");
+            calc::LogKeeper keeper(log);
+            const calc::LogKeeper::Loaded loaded = keeper.load("20261213-040000");
             if (!loaded.unreadable || !loaded.lines.empty())
                 return 12;
-            const calc::TapeFile::Write written = keeper.write({"   5", "="});
+            const calc::LogKeeper::Write written = keeper.write({"   5", "="});
             if (!written.ok() || written.target != loaded.unreadable->recoveryPath)
                 return 13;
             if (ReadLogFile(written.target).lines != calc::TapeLines{"   5", "="})

@@ -2,12 +2,12 @@
 // user are never followed, each run keeps a recovery file of its own, a folder where the tape
 // cannot be written is told at the first load, and temporaries of killed writes are removed.
 
-#include "file_bytes.h"
-#include "logfile.h"
-#include "logfile_testing.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
-#include "tape_file.h"
+#include "tape/logfile/disk.h"
+#include "tape/logfile/keeper.h"
+#include "tape/logfile/read_write.h"
+#include "tape/logfile/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using calc::TapeFile;
+using calc::LogKeeper;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -57,10 +57,10 @@ TEST_F(HostileFolder, TwoRunsInOneSecondKeepARecoveryFileEach)
     // each writes its lines; then someone else adds a line to the first run's file, and that
     // run writes again. Expected: two files, each with its run's lines; the added line kept.
     fs::create_directory(path("Log.txt"));
-    TapeFile a(path("Log.txt"));
-    TapeFile b(path("Log.txt"));
-    const TapeFile::Loaded loadedA = a.load(Stamp);
-    const TapeFile::Loaded loadedB = b.load(Stamp);
+    LogKeeper a(path("Log.txt"));
+    LogKeeper b(path("Log.txt"));
+    const LogKeeper::Loaded loadedA = a.load(Stamp);
+    const LogKeeper::Loaded loadedB = b.load(Stamp);
     ASSERT_TRUE(loadedA.unreadable && loadedB.unreadable);
     const std::string fileA = loadedA.unreadable->recoveryPath;
     const std::string fileB = loadedB.unreadable->recoveryPath;
@@ -128,13 +128,13 @@ TEST_F(HostileFolder, LinksOfAnotherUserAreNeverFollowed)
         }
 
         const auto failure = RunUnprivileged(folder.string(), [&]() -> std::string {
-            TapeFile keeper(log);
-            const TapeFile::Loaded loaded = keeper.load(Stamp);
+            LogKeeper keeper(log);
+            const LogKeeper::Loaded loaded = keeper.load(Stamp);
             if (c.plant == SwappedInAfterLoad && ::rename(planted.c_str(), log.c_str()) != 0)
                 return "the other user's link could not replace Log.txt";
             Lines tape = loaded.lines.texts();
             tape.insert(tape.end(), {"   5", "="});
-            const TapeFile::Write written = keeper.write(tape);
+            const LogKeeper::Write written = keeper.write(tape);
             const std::string now = get(victim);
             switch (c.plant) {
             case LogLinkOfOwn:
@@ -178,13 +178,13 @@ TEST_F(HostileFolder, AFolderWhereTheTapeCannotBeWrittenIsToldAtTheFirstLoad)
     // load again. Expected: the first load names the folder; the failed writes are not told
     // again; nothing is told at the second load.
     const std::string folder = path("missing");
-    TapeFile keeper(folder + "/Log.txt");
-    TapeFile::Loaded loaded = keeper.load(Stamp);
+    LogKeeper keeper(folder + "/Log.txt");
+    LogKeeper::Loaded loaded = keeper.load(Stamp);
     ASSERT_TRUE(loaded.unwritable);
     EXPECT_EQ(loaded.unwritable->folder, folder);
     EXPECT_FALSE(loaded.unwritable->error.empty());
-    EXPECT_EQ(keeper.write({"   5"}).outcome, TapeFile::Outcome::FailedAlreadyTold);
-    EXPECT_EQ(keeper.unload({"   5"}).outcome, TapeFile::Outcome::FailedAlreadyTold);
+    EXPECT_EQ(keeper.write({"   5"}).outcome, LogKeeper::Outcome::FailedAlreadyTold);
+    EXPECT_EQ(keeper.unload({"   5"}).outcome, LogKeeper::Outcome::FailedAlreadyTold);
     loaded = keeper.load(Stamp);
     EXPECT_FALSE(loaded.unwritable);
     EXPECT_EQ(loaded.lines, (Lines{"   5"}));
@@ -195,8 +195,8 @@ TEST_F(HostileFolder, AFolderWhereTheTapeCannotBeWrittenIsToldAtTheFirstLoad)
     put(readOnly + "/Log.txt", "stored\r\n");
     const auto failure = RunUnprivileged(dir.string(), [&]() -> std::string {
         ::chmod(readOnly.c_str(), 0555);
-        TapeFile other(readOnly + "/Log.txt");
-        const TapeFile::Loaded read = other.load(Stamp);
+        LogKeeper other(readOnly + "/Log.txt");
+        const LogKeeper::Loaded read = other.load(Stamp);
         if (!read.unwritable || read.unwritable->folder != readOnly)
             return "a read-only folder was not told at load";
         if (read.lines != Lines{"stored"})
@@ -238,7 +238,7 @@ TEST_F(HostileFolder, TemporariesOfKilledWritesAreRemovedAtLoad)
             put(path(e.name), std::string(1000, 'x'));
         Age(path(e.name), e.ageSeconds);
     }
-    TapeFile keeper(path("Log.txt"));
+    LogKeeper keeper(path("Log.txt"));
     EXPECT_EQ(keeper.load(Stamp).lines, (Lines{"stored"}));
     for (const Entry& e : entries)
         EXPECT_EQ(fs::is_symlink(path(e.name)) || fs::exists(path(e.name)), !e.removed) << e.name;

@@ -2,13 +2,14 @@
 // instance's writes meanwhile), a start after its death adds to "Log.txt" exactly what its own
 // close would have written, once, and leaves live runs' and other users' journals alone.
 
-#include "logfile.h"
-#include "logfile_testing.h"
-#include "run_journal.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
-#include "tape.h"
-#include "tape_file.h"
+#include "tape/logfile/format.h"
+#include "tape/logfile/journal.h"
+#include "tape/logfile/keeper.h"
+#include "tape/logfile/read_write.h"
+#include "tape/logfile/testing.h"
+#include "tape/model/tape.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using calc::TapeFile;
+using calc::LogKeeper;
 using calc::TapeLines;
 using Lines = std::vector<std::string>;
 
@@ -33,7 +34,7 @@ const std::string EndLine = calc::EndOfWorkLine("13.12.2026", "9:30:00");
 
 std::vector<std::string> EndLines(std::time_t)
 {
-    return {EndLine, calc::Tape::Separator};
+    return {EndLine, calc::SeparatorLine};
 }
 
 Lines Texts(const std::string& bytes)
@@ -46,12 +47,12 @@ struct TapeRun {
     explicit TapeRun(const std::string& log) : file(log)
     {
         file.keepJournal(EndLines);
-        TapeFile::Loaded loaded = file.load(Stamp);
+        LogKeeper::Loaded loaded = file.load(Stamp);
         tape = loaded.lines;
         recovered = loaded.recovered;
         // As the window's load: the header, then the whole tape to the journal.
         tape.push_back("start " + std::to_string(++runs));
-        tape.push_back(calc::Tape::Separator);
+        tape.push_back(calc::SeparatorLine);
         file.tapeChanged(tape);
     }
     void add(const std::string& line)
@@ -62,7 +63,7 @@ struct TapeRun {
     void clear()
     {
         cleared.push_back(tape);
-        tape = TapeLines{"cleared", calc::Tape::Separator};
+        tape = TapeLines{"cleared", calc::SeparatorLine};
         file.cleared();
         file.tapeChanged(tape);
     }
@@ -88,7 +89,7 @@ struct TapeRun {
         return all;
     }
 
-    TapeFile file;
+    LogKeeper file;
     TapeLines tape;
     std::vector<TapeLines> cleared;
     std::vector<calc::RecoveredRun> recovered;
@@ -121,7 +122,7 @@ TEST_F(Journal, ADeadRunsPartReachesTheFileAsItsCloseWouldHaveWrittenIt)
         std::function<void(TapeRun&, const std::string& log)> story;
     };
     const auto other = [](const std::string& log, const std::string& line) {
-        TapeFile second(log);
+        LogKeeper second(log);
         TapeLines tape = second.load(Stamp).lines;
         tape.push_back(line);
         ASSERT_TRUE(second.write(tape).ok());
@@ -224,8 +225,8 @@ TEST_F(Journal, TheNextLoadTakesDeadRunsUpOnceAndLeavesLiveOnesAlone)
     TapeRun third(log());
     ASSERT_EQ(third.recovered.size(), 1u);
     const Lines read = third.tape.texts();
-    Lines expected = {"start", calc::Tape::Separator, "dead 1", "dead 2",
-                      EndLine, calc::Tape::Separator, "start",  calc::Tape::Separator};
+    Lines expected = {"start", calc::SeparatorLine, "dead 1", "dead 2",
+                      EndLine, calc::SeparatorLine, "start",  calc::SeparatorLine};
     ASSERT_EQ(read.size(), expected.size());
     expected[0] = read[0];
     expected[6] = read[6];
@@ -282,8 +283,8 @@ TEST_F(Journal, AJournalCutShortGivesEveryWholeLineBeforeTheCut)
         }
         put(path(journal), get(path(journal)) + tail);
         calc::RecoverDeadJournals(log(), EndLines);
-        const Lines expected = {"start", calc::Tape::Separator, "whole 1", "whole 2",
-                                EndLine, calc::Tape::Separator};
+        const Lines expected = {"start", calc::SeparatorLine, "whole 1", "whole 2",
+                                EndLine, calc::SeparatorLine};
         Lines stored = Texts(get(log()));
         stored[0] = "start";
         EXPECT_EQ(stored, expected);
@@ -392,8 +393,8 @@ TEST_F(Journal, AFileOfAnotherUserInASharedFolderIsToldAtLoadAndLeftAlone)
     put(stored, "theirs\r\n");
     ASSERT_EQ(::chmod(stored.c_str(), 0644), 0);
     const auto failure = RunUnprivileged(dir.string(), [&]() -> std::string {
-        TapeFile file(stored);
-        TapeFile::Loaded loaded = file.load(Stamp);
+        LogKeeper file(stored);
+        LogKeeper::Loaded loaded = file.load(Stamp);
         if (!loaded.unreadable || !loaded.unreadable->readOnly)
             return "not told";
         TapeLines tape = loaded.lines;
@@ -403,7 +404,7 @@ TEST_F(Journal, AFileOfAnotherUserInASharedFolderIsToldAtLoadAndLeftAlone)
         const Lines own = Texts(get(loaded.unreadable->recoveryPath));
         if (own != Lines{"mine"})
             return "the run's file holds " + std::to_string(own.size()) + " lines";
-        if (file.write(tape).outcome != TapeFile::Outcome::Written)
+        if (file.write(tape).outcome != LogKeeper::Outcome::Written)
             return "a second write failed";
         return {};
     });

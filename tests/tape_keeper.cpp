@@ -2,10 +2,10 @@
 // tape never written over, a failed write told once, and lines that did not reach the file
 // kept across an unload of the tape window.
 
-#include "logfile.h"
-#include "logfile_testing.h"
 #include "support/temp_folder.h"
-#include "tape_file.h"
+#include "tape/logfile/keeper.h"
+#include "tape/logfile/read_write.h"
+#include "tape/logfile/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using calc::TapeFile;
+using calc::LogKeeper;
 using Lines = std::vector<std::string>;
-using Outcome = TapeFile::Outcome;
+using Outcome = LogKeeper::Outcome;
 
 namespace {
 
@@ -111,8 +111,8 @@ TEST_F(TapeKeeper, ARunThroughLoadWriteUnloadAndLoadAgain)
             break;
         }
 
-        TapeFile keeper(log);
-        TapeFile::Loaded loaded = keeper.load(Stamp);
+        LogKeeper keeper(log);
+        LogKeeper::Loaded loaded = keeper.load(Stamp);
         EXPECT_EQ(loaded.lines, c.loaded);
         ASSERT_EQ(loaded.unreadable.has_value(), c.unreadable != nullptr);
         if (c.unreadable) {
@@ -129,7 +129,7 @@ TEST_F(TapeKeeper, ARunThroughLoadWriteUnloadAndLoadAgain)
         tape.push_back("   7");
         EXPECT_EQ(keeper.write(tape).outcome, c.second);
         tape.push_back("   9");
-        const TapeFile::Write unloaded = keeper.unload(tape);
+        const LogKeeper::Write unloaded = keeper.unload(tape);
         EXPECT_EQ(unloaded.outcome, c.unload);
         EXPECT_EQ(unloaded.target, c.unreadable ? recovery : log);
         if (c.diskFull) {
@@ -163,8 +163,8 @@ TEST_F(TapeKeeper, TwoCalculatorsOnOneFileKeepBothTapes)
     // Expected: every run's lines; the clear removes only what its run read, not A's newer line.
     const std::string log = path("Log.txt");
     put(log, "stored\r\n");
-    TapeFile a(log);
-    TapeFile b(log);
+    LogKeeper a(log);
+    LogKeeper b(log);
     Lines tapeA = a.load(Stamp).lines.texts();
     Lines tapeB = b.load(Stamp).lines.texts();
     tapeA.push_back("a1");
@@ -173,7 +173,7 @@ TEST_F(TapeKeeper, TwoCalculatorsOnOneFileKeepBothTapes)
     ASSERT_TRUE(b.write(tapeB).ok());
     EXPECT_EQ(calc::ParseLog(get(log)), (Lines{"stored", "a1", "b1"}));
 
-    TapeFile c(log);
+    LogKeeper c(log);
     EXPECT_EQ(c.load(Stamp).lines, (Lines{"stored", "a1", "b1"}));
     tapeA.push_back("a2");
     ASSERT_TRUE(a.write(tapeA).ok());
@@ -189,8 +189,8 @@ TEST_F(TapeKeeper, UndoneClearBeforeAnyWriteTakesTheFileAsItWas)
     // nothing of the clearings.
     const std::string log = path("Log.txt");
     put(log, "old1\r\nold2\r\n");
-    TapeFile a(log);
-    TapeFile b(log);
+    LogKeeper a(log);
+    LogKeeper b(log);
     Lines tapeA = a.load(Stamp).lines.texts();
     Lines tapeB = b.load(Stamp).lines.texts();
     a.cleared();
@@ -213,8 +213,8 @@ TEST_F(TapeKeeper, UndoneClearAfterTheTapeWasStoredKeepsEveryLine)
     // is gone.
     const std::string log = path("Log.txt");
     put(log, "old\r\n");
-    TapeFile a(log);
-    TapeFile b(log);
+    LogKeeper a(log);
+    LogKeeper b(log);
     a.load(Stamp);
     Lines tapeB = b.load(Stamp).lines.texts();
     a.cleared();

@@ -1,9 +1,10 @@
 // Tape lines made of a block read from a file and lines added in a run: what each line reads
 // as, what is shown of it, and what is written, from any line on.
 
-#include "tape_lines.h"
-#include "logfile.h"
-#include "logfile_testing.h"
+#include "tape/logfile/read_write.h"
+#include "tape/logfile/testing.h"
+#include "tape/model/cp1251.h"
+#include "tape/model/lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tape.h"
+#include "tape/model/tape.h"
 
 #include <gtest/gtest.h>
 
@@ -97,12 +97,4 @@ TEST(TapeModel, CurrentLineFollowsOnlyIndexesThatNameALine)
     tape.setCurrentIndex(1);
     tape.append("=");
     EXPECT_EQ(tape.currentLine(), "+");
-}
-
-TEST(TapeModel, HeaderLines)
-{
-    EXPECT_EQ(calc::StartOfWorkLine("07.12.2026", "9:05:03"), "07.12.2026 9:05:03  Начало работы");
-    EXPECT_EQ(calc::EndOfWorkLine("07.12.2026", "23:59:59"),
-              "07.12.2026 23:59:59  Завершение работы");
-    EXPECT_EQ(std::string(Tape::Separator), std::string(47, '='));
 }

@@ -6,7 +6,7 @@
 #include "fake_platform.h"
 #include "frmcalc.h"
 #include "main_window_fixture.h"
-#include "tape_file.h"
+#include "tape/logfile/keeper.h"
 #include "tape_view.h"
 #include "window_helpers.h"
 
@@ -103,7 +103,7 @@ TEST_F(TapeBlockTest, AnotherCalculatorsLinesStayWhenTheTapeIsWrittenAtTheEnd)
     // endings now). Action: this run adds a line and ends. Expected: the file is the other's,
     // then this run's own lines; none of the lines read stands twice.
     {
-        calc::TapeFile other(logPath.toStdString());
+        calc::LogKeeper other(logPath.toStdString());
         calc::TapeLines lines = other.load("20261213-000000").lines;
         lines.push_back("   1");
         ASSERT_TRUE(other.write(lines).ok());

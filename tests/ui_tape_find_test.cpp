@@ -3,12 +3,12 @@
 // at the ends, a miss shows in the line itself; Ctrl+C copies the selected line; Ctrl+P and
 // the menu's "Печать..." print the tape, here to a PDF file read back with pdftotext.
 
-#include "cp1251.h"
 #include "display_label.h"
 #include "fake_platform.h"
 #include "frmcalc.h"
 #include "main_window_fixture.h"
 #include "spisok.h"
+#include "tape/model/cp1251.h"
 #include "tape_find_line.h"
 #include "tape_search.h"
 #include "tape_view.h"

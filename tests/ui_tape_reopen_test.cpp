@@ -5,8 +5,8 @@
 
 #include "fake_platform.h"
 #include "frmcalc.h"
-#include "logfile.h"
-#include "logfile_testing.h"
+#include "tape/logfile/read_write.h"
+#include "tape/logfile/testing.h"
 #include "spisok.h"
 #include "window_helpers.h"
 

@@ -4,8 +4,8 @@
 
 #include "fake_platform.h"
 #include "frmcalc.h"
-#include "logfile.h"
-#include "logfile_testing.h"
+#include "tape/logfile/read_write.h"
+#include "tape/logfile/testing.h"
 #include "main_window_fixture.h"
 #include "spisok.h"
 #include "tape_view.h"

@@ -4,7 +4,7 @@
 // which the program replaces a file ("Log.txt", a saved tape) goes through the given call, by
 // default one that fails as on a full disk. The real call comes back at end() or when it goes.
 
-#include "logfile_testing.h"
+#include "tape/logfile/testing.h"
 
 class FailedWrites {
 public:

@@ -14,7 +14,8 @@
 #include "pick_dialog.h"
 #include "pictures.h"
 #include "spisok.h"
-#include "tape.h"
+#include "tape/logfile/format.h"
+#include "tape/model/tape.h"
 #include "twips.h"
 
 #include <QAccessible>
@@ -135,7 +136,7 @@ void frmCalc::Form_Unload()
     unloading = true;
     const auto [date, time] = headerDateTime();
     Tape->appendLine(calc::EndOfWorkLine(date, time));
-    Tape->appendLine(std::string(calc::Tape::Separator));
+    Tape->appendLine(std::string(calc::SeparatorLine));
     Tape->writeAtEnd();
     Tape->endRun();
     Timer1->stop();
@@ -148,7 +149,7 @@ void frmCalc::writeTapeAtLostDisplay()
         return;
     unloading = true;
     const auto [date, time] = headerDateTime();
-    Tape->writeAtLostDisplay({calc::EndOfWorkLine(date, time), std::string(calc::Tape::Separator)});
+    Tape->writeAtLostDisplay({calc::EndOfWorkLine(date, time), std::string(calc::SeparatorLine)});
 }
 
 } // namespace ui

@@ -1,6 +1,6 @@
 #include "header_date_time.h"
 
-#include "log_header_text.h"
+#include "tape/logfile/header_text.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,6 +1,7 @@
 // The tape window built: its controls, its popup menu, its size and the width it holds.
 
 #include "spisok.h"
+#include "tape/logfile/format.h"
 
 #include "accessible.h"
 #include "menu_keys.h"
@@ -57,7 +58,7 @@ std::vector<std::string> deadRunEndLines(std::time_t lastEntry)
 {
     const auto [date, time] =
         headerDateTime(QLocale::system(), QDateTime::fromSecsSinceEpoch(lastEntry));
-    return {calc::EndOfWorkLine(date, time), calc::Tape::Separator};
+    return {calc::EndOfWorkLine(date, time), calc::SeparatorLine};
 }
 
 } // namespace

@@ -18,9 +18,9 @@
 // spisok_keys.cpp routes the keys.
 
 #include "header_date_time.h"
-#include "tape.h"
+#include "tape/model/tape.h"
 #include "tape_drag.h"
-#include "tape_file.h"
+#include "tape/logfile/keeper.h"
 
 #include "tape_view.h"
 #include <QPoint>
@@ -79,7 +79,7 @@ public:
     void writeAtLostDisplay(const std::vector<std::string>& endLines);
 
     // The keeper of "Log.txt" and of the run's journal (tests and benchmarks look at it).
-    calc::TapeFile& keeper() { return logFile; }
+    calc::LogKeeper& keeper() { return logFile; }
     const QString& logPath() const { return LogPath; }
     // Set by the main window's shut-down: the window's own unload step must not run then.
     void endRun() { ending = true; }
@@ -164,7 +164,7 @@ private:
     void tell(const QString& text);
     QWidget* messageOwner();
     // A failed write is told once in a run; the file keeper says when.
-    void tellWrite(const calc::TapeFile::Write& written);
+    void tellWrite(const calc::LogKeeper::Write& written);
     // Reads "Log.txt" through the keeper, `appended` after its lines and then, when asked, the
     // start-of-work header; tells what went wrong after the lines are in, so that a stop
     // request while a message is open writes them.
@@ -191,7 +191,7 @@ private:
     std::size_t closedAt = 0; // the tape's size at the user's close
     int List1Height = 0;      // the list's room, the find line's included while it is open
     std::optional<QPoint> placeWhileHidden; // the frame's place when setTapeVisible hid it
-    calc::TapeFile logFile;                 // decides what happens to "Log.txt"
+    calc::LogKeeper logFile;                 // decides what happens to "Log.txt"
     // Every clearing of this run, latest last: the lines it removed and the start-of-work line
     // it wrote. They outlive a close of the window, so an undo is possible until the run ends.
     struct Clearing {

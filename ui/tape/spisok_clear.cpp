@@ -1,6 +1,7 @@
 // Clearing the tape, and bringing the cleared lines back.
 
 #include "spisok.h"
+#include "tape/logfile/format.h"
 
 #include "platform.h"
 
@@ -15,7 +16,7 @@ void spisok::Clear_Click()
     lines.clear();
     logFile.cleared();
     lines.append(clearings.back().startLine);
-    lines.append(calc::Tape::Separator);
+    lines.append(calc::SeparatorLine);
     logFile.tapeChanged(lines.all());
     Restore->setVisible(true);
 }
@@ -31,7 +32,7 @@ void spisok::Restore_Click()
     // The clearing's header goes and its lines take its place; a header no longer found (the
     // file was changed elsewhere) leaves every line, the returned ones first.
     const calc::TapeLines& now = lines.all();
-    std::size_t at = now.findPair(undone.startLine, calc::Tape::Separator);
+    std::size_t at = now.findPair(undone.startLine, calc::SeparatorLine);
     std::size_t headerLines = 2;
     if (at == now.size()) {
         at = 0;

@@ -3,7 +3,7 @@
 #include "spisok.h"
 
 #include "accessible_tape_list.h"
-#include "tape_find.h"
+#include "tape/model/find.h"
 #include "tape_find_line.h"
 #include "tape_list_model.h"
 #include "tape_search.h"

@@ -4,7 +4,7 @@
 
 #include "spisok.h"
 
-#include "cp1251.h"
+#include "tape/model/cp1251.h"
 #include "menu_keys.h"
 #include "platform.h"
 #include "tape_find_line.h"

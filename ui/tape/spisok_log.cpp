@@ -3,6 +3,7 @@
 // program's end; what the file keeper decides is told here as messages.
 
 #include "spisok.h"
+#include "tape/logfile/format.h"
 
 #include "platform.h"
 #include "spisok_texts.h"
@@ -21,7 +22,7 @@ using namespace spisok_texts;
 
 void spisok::readAhead(const QString& logPath)
 {
-    calc::TapeFile::ReadAhead(QFile::encodeName(logPath).toStdString());
+    calc::LogKeeper::ReadAhead(QFile::encodeName(logPath).toStdString());
 }
 
 void spisok::Form_Load()
@@ -36,7 +37,7 @@ void spisok::Form_Load()
 void spisok::readLog(const calc::TapeLines& appended, bool header)
 {
     loaded = true;
-    calc::TapeFile::Loaded read =
+    calc::LogKeeper::Loaded read =
         logFile.load(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString());
     // The lines and the header are in before any message: a stop request while it is open
     // runs the shut-down, which writes them.
@@ -46,7 +47,7 @@ void spisok::readLog(const calc::TapeLines& appended, bool header)
     if (header) {
         const auto [date, time] = headerDateTime();
         lines.append(calc::StartOfWorkLine(date, time));
-        lines.append(calc::Tape::Separator);
+        lines.append(calc::SeparatorLine);
     }
     ScrollToNewest();
     Timer1->start();
@@ -135,9 +136,9 @@ void spisok::tell(const QString& text)
                                    platform::Icon::Exclamation);
 }
 
-void spisok::tellWrite(const calc::TapeFile::Write& written)
+void spisok::tellWrite(const calc::LogKeeper::Write& written)
 {
-    if (written.outcome != calc::TapeFile::Outcome::FailedTellNow)
+    if (written.outcome != calc::LogKeeper::Outcome::FailedTellNow)
         return;
     tell(
         QString::fromUtf8(WriteFailed)
@@ -146,7 +147,7 @@ void spisok::tellWrite(const calc::TapeFile::Write& written)
 
 bool spisok::writeLog()
 {
-    const calc::TapeFile::Write written = logFile.write(lines.all());
+    const calc::LogKeeper::Write written = logFile.write(lines.all());
     tellWrite(written);
     return written.ok();
 }
@@ -165,7 +166,7 @@ void spisok::writeAtLostDisplay(const std::vector<std::string>& endLines)
 bool spisok::writeAtEnd()
 {
     for (;;) {
-        const calc::TapeFile::Write written = logFile.write(lines.all());
+        const calc::LogKeeper::Write written = logFile.write(lines.all());
         if (written.ok()) {
             logFile.endRun(true);
             return true;
@@ -173,7 +174,7 @@ bool spisok::writeAtEnd()
         const std::string journal = logFile.journalPath();
         // A folder told at start as one the tape cannot be written to, with no journal there
         // either: the user knows, and nothing is kept to try again with.
-        if (journal.empty() && written.outcome == calc::TapeFile::Outcome::FailedAlreadyTold) {
+        if (journal.empty() && written.outcome == calc::LogKeeper::Outcome::FailedAlreadyTold) {
             logFile.endRun(false);
             return false;
         }

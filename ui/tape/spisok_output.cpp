@@ -2,7 +2,7 @@
 
 #include "spisok.h"
 
-#include "logfile.h"
+#include "tape/logfile/read_write.h"
 #include "platform.h"
 #include "spisok_texts.h"
 #include "tape_print.h"

@@ -3,7 +3,7 @@
 // Shows the tape's lines in a list view: one model row per line, no widget per line, so a
 // tape of a million lines costs one row count.
 
-#include "tape.h"
+#include "tape/model/tape.h"
 
 #include <QAbstractListModel>
 

@@ -10,7 +10,7 @@
 // is written under a temporary name beside it and takes its name only when it is whole, so a
 // cancelled or failed print (or the program ending meanwhile) leaves no part of one behind.
 
-#include "tape.h"
+#include "tape/model/tape.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "tape_search.h"
 
-#include "tape_find.h"
+#include "tape/model/find.h"
 
 namespace ui {
 

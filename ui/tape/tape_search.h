@@ -7,7 +7,7 @@
 // that answers within a short wait is answered at once too; otherwise the answer follows on the
 // window's thread as soon as it is there.
 
-#include "tape_lines.h"
+#include "tape/model/lines.h"
 
 #include <QObject>
 

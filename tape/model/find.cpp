@@ -1,7 +1,7 @@
-#include "tape_find.h"
+#include "tape/model/find.h"
 
-#include "cp1251.h"
-#include "file_bytes.h"
+#include "tape/model/byte_sink.h"
+#include "tape/model/cp1251.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // Е/е), over lines read from a file (as its Windows-1251 bytes, CR LF or lone LF endings) and
 // lines added in the run (UTF-8, also characters the code page lacks), wrapping at the ends.
 
-#include "tape_find.h"
-#include "cp1251.h"
+#include "tape/model/cp1251.h"
+#include "tape/model/find.h"
 
 #include <gtest/gtest.h>
 

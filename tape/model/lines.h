@@ -5,8 +5,8 @@
 // it copies the added lines only; the blocks are shared. The file's form of the lines comes
 // straight from the block's bytes.
 
-#include "file_bytes.h"
-#include "line_block.h"
+#include "tape/model/byte_sink.h"
+#include "tape/model/line_block.h"
 
 #include <cstddef>
 #include <initializer_list>

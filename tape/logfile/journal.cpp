@@ -1,16 +1,15 @@
-#include "run_journal.h"
+#include "tape/logfile/journal.h"
 
-#include "logfile.h"
-#include "tape.h"
+#include "tape/logfile/disk.h"
+#include "tape/logfile/file_hash.h"
+#include "tape/model/cp1251.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
-#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,17 +22,6 @@ constexpr std::string_view Suffix = ".journal";
 constexpr std::string_view LineTag = "+ ";
 constexpr std::string_view TimeTag = "@ ";
 constexpr std::string_view BaseTag = "= ";
-
-std::string NameOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Join(const std::string& folder, const std::string& name)
-{
-    return folder == "/" ? "/" + name : folder + "/" + name;
-}
 
 int WriteAll(int fd, std::string_view data)
 {
@@ -74,30 +62,6 @@ private:
     bool atLineStart = true;
 };
 
-// A name a journal may give as its file: "Log.txt" or a recovery file "Log-<stamp>.txt".
-bool IsTargetName(std::string_view name, std::string_view logName)
-{
-    if (name == logName)
-        return true;
-    if (!name.starts_with("Log-") || !name.ends_with(".txt") || name.size() <= 8)
-        return false;
-    return std::all_of(name.begin() + 4, name.end() - 4,
-                       [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
-}
-
-// "<log name>.<digits and dashes>.journal"
-bool IsJournalOf(std::string_view name, std::string_view logName)
-{
-    if (name.size() <= logName.size() + 1 + Suffix.size() || !name.starts_with(logName) ||
-        name[logName.size()] != '.' || !name.ends_with(Suffix))
-        return false;
-    const std::string_view middle =
-        name.substr(logName.size() + 1, name.size() - logName.size() - 1 - Suffix.size());
-    return !middle.empty() && std::all_of(middle.begin(), middle.end(), [](char c) {
-        return (c >= '0' && c <= '9') || c == '-';
-    });
-}
-
 template <typename T> bool ReadNumber(std::string_view& text, T& value, int base = 10)
 {
     while (text.starts_with(' '))
@@ -121,13 +85,6 @@ bool ParseBase(std::string_view text, JournalBase& base)
     base.endsLine = endsLine != 0;
     base.target = std::string(text.substr(1));
     return true;
-}
-
-bool EndsWithEndLines(const TapeLines& lines)
-{
-    const std::size_t n = lines.size();
-    return n >= 2 && lines.at(n - 1) == Tape::Separator &&
-           std::string_view(lines.at(n - 2)).ends_with("  Завершение работы");
 }
 
 } // namespace
@@ -165,14 +122,26 @@ JournalContents ParseJournal(std::string_view bytes)
     return contents;
 }
 
+bool IsJournalOf(std::string_view name, std::string_view logName)
+{
+    if (name.size() <= logName.size() + 1 + Suffix.size() || !name.starts_with(logName) ||
+        name[logName.size()] != '.' || !name.ends_with(Suffix))
+        return false;
+    const std::string_view middle =
+        name.substr(logName.size() + 1, name.size() - logName.size() - 1 - Suffix.size());
+    return !middle.empty() && std::all_of(middle.begin(), middle.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
 std::unique_ptr<RunJournal> RunJournal::Create(const std::string& logPath)
 {
     const std::string folder = FolderOf(logPath);
     const std::string stem = NameOf(logPath) + "." + std::to_string(::getpid());
     for (int n = 1; n < 100; ++n) {
         const std::string name =
-            Join(folder, n == 1 ? stem + std::string(Suffix)
-                                : stem + "-" + std::to_string(n) + std::string(Suffix));
+            PathIn(folder, n == 1 ? stem + std::string(Suffix)
+                                  : stem + "-" + std::to_string(n) + std::string(Suffix));
         const int fd = ::open(
             name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
@@ -284,11 +253,7 @@ void RunJournal::encode(const Entry& entry, std::string& out)
 void RunJournal::run()
 {
     // The journal's name itself must outlive a power cut, not only what is written in it.
-    const int folder = ::open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
-    }
+    SyncFolder(FolderOf(name));
     using Clock = std::chrono::steady_clock;
     auto lastFlush = Clock::now() - FlushInterval;
     unsigned long long written = 0; // entries written, not yet flushed
@@ -377,156 +342,7 @@ void RunJournal::remove()
 {
     sync();
     ::unlink(name.c_str());
-    const int dir = ::open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
-}
-
-namespace {
-
-// Reads the rest of an open file.
-bool ReadAll(int fd, std::string& out)
-{
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return true;
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd(fd) {}
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd; }
-
-private:
-    int fd;
-};
-
-std::shared_ptr<const LineBlock> LinesOrNull(std::string bytes)
-{
-    try {
-        return std::make_shared<const LineBlock>(std::move(bytes));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-// Takes up one journal, when its run is dead and it is this user's; none when it is not to be
-// touched.
-std::optional<RecoveredRun> Recover(const std::string& folder, const std::string& file,
-                                    const std::string& logName, const EndLines& endLines)
-{
-    const std::string path = Join(folder, file);
-    Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0)
-        return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-        return std::nullopt; // another user's journal is no business of this run
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        return std::nullopt; // its run is alive, or another start is taking it up
-    // Taken up and removed by another start between the look and the lock: done already.
-    struct stat now {};
-    if (::lstat(path.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)
-        return std::nullopt;
-
-    FolderLock lock(Join(folder, logName));
-    std::string bytes;
-    if (!ReadAll(fd.get(), bytes))
-        return std::nullopt;
-    JournalContents journal = ParseJournal(bytes);
-    RecoveredRun run;
-    run.journal = path;
-    const std::string targetName =
-        IsTargetName(journal.base.target, logName) ? journal.base.target : logName;
-    run.target = Join(folder, targetName);
-
-    FileBytes target = ReadFileBytes(run.target);
-    if (target.err != 0 && target.err != ENOENT) {
-        run.written = Failure(target.err);
-        return run;
-    }
-    std::shared_ptr<const LineBlock> lines;
-    if (target.err == 0) {
-        lines = LinesOrNull(std::move(target.data));
-        if (!lines) {
-            run.written = Failure(ENOMEM);
-            return run;
-        }
-    }
-
-    LogBase base;
-    base.present = true;
-    base.size = journal.base.size;
-    base.hash = journal.base.hash;
-    base.lineCount = journal.base.lineCount;
-    base.endsLine = journal.base.endsLine;
-    base.cleared = journal.base.cleared;
-    base.tapeFrom = 0;
-    base.tapeIsFile = false;
-    // A run that died before its first entry reached the journal had no part to add.
-    TapeLines part = journal.pending;
-    if (journal.restated && !EndsWithEndLines(part)) {
-        for (std::string& line : endLines(journal.lastEntry ? journal.lastEntry : st.st_mtime))
-            part.push_back(std::move(line));
-    }
-    run.lines = part.size();
-    if (!journal.restated) {
-        ::unlink(path.c_str());
-        return run;
-    }
-    const Merged merged = MergeLines(base, lines, part);
-    run.written = ReplaceFile(run.target, [&](ByteSink& out) { merged.lines.writeTo(out); });
-    if (run.written.ok) {
-        ::unlink(path.c_str());
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            (void)::fsync(dir);
-            ::close(dir);
-        }
-    }
-    return run;
-}
-
-} // namespace
-
-std::vector<RecoveredRun> RecoverDeadJournals(const std::string& logPath, const EndLines& endLines)
-{
-    std::vector<RecoveredRun> recovered;
-    const std::string folder = FolderOf(logPath);
-    const std::string logName = NameOf(logPath);
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            if (IsJournalOf(entry->d_name, logName))
-                names.emplace_back(entry->d_name);
-        }
-        ::closedir(dir);
-    }
-    // Oldest run first, by name: their parts then follow one another as the runs did, roughly.
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        if (auto run = Recover(folder, name, logName, endLines))
-            recovered.push_back(std::move(*run));
-    }
-    return recovered;
+    SyncFolder(FolderOf(name));
 }
 
 } // namespace calc

@@ -1,8 +1,12 @@
 #pragma once
 
-// Whole-file input and output under the tape's files: one reader and one writer, so that
-// "Log.txt", a merged write and a saved tape all meet the same checks and the same care.
+// The tape's files on disk, as bytes: one reader and one writer, so that "Log.txt", a merged
+// write, a recovered journal and a saved tape all meet the same checks and the same care; the
+// folder lock that makes a read-merge-write one step; and the clean-up of writes killed halfway.
 
+#include "tape/model/byte_sink.h"
+
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,15 +49,6 @@ struct FileBytes {
 // the read; so is a symbolic link of another user (ForeignLink).
 FileBytes ReadFileBytes(const std::string& path);
 
-// Where the bytes of a file go, piece by piece.
-class ByteSink {
-public:
-    virtual ~ByteSink() = default;
-    virtual void put(std::string_view bytes) = 0;
-    // Whether the sink wants no more bytes (a search that has its answer or was cancelled): the
-    // source may stop handing them over.
-    virtual bool enough() const { return false; }
-};
 using ByteSource = std::function<void(ByteSink&)>;
 
 // Replaces the file whole, so that a failure never damages the old file: writes a temporary
@@ -65,5 +60,35 @@ FileResult ReplaceFile(const std::string& path, std::string_view bytes);
 FileResult ReplaceFile(const std::string& path, const ByteSource& source);
 
 std::string FolderOf(const std::string& path);
+// The file's name in its folder.
+std::string NameOf(const std::string& path);
+// The path of the name in the folder (as FolderOf gives it).
+std::string PathIn(const std::string& folder, const std::string& name);
+
+// Makes a name created, renamed or removed in the folder outlive a power cut. The change itself
+// is done already, so a failure here is not reported.
+void SyncFolder(const std::string& folder);
+
+// Creates the file empty when it does not exist (first start).
+FileResult CreateEmptyIfMissing(const std::string& path);
+
+// An exclusive lock on the folder for one read-merge-write; the kernel drops it if the
+// process dies. A folder that cannot be locked in a few seconds is written without it.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& path);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd;
+};
+
+// A write killed halfway leaves its temporary file "<name>.XXXXXX" beside the file, as large as
+// the tape. Removes those of this user untouched for olderThan, under the folder lock, so none
+// that an instance is writing goes.
+void RemoveStaleTemporaries(const std::string& path,
+                            std::chrono::seconds olderThan = std::chrono::minutes(1));
 
 } // namespace calc

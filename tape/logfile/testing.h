@@ -3,7 +3,7 @@
 // Seams into the tape's file writing, and whole-text forms of the file format, for tests,
 // fuzzers and benchmarks only; the program never touches them.
 
-#include "logfile.h"
+#include "tape/logfile/read_write.h"
 
 #include <cerrno>
 #include <cstddef>

@@ -11,7 +11,7 @@
 //
 // A line break inside a line (a dropped text) counts as a blank, as the list shows it.
 
-#include "tape_lines.h"
+#include "tape/model/lines.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "tape.h"
+#include "tape/model/tape.h"
 
 #include <utility>
 
@@ -46,16 +46,6 @@ void Tape::setCurrentIndex(long long index)
 std::string Tape::currentLine() const
 {
     return current < 0 ? std::string() : lines.at(static_cast<std::size_t>(current));
-}
-
-std::string StartOfWorkLine(const std::string& date, const std::string& time)
-{
-    return date + " " + time + "  Начало работы";
-}
-
-std::string EndOfWorkLine(const std::string& date, const std::string& time)
-{
-    return date + " " + time + "  Завершение работы";
 }
 
 } // namespace calc

@@ -1,15 +1,18 @@
-#include "file_bytes.h"
+#include "tape/logfile/disk.h"
 
-#include "logfile_testing.h"
+#include "tape/logfile/testing.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <new>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace calc {
@@ -170,6 +173,17 @@ int OpenForReading(const std::string& path)
     return followed;
 }
 
+bool IsTemporaryOf(std::string_view name, std::string_view file)
+{
+    // ReplaceFile's temporaries: the file's name, a dot and six letters or digits.
+    if (name.size() != file.size() + 7 || !name.starts_with(file) || name[file.size()] != '.')
+        return false;
+    return std::all_of(
+        name.begin() + static_cast<std::ptrdiff_t>(file.size()) + 1, name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        });
+}
+
 } // namespace
 
 FileResult Failure(int err)
@@ -199,6 +213,17 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string PathIn(const std::string& folder, const std::string& name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
 FileBytes ReadFileBytes(const std::string& path)
@@ -298,12 +323,76 @@ FileResult ReplaceFile(const std::string& path, const ByteSource& source)
 
     // Make the rename itself durable. The new file is already in place, so a failure here is
     // not reported as a failed write.
-    const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    SyncFolder(FolderOf(target));
+    return {};
+}
+
+void SyncFolder(const std::string& folder)
+{
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         (void)::fsync(dir);
         ::close(dir);
     }
+}
+
+FileResult CreateEmptyIfMissing(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        if (::close(fd) != 0)
+            return Failure(errno);
+        return {};
+    }
+    if (errno != EEXIST)
+        return Failure(errno);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return Failure(EISDIR);
     return {};
+}
+
+FolderLock::FolderLock(const std::string& path)
+    : fd(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (fd < 0)
+        return;
+    for (int i = 0; i < 300; ++i) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    if (fd >= 0)
+        ::close(fd); // releases the lock
+}
+
+void RemoveStaleTemporaries(const std::string& path, std::chrono::seconds olderThan)
+{
+    FolderLock lock(path);
+    const std::string file = NameOf(path);
+    DIR* folder = ::opendir(FolderOf(path).c_str());
+    if (!folder)
+        return;
+    const auto now = std::chrono::system_clock::now();
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!IsTemporaryOf(entry->d_name, file))
+            continue;
+        struct stat st {};
+        // Never through a link, and only the user's own files.
+        if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        const auto touched = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
+        if (now - touched >= olderThan)
+            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
 }
 
 } // namespace calc

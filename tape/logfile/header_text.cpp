@@ -1,6 +1,6 @@
-#include "log_header_text.h"
+#include "tape/logfile/header_text.h"
 
-#include "cp1251.h"
+#include "tape/model/cp1251.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "tape_lines.h"
+#include "tape/model/lines.h"
 
-#include "cp1251.h"
+#include "tape/model/cp1251.h"
 
 #include <algorithm>
 

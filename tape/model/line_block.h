@@ -47,27 +47,4 @@ private:
     bool allCrLf = true;
 };
 
-// A hash of bytes that does not depend on how they are split into pieces, so a file written
-// piece by piece and the same file read whole hash alike. Only ever compared within one run.
-class LogHasher {
-public:
-    void add(std::string_view bytes);
-    std::uint64_t value() const;
-
-private:
-    void mix(std::uint64_t word);
-
-    std::uint64_t state = 0x243F6A8885A308D3u;
-    std::uint64_t pending = 0;
-    unsigned pendingBytes = 0;
-    std::uint64_t total = 0;
-};
-
-inline std::uint64_t LogHash(std::string_view bytes)
-{
-    LogHasher h;
-    h.add(bytes);
-    return h.value();
-}
-
 } // namespace calc

@@ -13,33 +13,20 @@
 // modification time, or else the same bytes), that is simply the tape. A file that another
 // instance grew keeps the other's lines, and ours follow; a file cleared or replaced elsewhere
 // is kept as it is now, and ours follow; a file deleted meanwhile gets our whole tape again.
-// The read-merge-write runs under a lock on the folder, so two instances closing at the same
-// moment take turns.
+//
+// Here only the rule, on lines in memory; reading, locking and writing the file around it is
+// WriteLogMerged's (read_write.h).
 
-#include "logfile.h"
+#include "tape/logfile/disk.h"
+#include "tape/model/line_block.h"
+#include "tape/model/lines.h"
 
-#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace calc {
-
-// An exclusive lock on the folder for one read-merge-write; the kernel drops it if the
-// process dies. A folder that cannot be locked in a few seconds is written without it.
-class FolderLock {
-public:
-    explicit FolderLock(const std::string& path);
-    ~FolderLock();
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    int fd;
-};
 
 // What this instance knows of the file: the bytes it read at load or wrote last, and which of
 // its tape lines are not in the file yet.
@@ -56,11 +43,8 @@ struct LogBase {
     bool cleared = false;     // the tape was cleared since: the lines read are to go
 };
 
-// A whole log file read (ReadResult), also noting what was read.
-struct BaseReadResult : ReadResult {
-    LogBase base;
-};
-BaseReadResult ReadLogWithBase(const std::string& path);
+// What an instance knows of the file after reading these bytes of it.
+LogBase BaseOfRead(std::shared_ptr<const LineBlock> bytes);
 
 // Call after the tape is cleared as a whole.
 void TapeCleared(LogBase& base);
@@ -74,15 +58,9 @@ struct Merged {
 Merged MergeLines(const LogBase& base, const std::shared_ptr<const LineBlock>& now,
                   const TapeLines& tape);
 
-// Replaces the file with the merged lines (ReplaceFile), the lines read from a file going
-// through as their bytes, and on success makes base describe what was written. When the file
-// exists but cannot be read, nothing is written (it would be lost).
-FileResult WriteLogMerged(const std::string& path, LogBase& base, const TapeLines& tape);
-
-// A write killed halfway leaves its temporary file "<name>.XXXXXX" beside the file, as large as
-// the tape. Removes those of this user untouched for olderThan, under the folder lock, so none
-// that an instance is writing goes.
-void RemoveStaleTemporaries(const std::string& path,
-                            std::chrono::seconds olderThan = std::chrono::minutes(1));
+// What an instance knows of the file after writing the merged lines to it (size bytes that
+// hash to hash) in place of the tape: its lines are all in the file now.
+void Written(LogBase& base, const Merged& merged, const TapeLines& tape, std::uint64_t size,
+             std::uint64_t hash, std::optional<FileStamp> stamp);
 
 } // namespace calc

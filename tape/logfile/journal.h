@@ -24,20 +24,19 @@
 // the disk with fdatasync at most every FlushInterval, so a burst of keys costs a few flushes
 // a second, and a power cut loses at most the last fraction of a second.
 
-#include "merge.h"
-#include "tape_lines.h"
+#include "tape/model/line_block.h"
+#include "tape/model/lines.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
-#include <vector>
 
 namespace calc {
 
@@ -110,23 +109,6 @@ private:
     std::thread writer;
 };
 
-// The end-of-work line and the separator that close a dead run's part, given the time of the
-// journal's last entry.
-using EndLines = std::function<std::vector<std::string>(std::time_t lastEntry)>;
-
-struct RecoveredRun {
-    std::string journal;   // the journal taken up
-    std::string target;    // the file its lines went to
-    std::size_t lines = 0; // this run's lines added, the end lines included
-    FileResult written;    // a failure keeps the journal for a later start
-};
-
-// Adds the part of every dead run of this user whose journal lies beside logPath to its file
-// under the two-instance rule (merge.h), closed with the end lines unless the run wrote them
-// itself, and removes the journal. Journals of live runs and of other users stay untouched;
-// when several instances start together, each journal is taken up by one of them only.
-std::vector<RecoveredRun> RecoverDeadJournals(const std::string& logPath, const EndLines& endLines);
-
 // The journal's part read back (tests and recovery): its base, its lines and the time of its
 // last entry. Records cut short or not understood are left out.
 struct JournalContents {
@@ -136,5 +118,9 @@ struct JournalContents {
     bool restated = false; // a base was found
 };
 JournalContents ParseJournal(std::string_view bytes);
+
+// Whether the name in the folder of the log file logName is a journal of it:
+// "<log name>.<digits and dashes>.journal".
+bool IsJournalOf(std::string_view name, std::string_view logName);
 
 } // namespace calc

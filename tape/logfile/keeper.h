@@ -18,11 +18,12 @@
 // - A "Log.txt" this user may not replace (another user's file in a sticky folder) is told at
 //   the first load and left as it is, as an unreadable one is.
 // - With a journal (keepJournal), every change of the run's part is on the disk within a
-//   fraction of a second (run_journal.h), and the first load takes up the journals of dead
+//   fraction of a second (journal.h), and the first load takes up the journals of dead
 //   runs first, so their lines are in the file it reads.
 
-#include "merge.h"
-#include "run_journal.h"
+#include "tape/logfile/journal.h"
+#include "tape/logfile/journal_recovery.h"
+#include "tape/logfile/read_write.h"
 
 #include <future>
 #include <optional>
@@ -31,9 +32,9 @@
 
 namespace calc {
 
-class TapeFile {
+class LogKeeper {
 public:
-    explicit TapeFile(std::string path) : path(std::move(path)) {}
+    explicit LogKeeper(std::string path) : path(std::move(path)) {}
 
     struct Unreadable {
         std::string error;        // why "Log.txt" could not be read

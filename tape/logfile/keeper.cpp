@@ -1,6 +1,6 @@
-#include "tape_file.h"
+#include "tape/logfile/keeper.h"
 
-#include "logfile.h"
+#include "tape/logfile/format.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -16,10 +16,9 @@ namespace {
 // that a run started in the same second, or a link planted under the name, takes the next one.
 std::string CreateRecoveryFile(const std::string& folder, const std::string& stamp)
 {
-    const std::string first = folder + "Log-" + stamp + ".txt";
+    const std::string first = folder + RecoveryFileName(stamp);
     for (int n = 1; n < 1000; ++n) {
-        const std::string name =
-            n == 1 ? first : folder + "Log-" + stamp + "-" + std::to_string(n) + ".txt";
+        const std::string name = folder + RecoveryFileName(stamp, n);
         const int fd =
             ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -48,12 +47,12 @@ std::optional<std::string> NotReplaceable(const std::string& path)
 
 } // namespace
 
-void TapeFile::keepJournal(EndLines endLines)
+void LogKeeper::keepJournal(EndLines endLines)
 {
     journalEndLines = std::move(endLines);
 }
 
-TapeFile::Loaded TapeFile::load(const std::string& stamp)
+LogKeeper::Loaded LogKeeper::load(const std::string& stamp)
 {
     Loaded loaded;
     ++baseGeneration;
@@ -133,13 +132,13 @@ std::optional<EarlyRead>& Early()
 
 } // namespace
 
-void TapeFile::ReadAhead(const std::string& path)
+void LogKeeper::ReadAhead(const std::string& path)
 {
     if (!Early())
         Early() = EarlyRead{path, StartReading(path)};
 }
 
-void TapeFile::readAhead()
+void LogKeeper::readAhead()
 {
     if (ahead.valid())
         return;
@@ -151,7 +150,7 @@ void TapeFile::readAhead()
         ahead = StartReading(path);
 }
 
-std::optional<BaseReadResult> TapeFile::takeReadAhead()
+std::optional<BaseReadResult> LogKeeper::takeReadAhead()
 {
     if (!ahead.valid())
         return std::nullopt;
@@ -165,7 +164,7 @@ std::optional<BaseReadResult> TapeFile::takeReadAhead()
     return early;
 }
 
-TapeFile::Write TapeFile::write(const TapeLines& lines)
+LogKeeper::Write LogKeeper::write(const TapeLines& lines)
 {
     Write result;
     result.target = recoveryPath ? *recoveryPath : path;
@@ -183,7 +182,7 @@ TapeFile::Write TapeFile::write(const TapeLines& lines)
     return result;
 }
 
-TapeFile::Write TapeFile::unload(const TapeLines& lines)
+LogKeeper::Write LogKeeper::unload(const TapeLines& lines)
 {
     Write result = write(lines);
     if (!result.ok() || recoveryPath)
@@ -191,13 +190,13 @@ TapeFile::Write TapeFile::unload(const TapeLines& lines)
     return result;
 }
 
-void TapeFile::cleared()
+void LogKeeper::cleared()
 {
     clearings.push_back({base, baseGeneration});
     TapeCleared(base);
 }
 
-void TapeFile::clearUndone()
+void LogKeeper::clearUndone()
 {
     if (clearings.empty())
         return;
@@ -215,13 +214,13 @@ void TapeFile::clearUndone()
     }
 }
 
-void TapeFile::lineAdded(const std::string& line)
+void LogKeeper::lineAdded(const std::string& line)
 {
     if (journalFile)
         journalFile->append(line);
 }
 
-void TapeFile::tapeChanged(const TapeLines& tape)
+void LogKeeper::tapeChanged(const TapeLines& tape)
 {
     if (!journalFile)
         return;
@@ -232,13 +231,12 @@ void TapeFile::tapeChanged(const TapeLines& tape)
     known.lineCount = base.lineCount;
     known.endsLine = base.endsLine;
     const std::string& target = recoveryPath ? *recoveryPath : path;
-    const auto slash = target.rfind('/');
-    known.target = slash == std::string::npos ? target : target.substr(slash + 1);
+    known.target = NameOf(target);
     const std::size_t from = std::min(base.tapeFrom, tape.size());
     journalFile->restate(known, base.read, tape.slice(from, tape.size() - from));
 }
 
-void TapeFile::endRun(bool written)
+void LogKeeper::endRun(bool written)
 {
     if (!journalFile)
         return;
@@ -249,7 +247,7 @@ void TapeFile::endRun(bool written)
     journalFile.reset();
 }
 
-std::string TapeFile::journalPath() const
+std::string LogKeeper::journalPath() const
 {
     return journalFile ? journalFile->path() : std::string();
 }

@@ -1,4 +1,4 @@
-#include "cp1251.h"
+#include "tape/model/cp1251.h"
 
 #include <array>
 #include <cstddef>

@@ -4,7 +4,7 @@
 // whole. Lines read from "Log.txt" stay the file's bytes until shown (TapeLines); lines added
 // in a run are UTF-8 text. The window side observes it to show the lines.
 
-#include "tape_lines.h"
+#include "tape/model/lines.h"
 
 #include <cstddef>
 #include <string>
@@ -21,8 +21,6 @@ public:
 
 class Tape {
 public:
-    static constexpr const char* Separator = "===============================================";
-
     void setObserver(TapeObserver* observer) { this->observer = observer; }
 
     void append(std::string line);
@@ -50,9 +48,5 @@ private:
     long long current = -1;
     TapeObserver* observer = nullptr;
 };
-
-// Header lines, from date and time texts already formatted in the user's locale.
-std::string StartOfWorkLine(const std::string& date, const std::string& time);
-std::string EndOfWorkLine(const std::string& date, const std::string& time);
 
 } // namespace calc
