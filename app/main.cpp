@@ -1,14 +1,14 @@
 // The calculator: the application object, the main window and its tape; nothing else.
 
-#include "calc_version.h"
-#include "frmcalc.h"
-#include "log_location.h"
-#include "pictures.h"
-#include "platform.h"
-#include "platform_choice.h"
-#include "quick_exit.h"
-#include "session_end.h"
-#include "spisok.h"
+#include "app/platform_choice.h"
+#include "app/quick_exit.h"
+#include "app/session_end.h"
+#include "platform/platform.h"
+#include "ui/common/pictures.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/log_location.h"
+#include "ui/tape/spisok.h"
+#include "version/calc_version.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "quick_exit.h"
+#include "app/quick_exit.h"
 
 #include <atomic>
 #include <chrono>

@@ -3,11 +3,11 @@
 // page of lines around it, then told 300 new lines. The rows are made only when asked for,
 // so the figures stay flat from 10k to 1M lines, and reading a page adds little memory.
 
-#include "accessible_tape_list.h"
 #include "bench_tape_data.h"
 #include "fake_platform.h"
 #include "tape/logfile/read_write.h"
-#include "spisok.h"
+#include "ui/tape/accessible_tape_list.h"
+#include "ui/tape/spisok.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // 1M lines read, parsed, written and merged.
 
 #include "bench_tape_data.h"
-#include "engine.h"
-#include "numtext.h"
+#include "engine/engine.h"
+#include "engine/numtext.h"
 #include "tape/logfile/merge.h"
 #include "tape/logfile/read_write.h"
 #include "tape/logfile/testing.h"

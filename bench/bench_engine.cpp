@@ -2,8 +2,8 @@
 // The tests check what these give; the times are printed here: each figure at two sizes, ten
 // times apart, so a time that grows faster than the text shows at a glance.
 
-#include "grouping.h"
-#include "numtext.h"
+#include "engine/grouping.h"
+#include "engine/numtext.h"
 #include "random_session.h"
 
 #include <benchmark/benchmark.h>

@@ -5,14 +5,14 @@
 // more than 16 MiB over the tape's size). Then F3 and Shift+F3 over a text found in every
 // calculation.
 
+#include "engine/line_shapes.h"
 #include "fake_platform.h"
-#include "line_shapes.h"
-#include "spisok.h"
 #include "tape/logfile/format.h"
 #include "tape/model/cp1251.h"
 #include "tape/model/tape.h"
-#include "tape_find_line.h"
-#include "tape_search.h"
+#include "ui/tape/spisok.h"
+#include "ui/tape/tape_find_line.h"
+#include "ui/tape/tape_search.h"
 
 #include <QApplication>
 #include <QDir>

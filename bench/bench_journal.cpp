@@ -4,10 +4,10 @@
 // burst of keys, and the cost of handing it a line.
 
 #include "fake_platform.h"
-#include "frmcalc.h"
-#include "spisok.h"
 #include "tape/logfile/journal.h"
 #include "tape/logfile/keeper.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
 
 #include <QApplication>
 #include <QDir>

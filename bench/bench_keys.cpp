@@ -3,12 +3,12 @@
 // display painted with its result. Message boxes are answered at once (the test platform).
 
 #include "bench_tape_data.h"
-#include "display_label.h"
 #include "fake_platform.h"
-#include "frmcalc.h"
 #include "paint_seen.h"
-#include "spisok.h"
 #include "tape/logfile/read_write.h"
+#include "ui/main/display_label.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
 
 #include <QApplication>
 #include <QDir>

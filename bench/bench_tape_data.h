@@ -3,7 +3,7 @@
 // Tapes that look like real use: calculations of a few lines, the asterisk line after each
 // result, and a start/end header now and then.
 
-#include "line_shapes.h"
+#include "engine/line_shapes.h"
 #include "tape/logfile/format.h"
 #include "tape/model/tape.h"
 

@@ -5,15 +5,15 @@
 // only the program's own work is timed.
 
 #include "bench_tape_data.h"
-#include "display_label.h"
 #include "fake_platform.h"
-#include "frmcalc.h"
 #include "paint_seen.h"
-#include "qt_platform.h"
-#include "spisok.h"
+#include "platform/qt_platform.h"
 #include "tape/logfile/keeper.h"
 #include "tape/logfile/read_write.h"
-#include "tape_print.h"
+#include "ui/main/display_label.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
+#include "ui/tape/tape_print.h"
 
 #include <QApplication>
 #include <QClipboard>

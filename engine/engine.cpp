@@ -1,9 +1,9 @@
-#include "engine.h"
+#include "engine/engine.h"
 
-#include "line_shapes.h"
-#include "numtext.h"
-#include "pasted_number.h"
-#include "powers.h"
+#include "engine/line_shapes.h"
+#include "engine/numtext.h"
+#include "engine/pasted_number.h"
+#include "engine/powers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "grouping.h"
+#include "engine/grouping.h"
 
-#include "numtext.h"
+#include "engine/numtext.h"
 
 namespace calc {
 

@@ -1,6 +1,6 @@
-#include "pasted_number.h"
+#include "engine/pasted_number.h"
 
-#include "numtext.h"
+#include "engine/numtext.h"
 
 #include <cmath>
 #include <string>

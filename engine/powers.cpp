@@ -1,7 +1,7 @@
-#include "powers.h"
+#include "engine/powers.h"
 
-#include "line_shapes.h"
-#include "numtext.h"
+#include "engine/line_shapes.h"
+#include "engine/numtext.h"
 
 #include <cmath>
 

@@ -4,9 +4,9 @@
 // Whatever comes, nothing crashes, the state stays within its values and the numbers finite,
 // and every number line written to the tape reads back as a number.
 
-#include "engine.h"
-#include "line_shapes.h"
-#include "numtext.h"
+#include "engine/engine.h"
+#include "engine/line_shapes.h"
+#include "engine/numtext.h"
 
 #include <cmath>
 #include <cstdint>

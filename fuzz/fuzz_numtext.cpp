@@ -4,8 +4,8 @@
 // overflow ("1,79769313486232E+308" is above DBL_MAX): such a text reads as no number, as the
 // engine expects.
 
-#include "numtext.h"
-#include "pasted_number.h"
+#include "engine/numtext.h"
+#include "engine/pasted_number.h"
 
 #include <cmath>
 #include <cstdint>

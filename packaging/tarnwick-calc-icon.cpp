@@ -2,7 +2,7 @@
 // or as an SVG drawn by the same painting, so the menu shows the same picture as the windows.
 // Run at build time on the offscreen platform.
 
-#include "pictures.h"
+#include "ui/common/pictures.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The window system a run asks Qt for, for every combination of the user's choice, an X
 // display and a Wayland display.
 
-#include "platform_choice.h"
+#include "app/platform_choice.h"
 
 #include <gtest/gtest.h>
 

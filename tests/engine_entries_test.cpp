@@ -1,7 +1,7 @@
 // The engine's entries besides the keypad's mouse-downs: Pi's click, the root and power keys'
 // looks, a tape line dropped on the display, and the root and power dialogs' computations.
 
-#include "powers.h"
+#include "engine/powers.h"
 #include "support/fake_host.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "grouping.h"
+#include "engine/grouping.h"
 
 #include <gtest/gtest.h>
 

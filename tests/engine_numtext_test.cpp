@@ -1,4 +1,4 @@
-#include "numtext.h"
+#include "engine/numtext.h"
 
 #include <gtest/gtest.h>
 

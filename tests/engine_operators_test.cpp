@@ -1,4 +1,4 @@
-#include "numtext.h"
+#include "engine/numtext.h"
 #include "support/fake_host.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // A text pasted from the clipboard: which texts read as one number and as which, and how the
 // engine goes on from a pasted number as from a typed one.
 
-#include "numtext.h"
-#include "pasted_number.h"
+#include "engine/numtext.h"
+#include "engine/pasted_number.h"
 #include "support/fake_host.h"
 
 #include <gtest/gtest.h>

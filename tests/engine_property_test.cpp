@@ -1,5 +1,5 @@
-#include "line_shapes.h"
-#include "numtext.h"
+#include "engine/line_shapes.h"
+#include "engine/numtext.h"
 #include "support/fake_host.h"
 #include "support/random_session.h"
 

@@ -15,8 +15,8 @@
 //   open   start, report the tape, end without the shut-down
 
 #include "fake_platform.h"
-#include "frmcalc.h"
-#include "spisok.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
 #include "window_helpers.h"
 
 #include <QApplication>

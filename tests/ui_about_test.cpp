@@ -2,11 +2,11 @@
 // finale and closing during its waits, the picture and the links, one window at a time, and
 // finding the system-information program through a registry.
 
-#include "about.h"
-#include "about_art.h"
 #include "fake_platform.h"
-#include "oproge.h"
-#include "registry.h"
+#include "platform/registry.h"
+#include "ui/about/about.h"
+#include "ui/about/about_art.h"
+#include "ui/about/oproge.h"
 
 #include <QApplication>
 #include <QDir>

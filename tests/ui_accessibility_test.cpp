@@ -4,15 +4,15 @@
 // its lines; a switch is one checkable object; windows and dialogs say what they are; and while
 // a screen reader listens, the main keyboard's operators stand in for the keypad's.
 
-#include "display_label.h"
 #include "fake_platform.h"
-#include "frmcalc.h"
 #include "main_window_fixture.h"
-#include "oproge.h"
-#include "pick_dialog.h"
-#include "spisok.h"
-#include "tape_find_line.h"
-#include "tape_view.h"
+#include "ui/about/oproge.h"
+#include "ui/dialogs/pick_dialog.h"
+#include "ui/main/display_label.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
+#include "ui/tape/tape_find_line.h"
+#include "ui/tape/tape_view.h"
 #include "window_helpers.h"
 
 #include <QAbstractItemView>

@@ -3,13 +3,13 @@
 // the popup menu, focus release of the description box, docking, the Image3/Image5/Image6
 // switches with OnTopState, and the three keyboard tables.
 
-#include "display_label.h"
 #include "fake_platform.h"
-#include "frmcalc.h"
 #include "main_window_fixture.h"
-#include "picture_button.h"
-#include "spisok.h"
-#include "twips.h"
+#include "ui/common/picture_button.h"
+#include "ui/common/twips.h"
+#include "ui/main/display_label.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
 #include "window_helpers.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The desktop platform's clipboard read for a paste: plain text up to a size, the size known
 // before the text is decoded.
 
-#include "qt_platform.h"
+#include "platform/qt_platform.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

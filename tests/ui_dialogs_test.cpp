@@ -2,16 +2,16 @@
 // power buttons: what they compute and write to the tape, their refusals, and how the main
 // window and the tape window go away and come back.
 
-#include "combo_height.h"
-#include "display_label.h"
 #include "fake_platform.h"
-#include "frmcalc.h"
-#include "koren.h"
 #include "main_window_fixture.h"
-#include "painted.h"
-#include "spisok.h"
-#include "stepen.h"
-#include "twips.h"
+#include "ui/common/painted.h"
+#include "ui/common/twips.h"
+#include "ui/dialogs/combo_height.h"
+#include "ui/dialogs/koren.h"
+#include "ui/dialogs/stepen.h"
+#include "ui/main/display_label.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
 #include "window_helpers.h"
 
 #include <QAbstractItemView>

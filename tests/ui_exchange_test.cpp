@@ -4,17 +4,17 @@
 // the list. Offscreen, except RealDrag, which needs a real X display (its ctest entry runs it
 // under xvfb-run) and drives one whole QDrag from the tape onto the display.
 
-#include "display_label.h"
 #include "failed_writes.h"
 #include "fake_platform.h"
-#include "frmcalc.h"
+#include "main_window_fixture.h"
 #include "tape/logfile/read_write.h"
 #include "tape/logfile/testing.h"
-#include "main_window_fixture.h"
-#include "pictures.h"
-#include "spisok.h"
-#include "tape_drag.h"
-#include "twips.h"
+#include "ui/common/pictures.h"
+#include "ui/common/twips.h"
+#include "ui/main/display_label.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
+#include "ui/tape/tape_drag.h"
 #include "window_helpers.h"
 
 #include <QApplication>

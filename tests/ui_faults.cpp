@@ -1,14 +1,14 @@
 // The windows under faults: "Log.txt" that cannot be written at close, two calculators on one
 // "Log.txt", and text dropped from other programs that no calculator expects.
 
-#include "display_label.h"
 #include "failed_writes.h"
 #include "fake_platform.h"
-#include "frmcalc.h"
+#include "main_window_fixture.h"
 #include "tape/logfile/read_write.h"
 #include "tape/logfile/testing.h"
-#include "main_window_fixture.h"
-#include "spisok.h"
+#include "ui/main/display_label.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
 #include "unprivileged.h"
 #include "window_helpers.h"
 

@@ -3,7 +3,7 @@
 // types come from names alone, the print dialog's file field has no file-system completion,
 // and its browse button opens our save dialog.
 
-#include "qt_platform.h"
+#include "platform/qt_platform.h"
 
 #include <QAbstractButton>
 #include <QApplication>

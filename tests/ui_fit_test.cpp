@@ -1,16 +1,16 @@
 // Texts that must show whole: long display and memory values, message box titles, and the
 // main window with its docked tape on a screen just wide enough for both.
 
-#include "display_label.h"
 #include "fake_platform.h"
-#include "frmcalc.h"
 #include "main_window_fixture.h"
-#include "messages.h"
-#include "pair_place.h"
-#include "picture_button.h"
-#include "qt_platform.h"
-#include "spisok.h"
-#include "twips.h"
+#include "platform/qt_platform.h"
+#include "ui/common/picture_button.h"
+#include "ui/common/twips.h"
+#include "ui/main/display_label.h"
+#include "ui/main/frmcalc.h"
+#include "ui/main/messages.h"
+#include "ui/main/pair_place.h"
+#include "ui/tape/spisok.h"
 
 #include <QGridLayout>
 #include <QMessageBox>

@@ -4,11 +4,11 @@
 
 #include "failed_writes.h"
 #include "fake_platform.h"
-#include "frmcalc.h"
+#include "main_window_fixture.h"
 #include "tape/logfile/read_write.h"
 #include "tape/logfile/testing.h"
-#include "main_window_fixture.h"
-#include "spisok.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
 #include "window_helpers.h"
 
 #include <QCoreApplication>

@@ -2,11 +2,11 @@
 // barcode reader or a typing tool, and each key is taken once, in order, and in full. The window
 // must end where the engine alone ends for the same keys, with no stack or memory piling up.
 
-#include "display_label.h"
 #include "fake_platform.h"
-#include "frmcalc.h"
 #include "key_bursts.h"
 #include "main_window_fixture.h"
+#include "ui/main/display_label.h"
+#include "ui/main/frmcalc.h"
 #include "window_helpers.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // keypad against the main keyboard with the operators' switch off and on, characters taken
 // whatever key gave them, and the copy and paste chords from either keyboard.
 
-#include "key_map.h"
+#include "ui/main/key_map.h"
 
 #include <QKeyEvent>
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // dialogs driven by Enter, Escape and the arrow keys. Every key is a real key event.
 
 #include "fake_platform.h"
-#include "frmcalc.h"
 #include "main_window_fixture.h"
-#include "pick_dialog.h"
-#include "spisok.h"
-#include "tape_view.h"
+#include "ui/dialogs/pick_dialog.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
+#include "ui/tape/tape_view.h"
 #include "window_helpers.h"
 
 #include <QApplication>

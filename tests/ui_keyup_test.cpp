@@ -4,11 +4,11 @@
 // window and must not press "=".
 
 #include "fake_platform.h"
-#include "frmcalc.h"
 #include "main_window_fixture.h"
-#include "pick_dialog.h"
-#include "spisok.h"
-#include "tape_view.h"
+#include "ui/dialogs/pick_dialog.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
+#include "ui/tape/tape_view.h"
 #include "window_helpers.h"
 
 #include <QApplication>

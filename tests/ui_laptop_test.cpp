@@ -4,11 +4,11 @@
 // of keys. Every key is a real key event.
 
 #include "fake_platform.h"
-#include "frmcalc.h"
 #include "main_window_fixture.h"
-#include "preferences.h"
-#include "spisok.h"
-#include "tape_view.h"
+#include "ui/main/frmcalc.h"
+#include "ui/main/preferences.h"
+#include "ui/tape/spisok.h"
+#include "ui/tape/tape_view.h"
 #include "window_helpers.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // Where "Log.txt" goes: beside a program whose folder the user can write to, otherwise in the
 // user's own data folder.
 
-#include "log_location.h"
+#include "ui/tape/log_location.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Qt's own windows speak Russian in a run, whatever the locale: its translations are loaded at
 // start (tests/support/ui_main.cpp does the same as main()).
 
-#include "qt_platform.h"
+#include "platform/qt_platform.h"
 
 #include <QAbstractButton>
 #include <QApplication>

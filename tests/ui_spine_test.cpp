@@ -1,14 +1,14 @@
 // The main window and the tape window together: start, keys with the mouse, closing, and the
 // bytes of "Log.txt".
 
-#include "display_label.h"
 #include "failed_writes.h"
 #include "fake_platform.h"
-#include "frmcalc.h"
+#include "main_window_fixture.h"
 #include "tape/logfile/read_write.h"
 #include "tape/logfile/testing.h"
-#include "main_window_fixture.h"
-#include "spisok.h"
+#include "ui/main/display_label.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
 #include "window_helpers.h"
 
 #include <QDir>

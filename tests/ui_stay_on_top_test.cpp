@@ -3,11 +3,11 @@
 // the main and tape windows where they were, however often, and the about window opens above both.
 
 #include "fake_platform.h"
-#include "frmcalc.h"
 #include "main_window_fixture.h"
-#include "oproge.h"
-#include "pick_dialog.h"
-#include "spisok.h"
+#include "ui/about/oproge.h"
+#include "ui/dialogs/pick_dialog.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
 #include "window_helpers.h"
 
 #include <QApplication>

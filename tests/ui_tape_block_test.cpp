@@ -4,10 +4,10 @@
 // Windows-1251) and a last line without an ending.
 
 #include "fake_platform.h"
-#include "frmcalc.h"
 #include "main_window_fixture.h"
 #include "tape/logfile/keeper.h"
-#include "tape_view.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/tape_view.h"
 #include "window_helpers.h"
 
 #include <QDrag>

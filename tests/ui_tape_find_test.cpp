@@ -3,16 +3,16 @@
 // at the ends, a miss shows in the line itself; Ctrl+C copies the selected line; Ctrl+P and
 // the menu's "Печать..." print the tape, here to a PDF file read back with pdftotext.
 
-#include "display_label.h"
 #include "fake_platform.h"
-#include "frmcalc.h"
 #include "main_window_fixture.h"
-#include "spisok.h"
 #include "tape/model/cp1251.h"
-#include "tape_find_line.h"
-#include "tape_search.h"
-#include "tape_view.h"
-#include "twips.h"
+#include "ui/common/twips.h"
+#include "ui/main/display_label.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
+#include "ui/tape/tape_find_line.h"
+#include "ui/tape/tape_search.h"
+#include "ui/tape/tape_view.h"
 #include "window_helpers.h"
 
 #include <QAccessible>

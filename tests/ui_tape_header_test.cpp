@@ -1,8 +1,8 @@
 // The start and end lines' date and time in any locale: the user's short-date and time
 // formats, written with the digits 0-9 and only signs "Log.txt" (Windows-1251) can hold.
 
-#include "spisok.h"
 #include "tape/model/cp1251.h"
+#include "ui/tape/spisok.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -3,13 +3,13 @@
 // window's shut-down during a print, and a line wider than the page going on over marked rows.
 // PDF files are read back with pdftotext.
 
+#include "app/session_end.h"
 #include "fake_platform.h"
-#include "frmcalc.h"
 #include "main_window_fixture.h"
-#include "session_end.h"
-#include "spisok.h"
 #include "tape/model/cp1251.h"
-#include "tape_print.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
+#include "ui/tape/tape_print.h"
 #include "window_helpers.h"
 
 #include <QDir>

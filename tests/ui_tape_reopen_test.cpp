@@ -4,10 +4,10 @@
 // meanwhile, followed by the lines appended while it was closed, and writes no second header.
 
 #include "fake_platform.h"
-#include "frmcalc.h"
 #include "tape/logfile/read_write.h"
 #include "tape/logfile/testing.h"
-#include "spisok.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
 #include "window_helpers.h"
 
 #include <QDir>

@@ -3,12 +3,12 @@
 // "Log.txt" follows at the end of the run.
 
 #include "fake_platform.h"
-#include "frmcalc.h"
+#include "main_window_fixture.h"
 #include "tape/logfile/read_write.h"
 #include "tape/logfile/testing.h"
-#include "main_window_fixture.h"
-#include "spisok.h"
-#include "tape_view.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
+#include "ui/tape/tape_view.h"
 #include "window_helpers.h"
 
 #include <QAction>

@@ -4,11 +4,11 @@
 // outline works without grabbing the pointer. The platform fake stands for that session.
 
 #include "fake_platform.h"
-#include "frmcalc.h"
 #include "main_window_fixture.h"
-#include "oproge.h"
-#include "pick_dialog.h"
-#include "spisok.h"
+#include "ui/about/oproge.h"
+#include "ui/dialogs/pick_dialog.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
 #include "window_helpers.h"
 
 #include <QApplication>

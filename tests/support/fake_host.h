@@ -3,7 +3,7 @@
 // A CalcHost that only records what the engine asks of it, in order, plus a replay helper that
 // presses keys from a short text such as "5+3=".
 
-#include "engine.h"
+#include "engine/engine.h"
 
 #include <gtest/gtest.h>
 

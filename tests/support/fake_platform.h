@@ -4,7 +4,7 @@
 // answered at once, waits only deliver pending events, and the active window is whatever the
 // test says. No test blocks on a modal window.
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,10 +4,10 @@
 // puts there first, the fake platform, the main window made and started over that file (its
 // tape window beside it), and at the end the run closed as the user closes it.
 
-#include "tape/model/cp1251.h"
 #include "fake_platform.h"
-#include "frmcalc.h"
-#include "spisok.h"
+#include "tape/model/cp1251.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

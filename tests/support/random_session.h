@@ -4,8 +4,8 @@
 // display, from a seed so a failure can be replayed. The property tests check the engine's
 // rules after each action; the engine benchmark times the same sessions.
 
+#include "engine/numtext.h"
 #include "fake_host.h"
-#include "numtext.h"
 
 #include <cmath>
 #include <random>

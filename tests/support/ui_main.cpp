@@ -1,6 +1,6 @@
 // Window tests run on the offscreen platform unless another one is set.
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QApplication>
 #include <QSettings>

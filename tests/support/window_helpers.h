@@ -2,9 +2,9 @@
 
 // Small helpers shared by the window tests.
 
-#include "frmcalc.h"
-#include "oproge.h"
-#include "spisok.h"
+#include "ui/about/oproge.h"
+#include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -1,7 +1,7 @@
-#include "about.h"
+#include "ui/about/about.h"
 
-#include "oproge.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "ui/about/oproge.h"
 
 #include <QGuiApplication>
 #include <QPointer>

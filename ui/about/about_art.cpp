@@ -1,6 +1,6 @@
-#include "about_art.h"
+#include "ui/about/about_art.h"
 
-#include "pictures.h"
+#include "ui/common/pictures.h"
 
 #include <QFont>
 #include <QLinearGradient>

@@ -1,16 +1,16 @@
 // The about window itself: its controls in the window's own units, the opening, the picture's
 // knock, OK and closing.
 
-#include "oproge.h"
+#include "ui/about/oproge.h"
 
-#include "about_art.h"
-#include "about_texts.h"
-#include "accessible.h"
-#include "calc_version.h"
-#include "painted.h"
-#include "pictures.h"
-#include "platform.h"
-#include "twips.h"
+#include "platform/platform.h"
+#include "ui/about/about_art.h"
+#include "ui/about/about_texts.h"
+#include "ui/common/accessible.h"
+#include "ui/common/painted.h"
+#include "ui/common/pictures.h"
+#include "ui/common/twips.h"
+#include "version/calc_version.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>

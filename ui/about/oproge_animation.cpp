@@ -2,7 +2,7 @@
 // row (Timer2) and then the mail row (Timer3) while it bobs, and the finale that shows the
 // buttons one after the other (FinaleTimer).
 
-#include "oproge.h"
+#include "ui/about/oproge.h"
 
 #include <QPushButton>
 #include <QTimer>

@@ -1,9 +1,9 @@
 // The about window's links: the home page and a mail to the author, opened by the desktop.
 
-#include "oproge.h"
+#include "ui/about/oproge.h"
 
-#include "about_texts.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "ui/about/about_texts.h"
 
 #include <QUrl>
 

@@ -1,12 +1,12 @@
 // The about window's System Info button: the system-information program found through the
 // registry (its path, or the folder that holds it) and started, or a message that there is none.
 
-#include "oproge.h"
+#include "ui/about/oproge.h"
 
-#include "about_texts.h"
-#include "calc_version.h"
-#include "platform.h"
-#include "registry.h"
+#include "platform/platform.h"
+#include "platform/registry.h"
+#include "ui/about/about_texts.h"
+#include "version/calc_version.h"
 
 #include <QFileInfo>
 

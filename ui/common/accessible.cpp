@@ -1,6 +1,6 @@
-#include "accessible.h"
+#include "ui/common/accessible.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "fit_label.h"
+#include "ui/common/fit_label.h"
 
 #include <QFontMetrics>
 #include <QStyle>

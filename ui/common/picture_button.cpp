@@ -1,7 +1,7 @@
-#include "picture_button.h"
+#include "ui/common/picture_button.h"
 
-#include "accessible.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "ui/common/accessible.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

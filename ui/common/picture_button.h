@@ -13,7 +13,7 @@
 // while the other picture lies above it; Space and the screen reader's press act on the
 // picture that shows.
 
-#include "artwork.h"
+#include "ui/common/artwork.h"
 
 #include <QWidget>
 

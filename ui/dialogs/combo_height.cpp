@@ -1,4 +1,4 @@
-#include "combo_height.h"
+#include "ui/dialogs/combo_height.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "dialogs.h"
+#include "ui/dialogs/dialogs.h"
 
-#include "koren.h"
-#include "stepen.h"
+#include "ui/dialogs/koren.h"
+#include "ui/dialogs/stepen.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "index_box.h"
+#include "ui/dialogs/index_box.h"
 
 #include <QStyleOptionComboBox>
 #include <QStylePainter>

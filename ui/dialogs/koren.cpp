@@ -1,7 +1,7 @@
-#include "koren.h"
+#include "ui/dialogs/koren.h"
 
-#include "painted.h"
-#include "twips.h"
+#include "ui/common/painted.h"
+#include "ui/common/twips.h"
 
 #include <QComboBox>
 #include <QLabel>

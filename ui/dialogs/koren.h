@@ -4,7 +4,7 @@
 // index 2..10 picked in Combo1 at the index position of the sign. The compute button hands back
 // the index; the root and its refusal are the engine's.
 
-#include "pick_dialog.h"
+#include "ui/dialogs/pick_dialog.h"
 
 #include <array>
 

@@ -1,13 +1,13 @@
-#include "pick_dialog.h"
+#include "ui/dialogs/pick_dialog.h"
 
-#include "accessible.h"
-#include "combo_height.h"
-#include "index_box.h"
-#include "numtext.h"
-#include "painted.h"
-#include "picture_button.h"
-#include "platform.h"
-#include "twips.h"
+#include "engine/numtext.h"
+#include "platform/platform.h"
+#include "ui/common/accessible.h"
+#include "ui/common/painted.h"
+#include "ui/common/picture_button.h"
+#include "ui/common/twips.h"
+#include "ui/dialogs/combo_height.h"
+#include "ui/dialogs/index_box.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>

@@ -8,7 +8,7 @@
 // close; only one is open at a time. The compute button hands back the picked index; the owner
 // computes and closes the dialog.
 
-#include "dialogs.h"
+#include "ui/dialogs/dialogs.h"
 
 #include <QPointer>
 #include <QWidget>

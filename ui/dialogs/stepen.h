@@ -4,7 +4,7 @@
 // the exponent 2..10 picked in Combo1. The compute button brings the main window and the tape
 // window back and hands back the exponent; the power and its refusal are the engine's.
 
-#include "pick_dialog.h"
+#include "ui/dialogs/pick_dialog.h"
 
 class QTimer;
 

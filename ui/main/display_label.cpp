@@ -1,4 +1,4 @@
-#include "display_label.h"
+#include "ui/main/display_label.h"
 
 #include <QDragEnterEvent>
 #include <QMouseEvent>

@@ -10,7 +10,7 @@
 // shortened in the middle only below a readable size (see FitLabel). The engine keeps the text
 // whole (the clipboard copy gives all of it).
 
-#include "fit_label.h"
+#include "ui/common/fit_label.h"
 
 #include <functional>
 

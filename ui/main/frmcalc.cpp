@@ -2,21 +2,21 @@
 // run's start (Form_Load, the window shown beside its tape) and end (Form_Unload, which writes
 // the tape and ends the program).
 
-#include "frmcalc.h"
+#include "ui/main/frmcalc.h"
 
-#include "about.h"
-#include "accessible.h"
-#include "accessible_tape_list.h"
-#include "calc_version.h"
-#include "dialogs.h"
-#include "main_look.h"
-#include "pair_place.h"
-#include "pick_dialog.h"
-#include "pictures.h"
-#include "spisok.h"
 #include "tape/logfile/format.h"
 #include "tape/model/tape.h"
-#include "twips.h"
+#include "ui/about/about.h"
+#include "ui/common/accessible.h"
+#include "ui/common/pictures.h"
+#include "ui/common/twips.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/dialogs/pick_dialog.h"
+#include "ui/main/main_look.h"
+#include "ui/main/pair_place.h"
+#include "ui/tape/accessible_tape_list.h"
+#include "ui/tape/spisok.h"
+#include "version/calc_version.h"
 
 #include <QAccessible>
 #include <QApplication>

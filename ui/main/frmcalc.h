@@ -15,10 +15,10 @@
 // opens the other windows, frmcalc_docking.cpp keeps the tape beside it and
 // frmcalc_exchange.cpp takes drops and pastes on the display.
 
-#include "engine.h"
-#include "fit_label.h"
-#include "key_looks.h"
-#include "picture_button.h"
+#include "engine/engine.h"
+#include "ui/common/fit_label.h"
+#include "ui/common/picture_button.h"
+#include "ui/main/key_looks.h"
 
 #include <QPointer>
 #include <QWidget>

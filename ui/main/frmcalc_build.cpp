@@ -1,15 +1,15 @@
 // The main window's controls: the display labels over their frame, the keypad built from one
 // table of keys and places, the memory frame, the description box, the switches and Timer1.
 
-#include "frmcalc.h"
+#include "ui/main/frmcalc.h"
 
-#include "accessible.h"
-#include "display_label.h"
-#include "main_look.h"
-#include "messages.h"
-#include "painted.h"
-#include "pictures.h"
-#include "twips.h"
+#include "ui/common/accessible.h"
+#include "ui/common/painted.h"
+#include "ui/common/pictures.h"
+#include "ui/common/twips.h"
+#include "ui/main/display_label.h"
+#include "ui/main/main_look.h"
+#include "ui/main/messages.h"
 
 #include <QFrame>
 #include <QLineEdit>

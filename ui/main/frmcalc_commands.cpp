@@ -2,15 +2,15 @@
 // table (copy, paste, the menu keys, F1, F6), the bare window's mouse, the description box with
 // the focus it holds, and the display's click that copies it.
 
-#include "frmcalc.h"
+#include "ui/main/frmcalc.h"
 
-#include "display_label.h"
-#include "key_map.h"
-#include "menu_keys.h"
-#include "messages.h"
-#include "platform.h"
-#include "preferences.h"
-#include "spisok.h"
+#include "platform/platform.h"
+#include "ui/common/menu_keys.h"
+#include "ui/main/display_label.h"
+#include "ui/main/key_map.h"
+#include "ui/main/messages.h"
+#include "ui/main/preferences.h"
+#include "ui/tape/spisok.h"
 
 #include <QAction>
 #include <QApplication>

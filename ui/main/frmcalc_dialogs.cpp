@@ -1,12 +1,12 @@
 // The windows the main window opens: the root and power dialogs from their keys when the
 // display is not 0, with the result or refusal they end in, and the about window.
 
-#include "frmcalc.h"
+#include "ui/main/frmcalc.h"
 
-#include "accessible.h"
-#include "display_label.h"
-#include "numtext.h"
-#include "pick_dialog.h"
+#include "engine/numtext.h"
+#include "ui/common/accessible.h"
+#include "ui/dialogs/pick_dialog.h"
+#include "ui/main/display_label.h"
 
 namespace ui {
 

@@ -1,11 +1,11 @@
 // The main window's chrome: the tape window docked at the right edge (Timer1), the docking
 // switch Image3, re-opening the tape with Image5, and always on top with Image6.
 
-#include "frmcalc.h"
+#include "ui/main/frmcalc.h"
 
-#include "platform.h"
-#include "spisok.h"
-#include "twips.h"
+#include "platform/platform.h"
+#include "ui/common/twips.h"
+#include "ui/tape/spisok.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -2,14 +2,14 @@
 // the line) and plain text dropped from another program onto lblDisplay and lblDubl, and a
 // number pasted from the clipboard.
 
-#include "frmcalc.h"
+#include "ui/main/frmcalc.h"
 
-#include "display_label.h"
-#include "drag_answer.h"
-#include "messages.h"
-#include "pasted_number.h"
-#include "platform.h"
-#include "tape_drag.h"
+#include "engine/pasted_number.h"
+#include "platform/platform.h"
+#include "ui/common/drag_answer.h"
+#include "ui/main/display_label.h"
+#include "ui/main/messages.h"
+#include "ui/tape/tape_drag.h"
 
 #include <QDragMoveEvent>
 #include <QMimeData>

@@ -3,14 +3,14 @@
 // tape, the message boxes and the keys' looks. A screen reader is told the display once a
 // step is done.
 
-#include "frmcalc.h"
+#include "ui/main/frmcalc.h"
 
-#include "accessible.h"
-#include "display_label.h"
-#include "grouping.h"
-#include "messages.h"
-#include "platform.h"
-#include "spisok.h"
+#include "engine/grouping.h"
+#include "platform/platform.h"
+#include "ui/common/accessible.h"
+#include "ui/main/display_label.h"
+#include "ui/main/messages.h"
+#include "ui/tape/spisok.h"
 
 #include <QTimer>
 

@@ -3,13 +3,13 @@
 // a key-up with its own press, the simulated press with its flash, the hint about the main
 // keyboard's operators, and the calculator's keys typed in the tape window.
 
-#include "frmcalc.h"
+#include "ui/main/frmcalc.h"
 
-#include "accessible.h"
-#include "display_label.h"
-#include "key_map.h"
-#include "messages.h"
-#include "pick_dialog.h"
+#include "ui/common/accessible.h"
+#include "ui/dialogs/pick_dialog.h"
+#include "ui/main/display_label.h"
+#include "ui/main/key_map.h"
+#include "ui/main/messages.h"
 
 #include <QApplication>
 #include <QKeyEvent>

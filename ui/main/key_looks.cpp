@@ -1,4 +1,4 @@
-#include "key_looks.h"
+#include "ui/main/key_looks.h"
 
 #include <QTimerEvent>
 

@@ -4,7 +4,7 @@
 // key's flash is seen for its full time, yet nothing waits for it, so keys typed at any speed
 // are taken one after another, each in full, and none runs inside another.
 
-#include "engine.h"
+#include "engine/engine.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>

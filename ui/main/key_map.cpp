@@ -1,4 +1,4 @@
-#include "key_map.h"
+#include "ui/main/key_map.h"
 
 #include <algorithm>
 #include <iterator>

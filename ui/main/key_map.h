@@ -5,7 +5,7 @@
 // window's handlers look keys up here and nowhere else; the chords of the window's commands
 // (copy and paste) are named here too.
 
-#include "engine.h"
+#include "engine/engine.h"
 
 #include <QKeyEvent>
 

@@ -1,6 +1,6 @@
-#include "main_look.h"
+#include "ui/main/main_look.h"
 
-#include "twips.h"
+#include "ui/common/twips.h"
 
 #include <QFrame>
 #include <QPalette>

@@ -2,7 +2,7 @@
 
 // The main window's colours, fonts and artwork helpers, shared by the files that build it.
 
-#include "picture_button.h"
+#include "ui/common/picture_button.h"
 
 #include <QColor>
 #include <QFont>

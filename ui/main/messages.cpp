@@ -1,4 +1,4 @@
-#include "messages.h"
+#include "ui/main/messages.h"
 
 namespace ui {
 

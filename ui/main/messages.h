@@ -2,8 +2,8 @@
 
 // The texts, titles and icons of the main window's message boxes, exactly as the user sees them.
 
-#include "engine.h"
-#include "platform.h"
+#include "engine/engine.h"
+#include "platform/platform.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "pair_place.h"
+#include "ui/main/pair_place.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "preferences.h"
+#include "ui/main/preferences.h"
 
-#include "calc_version.h"
+#include "version/calc_version.h"
 
 #include <QSettings>
 

@@ -1,7 +1,7 @@
-#include "accessible_tape_list.h"
+#include "ui/tape/accessible_tape_list.h"
 
-#include "accessible.h"
-#include "tape_view.h"
+#include "ui/common/accessible.h"
+#include "ui/tape/tape_view.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "header_date_time.h"
+#include "ui/tape/header_date_time.h"
 
 #include "tape/logfile/header_text.h"
 

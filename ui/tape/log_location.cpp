@@ -1,4 +1,4 @@
-#include "log_location.h"
+#include "ui/tape/log_location.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,17 +1,17 @@
 // The tape window built: its controls, its popup menu, its size and the width it holds.
 
-#include "spisok.h"
+#include "ui/tape/spisok.h"
 #include "tape/logfile/format.h"
 
-#include "accessible.h"
-#include "menu_keys.h"
-#include "painted.h"
-#include "platform.h"
-#include "spisok_texts.h"
-#include "tape_find_line.h"
-#include "tape_list_model.h"
-#include "tape_search.h"
-#include "twips.h"
+#include "platform/platform.h"
+#include "ui/common/accessible.h"
+#include "ui/common/menu_keys.h"
+#include "ui/common/painted.h"
+#include "ui/common/twips.h"
+#include "ui/tape/spisok_texts.h"
+#include "ui/tape/tape_find_line.h"
+#include "ui/tape/tape_list_model.h"
+#include "ui/tape/tape_search.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -17,12 +17,12 @@
 // spisok_output.cpp copies, prints and saves, spisok_drag.cpp is the drag source and
 // spisok_keys.cpp routes the keys.
 
-#include "header_date_time.h"
-#include "tape/model/tape.h"
-#include "tape_drag.h"
 #include "tape/logfile/keeper.h"
+#include "tape/model/tape.h"
+#include "ui/tape/header_date_time.h"
+#include "ui/tape/tape_drag.h"
 
-#include "tape_view.h"
+#include "ui/tape/tape_view.h"
 #include <QPoint>
 #include <QWidget>
 
@@ -191,7 +191,7 @@ private:
     std::size_t closedAt = 0; // the tape's size at the user's close
     int List1Height = 0;      // the list's room, the find line's included while it is open
     std::optional<QPoint> placeWhileHidden; // the frame's place when setTapeVisible hid it
-    calc::LogKeeper logFile;                 // decides what happens to "Log.txt"
+    calc::LogKeeper logFile;                // decides what happens to "Log.txt"
     // Every clearing of this run, latest last: the lines it removed and the start-of-work line
     // it wrote. They outlive a close of the window, so an undo is possible until the run ends.
     struct Clearing {

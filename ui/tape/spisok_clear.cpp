@@ -1,9 +1,9 @@
 // Clearing the tape, and bringing the cleared lines back.
 
-#include "spisok.h"
 #include "tape/logfile/format.h"
+#include "ui/tape/spisok.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QAction>
 

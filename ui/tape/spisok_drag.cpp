@@ -2,13 +2,13 @@
 // carries the line (tape_drag.h); the cursors while a drag passes over the tape window. A
 // line dropped on the tape does nothing.
 
-#include "spisok.h"
+#include "ui/tape/spisok.h"
 
-#include "drag_answer.h"
-#include "numtext.h"
-#include "picture_button.h"
-#include "pictures.h"
-#include "spisok_texts.h"
+#include "engine/numtext.h"
+#include "ui/common/drag_answer.h"
+#include "ui/common/picture_button.h"
+#include "ui/common/pictures.h"
+#include "ui/tape/spisok_texts.h"
 
 #include <QDrag>
 #include <QMenu>

@@ -1,12 +1,12 @@
 // Finding a text in the tape: the find line below the list and its search.
 
-#include "spisok.h"
+#include "ui/tape/spisok.h"
 
-#include "accessible_tape_list.h"
 #include "tape/model/find.h"
-#include "tape_find_line.h"
-#include "tape_list_model.h"
-#include "tape_search.h"
+#include "ui/tape/accessible_tape_list.h"
+#include "ui/tape/tape_find_line.h"
+#include "ui/tape/tape_list_model.h"
+#include "ui/tape/tape_search.h"
 
 #include <chrono>
 

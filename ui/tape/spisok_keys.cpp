@@ -2,12 +2,12 @@
 // on a line, and the calculator's keys and other characters typed in the list, which go to the
 // main window.
 
-#include "spisok.h"
+#include "ui/tape/spisok.h"
 
+#include "platform/platform.h"
 #include "tape/model/cp1251.h"
-#include "menu_keys.h"
-#include "platform.h"
-#include "tape_find_line.h"
+#include "ui/common/menu_keys.h"
+#include "ui/tape/tape_find_line.h"
 
 #include <QKeyEvent>
 #include <QMenu>

@@ -2,11 +2,11 @@
 // when the window shows again after the user closed it, written at that close and at the
 // program's end; what the file keeper decides is told here as messages.
 
-#include "spisok.h"
 #include "tape/logfile/format.h"
+#include "ui/tape/spisok.h"
 
-#include "platform.h"
-#include "spisok_texts.h"
+#include "platform/platform.h"
+#include "ui/tape/spisok_texts.h"
 
 #include <QCloseEvent>
 #include <QDateTime>

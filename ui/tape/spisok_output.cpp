@@ -1,13 +1,13 @@
 // The tape leaving the window: the selected line copied, the tape printed or saved to a file.
 
-#include "spisok.h"
+#include "ui/tape/spisok.h"
 
+#include "platform/platform.h"
 #include "tape/logfile/read_write.h"
-#include "platform.h"
-#include "spisok_texts.h"
-#include "tape_print.h"
+#include "ui/tape/spisok_texts.h"
+#include "ui/tape/tape_print.h"
 
-#include "calc_version.h"
+#include "version/calc_version.h"
 
 #include <QFile>
 #include <QPrinter>

@@ -1,6 +1,6 @@
-#include "tape_drag.h"
+#include "ui/tape/tape_drag.h"
 
-#include "numtext.h"
+#include "engine/numtext.h"
 
 namespace ui {
 

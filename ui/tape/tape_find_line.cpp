@@ -1,7 +1,7 @@
-#include "tape_find_line.h"
+#include "ui/tape/tape_find_line.h"
 
-#include "accessible.h"
-#include "tape_search.h"
+#include "ui/common/accessible.h"
+#include "ui/tape/tape_search.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "tape_list_model.h"
+#include "ui/tape/tape_list_model.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "tape_print.h"
+#include "ui/tape/tape_print.h"
 
 #include <QFile>
 #include <QFileInfo>

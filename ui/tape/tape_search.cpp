@@ -1,4 +1,4 @@
-#include "tape_search.h"
+#include "ui/tape/tape_search.h"
 
 #include "tape/model/find.h"
 

@@ -1,4 +1,4 @@
-#include "tape_view.h"
+#include "ui/tape/tape_view.h"
 
 #include <QHelpEvent>
 #include <QPaintEvent>
