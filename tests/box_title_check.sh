@@ -10,22 +10,7 @@ program=${1:?usage: $0 PROGRAM}
 for tool in Xvfb xdotool openbox xprop; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh test)" >&2; exit 1; }
 done
-work=$(mktemp -d)
-server=""
-wm=""
-calc=""
-cleanup() {
-    [ -n "$calc" ] && { kill -KILL "$calc"; wait "$calc"; } 2>/dev/null || true
-    [ -n "$wm" ] && { kill "$wm"; wait "$wm"; } 2>/dev/null || true
-    [ -n "$server" ] && { kill -KILL "$server"; wait "$server"; } 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "box title: $*" >&2
-    [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
-    exit 1
-}
+begin_check "box title"
 
 cp "$program" "$work/tarnwick-calc"
 start_x_server "$work" || fail "Xvfb did not start"

@@ -48,3 +48,29 @@ start_x_server() {
     [ -s "$work/display" ] || return 1
     export DISPLAY=":$(head -n1 "$work/display")"
 }
+
+# begin_check NAME: a work folder in `work`; the program, the window manager and the X server
+# a check starts (`calc`, `wm`, `server`) are ended and the folder removed however it ends.
+begin_check() {
+    check_name=$1
+    work=$(mktemp -d)
+    server=""
+    wm=""
+    calc=""
+    trap end_check EXIT
+}
+end_check() {
+    [ -n "$calc" ] && { kill -KILL "$calc"; wait "$calc"; } 2>/dev/null || true
+    [ -n "$wm" ] && { kill -KILL "$wm"; wait "$wm"; } 2>/dev/null || true
+    [ -n "$server" ] && { kill -KILL "$server"; wait "$server"; } 2>/dev/null || true
+    rm -rf "$work"
+}
+
+# fail TEXT: says what went wrong, with the program's output and whatever the check's own
+# tell_more adds, and ends the check.
+fail() {
+    echo "$check_name: $*" >&2
+    [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
+    if declare -F tell_more >/dev/null; then tell_more; fi
+    exit 1
+}

@@ -10,20 +10,10 @@ program=${1:?usage: $0 PROGRAM}
 for tool in Xvfb xdotool iconv; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh test)" >&2; exit 1; }
 done
-work=$(mktemp -d)
-server=""
-calc=""
-cleanup() {
-    [ -n "$calc" ] && { kill -KILL "$calc"; wait "$calc"; } 2>/dev/null || true
-    [ -n "$server" ] && { kill -KILL "$server"; wait "$server"; } 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "display lost: $*" >&2
-    [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
+begin_check "display lost"
+tell_more() {
     [ -f "$work/Log.txt" ] && iconv -f cp1251 -t utf-8 "$work/Log.txt" | sed 's/^/Log.txt: /' >&2
-    exit 1
+    return 0
 }
 
 cp "$program" "$work/tarnwick-calc"

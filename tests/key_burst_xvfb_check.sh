@@ -12,22 +12,7 @@ count=${3:-3000}
 for tool in Xvfb xdotool iconv openbox xprop; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh test)" >&2; exit 1; }
 done
-work=$(mktemp -d)
-server=""
-wm=""
-calc=""
-cleanup() {
-    [ -n "$calc" ] && { kill -KILL "$calc"; wait "$calc"; } 2>/dev/null || true
-    [ -n "$wm" ] && { kill "$wm"; wait "$wm"; } 2>/dev/null || true
-    [ -n "$server" ] && { kill -KILL "$server"; wait "$server"; } 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "key burst: $*" >&2
-    [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
-    exit 1
-}
+begin_check "key burst"
 
 keys=$("$replay" keys "$count" 11)
 "$replay" tape "$keys" >"$work/expected"

@@ -26,23 +26,12 @@ for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/deps.sh test)"
 done
 
-work=$(mktemp -d)
-server=""
-wm=""
-calc=""
-cleanup() {
-    [ -n "$calc" ] && { kill -KILL "$calc"; wait "$calc"; } 2>/dev/null || true
-    [ -n "$wm" ] && { kill -KILL "$wm"; wait "$wm"; } 2>/dev/null || true
-    [ -n "$server" ] && { kill -KILL "$server"; wait "$server"; } 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "tiling $wm_name: $*" >&2
+begin_check "tiling $wm_name"
+tell_more() {
     [ -s "$work/tree.json" ] && python3 "$work/windows.py" show <"$work/tree.json" >&2
     [ -f "$work/run/program.log" ] && sed 's/^/program: /' "$work/run/program.log" >&2
     [ -f "$work/wm.log" ] && tail -n 20 "$work/wm.log" | sed "s/^/$wm_name: /" >&2
-    exit 1
+    return 0
 }
 
 # The sizes the program gives its windows at scale 1 (15 twips a pixel): the main window's

@@ -73,13 +73,10 @@ protected:
     virtual bool selectedWhole() const = 0;
 };
 
-// A read-only one-line text: the screen reader reads it as it reads a text box, and speaks
-// the new text when a text update comes. A result is selected whole.
-class ReadOutAccessible : public QAccessibleWidget, public LineText {
+// A widget that offers its one line of text to the screen reader.
+class LineTextWidget : public QAccessibleWidget, public LineText {
 public:
-    explicit ReadOutAccessible(QWidget* label) : QAccessibleWidget(label, QAccessible::EditableText)
-    {
-    }
+    LineTextWidget(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -87,6 +84,13 @@ public:
             return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
+};
+
+// A read-only one-line text: the screen reader reads it as it reads a text box, and speaks
+// the new text when a text update comes. A result is selected whole.
+class ReadOutAccessible : public LineTextWidget {
+public:
+    explicit ReadOutAccessible(QWidget* label) : LineTextWidget(label, QAccessible::EditableText) {}
 
     QAccessible::State state() const override
     {
@@ -115,16 +119,9 @@ protected:
 // A drop-down box that only picks. Orca reads a combo box's value from its text, and Qt 6.4's
 // bridge offers no selection to read it from: the box's text is its value, selected whole, so
 // a new value told as inserted text is spoken. The list opens with the press action.
-class ChoiceAccessible : public QAccessibleWidget, public LineText {
+class ChoiceAccessible : public LineTextWidget {
 public:
-    explicit ChoiceAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
+    explicit ChoiceAccessible(QComboBox* box) : LineTextWidget(box, QAccessible::ComboBox) {}
 
     QAccessible::State state() const override
     {
