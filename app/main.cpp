@@ -8,7 +8,6 @@
 #include "ui/main/frmcalc.h"
 #include "ui/tape/log_location.h"
 #include "ui/tape/spisok.h"
-#include "version/calc_version.h"
 
 #include <QApplication>
 

@@ -10,7 +10,6 @@
 #include "ui/common/painted.h"
 #include "ui/common/pictures.h"
 #include "ui/common/twips.h"
-#include "version/calc_version.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>

@@ -6,7 +6,6 @@
 #include "platform/platform.h"
 #include "platform/registry.h"
 #include "ui/about/about_texts.h"
-#include "version/calc_version.h"
 
 #include <QFileInfo>
 

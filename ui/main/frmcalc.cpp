@@ -16,7 +16,6 @@
 #include "ui/main/pair_place.h"
 #include "ui/tape/accessible_tape_list.h"
 #include "ui/tape/spisok.h"
-#include "version/calc_version.h"
 
 #include <QAccessible>
 #include <QApplication>

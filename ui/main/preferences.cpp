@@ -1,7 +1,5 @@
 #include "ui/main/preferences.h"
 
-#include "version/calc_version.h"
-
 #include <QSettings>
 
 namespace ui {

@@ -7,8 +7,6 @@
 #include "ui/tape/spisok_texts.h"
 #include "ui/tape/tape_print.h"
 
-#include "version/calc_version.h"
-
 #include <QFile>
 #include <QPrinter>
 #include <QProgressDialog>
