@@ -42,7 +42,7 @@ void figures(const QString& folder, std::size_t count, FakePlatform& fake)
     const QString path = QDir(folder).filePath(QString("Log-%1.txt").arg(count));
     calc::WriteLogFile(QFile::encodeName(path).toStdString(), bench::RealisticTape(count));
     ui::spisok tape(path);
-    ui::exposeTapeList(tape.List1);
+    ui::exposeTapeList(tape.List1, [] {});
     tape.Form_Load();
     tape.showTape();
     QCoreApplication::processEvents();

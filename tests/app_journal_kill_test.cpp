@@ -265,6 +265,9 @@ TEST_F(JournalKill, TwoInstancesKilledTogetherBothKeepTheirLines)
         SCOPED_TRACE("round " + std::to_string(round));
         Driver a(log, "steady", 100000000LL * (2 * round + 1));
         Driver b(log, "steady", 100000000LL * (2 * round + 2));
+        // Both running before their time is counted, however slowly a loaded machine starts them.
+        a.readUntilStarted();
+        b.readUntilStarted();
         const auto end = Clock::now() + std::chrono::milliseconds(1500 + 200 * round);
         while (Clock::now() < end) {
             a.readUntil(Clock::now() + std::chrono::milliseconds(20));
@@ -282,6 +285,7 @@ TEST_F(JournalKill, TwoInstancesKilledTogetherBothKeepTheirLines)
             if (IsOperand(recovered, i))
                 ++count[recovered[i]];
         for (Driver* d : {&a, &b}) {
+            ASSERT_FALSE(d->report.states.empty()) << "a driver said nothing";
             // Every operand of the tape a second before the death: once, in its order.
             const Lines& before = *Candidates(d->report, death).front();
             std::size_t at = 0;

@@ -199,6 +199,11 @@ void RunJournal::restate(const JournalBase& base, std::shared_ptr<const LineBloc
     entry.base = base;
     entry.read = std::move(read);
     entry.lines = std::move(pending);
+    hand(std::move(entry));
+}
+
+void RunJournal::hand(Entry entry)
+{
     {
         std::lock_guard lock(mutex);
         queue.push_back(std::move(entry));
@@ -212,12 +217,7 @@ void RunJournal::append(std::string line)
     Entry entry;
     entry.when = std::time(nullptr);
     entry.line = std::move(line);
-    {
-        std::lock_guard lock(mutex);
-        queue.push_back(std::move(entry));
-        ++handed;
-    }
-    wake.notify_one();
+    hand(std::move(entry));
 }
 
 void RunJournal::encode(const Entry& entry, std::string& out)

@@ -91,6 +91,8 @@ private:
         TapeLines lines;
         std::string line;
     };
+    // Queues an entry for the writer thread.
+    void hand(Entry entry);
     void encode(const Entry& entry, std::string& out);
 
     std::string name;
