@@ -28,6 +28,14 @@ const char* const ReadOutSelected = "calcReadOutSelected";
 const char* const NotificationMark = "calcNotification";
 const char* const HiddenMark = "calcAccessibleHidden";
 const char* const MakerProperty = "calcAccessibleMaker";
+const char* const GoneMark = "calcAccessibleGone";
+
+// Whether the widget's own class is already destroyed: what its interface asks of it would
+// reach an object that is only a QWidget by now.
+bool gone(const QWidget* widget)
+{
+    return widget->property(GoneMark).toBool();
+}
 
 // One line of text a screen reader reads as it reads a text box, with the caret at its start.
 // While `selectedWhole`, the whole line reports itself selected: Orca speaks inserted text that
@@ -128,7 +136,7 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         s.editable = false;
         s.expandable = true;
-        s.expanded = box()->view()->isVisible();
+        s.expanded = box() && box()->view()->isVisible();
         s.collapsed = !s.expanded;
         return s;
     }
@@ -148,11 +156,11 @@ public:
     int childCount() const override { return 1; }
     QAccessibleInterface* child(int index) const override
     {
-        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+        return index == 0 && box() ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        return child && child->object() == box()->view() ? 0 : -1;
+        return child && box() && child->object() == box()->view() ? 0 : -1;
     }
 
     QStringList actionNames() const override
@@ -162,15 +170,17 @@ public:
     void doAction(const QString& action) override
     {
         if (action == QAccessibleActionInterface::showMenuAction() || action == pressAction())
-            box()->showPopup();
+            if (box())
+                box()->showPopup();
     }
 
 protected:
-    QString shown() const override { return box()->currentText(); }
+    QString shown() const override { return box() ? box()->currentText() : QString(); }
     bool selectedWhole() const override { return true; }
 
 private:
-    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+    // None once the box's destruction has begun.
+    QComboBox* box() const { return gone(widget()) ? nullptr : static_cast<QComboBox*>(widget()); }
 };
 
 // A label whose showing a screen reader announces: Qt 6.4's bridge tells the showing of any
@@ -334,38 +344,38 @@ public:
 // A control drawn by the program, told as its owner says.
 class ControlAccessible : public QAccessibleWidget {
 public:
+    // Its parts are asked when a screen reader asks, never while it is made.
     ControlAccessible(QWidget* widget, Control control)
-        : QAccessibleWidget(widget, control.role ? control.role() : QAccessible::Client),
-          control(std::move(control))
+        : QAccessibleWidget(widget, QAccessible::Client), control(std::move(control))
     {
     }
 
     QAccessible::Role role() const override
     {
-        return control.role ? control.role() : QAccessibleWidget::role();
+        return control.role && !gone(widget()) ? control.role() : QAccessibleWidget::role();
     }
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name && control.name)
+        if (t == QAccessible::Name && control.name && !gone(widget()))
             return control.name();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        if (control.addStates)
+        if (control.addStates && !gone(widget()))
             control.addStates(s);
         return s;
     }
     QStringList actionNames() const override
     {
-        if (!control.press)
+        if (!control.press || gone(widget()))
             return QAccessibleWidget::actionNames();
         return QStringList{pressAction()} + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override
     {
-        if (action == pressAction() && control.press)
+        if (action == pressAction() && control.press && !gone(widget()))
             control.press();
         else
             QAccessibleWidget::doAction(action);
@@ -384,7 +394,7 @@ QAccessibleInterface* factory(const QString&, QObject* object)
         return new ReadOutAccessible(w);
     if (w->property(NotificationMark).toBool())
         return new NotificationAccessible(w);
-    if (const QVariant make = w->property(MakerProperty); make.isValid())
+    if (const QVariant make = w->property(MakerProperty); make.isValid() && !gone(w))
         return make.value<Maker>()(w);
     return nullptr;
 }
@@ -468,6 +478,11 @@ void makeControl(QWidget* widget, Control control)
     replaceInterface(widget, [control = std::move(control)](QWidget* w) {
         return new ControlAccessible(w, control);
     });
+}
+
+void forget(QWidget* widget)
+{
+    widget->setProperty(GoneMark, true);
 }
 
 void makeChoice(QComboBox* box)

@@ -68,6 +68,10 @@ struct Control {
     std::function<void()> press;
 };
 void makeControl(QWidget* widget, Control control);
+// Called by the destructor of a widget made a control or a choice: from then on its interface
+// asks nothing of the widget's own class, which no longer exists while QWidget's destructor
+// (which may still ask for the interface) runs.
+void forget(QWidget* widget);
 
 // Leaves a widget out of its window's accessible children.
 void hide(QWidget* widget);

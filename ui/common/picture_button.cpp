@@ -63,6 +63,11 @@ bool coveredBySibling(const QWidget* widget)
 
 } // namespace
 
+PictureButton::~PictureButton()
+{
+    accessible::forget(this);
+}
+
 PictureButton::PictureButton(QWidget* parent, const QString& name, const Artwork& art,
                              bool hoverOutline)
     : QWidget(parent), art(art), hasOutline(hoverOutline)

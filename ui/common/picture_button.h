@@ -23,6 +23,7 @@ class PictureButton : public QWidget {
     Q_OBJECT
 public:
     PictureButton(QWidget* parent, const QString& name, const Artwork& art, bool hoverOutline);
+    ~PictureButton() override;
 
     int borderStyle() const { return BorderStyle; }
     void setBorderStyle(int style);

@@ -1,5 +1,7 @@
 #include "ui/dialogs/index_box.h"
 
+#include "ui/common/accessible.h"
+
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -11,6 +13,11 @@ namespace {
 constexpr int FieldTextMargin = 2;
 
 } // namespace
+
+IndexBox::~IndexBox()
+{
+    accessible::forget(this);
+}
 
 IndexBox::IndexBox(QWidget* parent) : QComboBox(parent)
 {

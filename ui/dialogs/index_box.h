@@ -11,6 +11,7 @@ namespace ui {
 class IndexBox : public QComboBox {
 public:
     explicit IndexBox(QWidget* parent);
+    ~IndexBox() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
