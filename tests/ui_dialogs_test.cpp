@@ -39,11 +39,6 @@ namespace {
 
 const QString Stars(33, '*');
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QStringList rootLines(const QString& radicand, const QString& index, const QString& result)
 {
     return {u("Извлекаем корень из подкоренного числа"),
@@ -379,7 +374,7 @@ TEST_F(DialogTest, ClosedTapeStillGetsTheLinesAndComesBackWithItsButton)
         ASSERT_TRUE(w->Image5->isVisibleTo(w.get()));
         PickDialog* d = open(kind, "9");
         ASSERT_NE(d, nullptr);
-        EXPECT_FALSE(w->tapeWindow()->isVisible()) << "loaded hidden while the dialog is open";
+        EXPECT_FALSE(w->tapeWindow()->isVisible()) << "still hidden while the dialog is open";
         const QStringList before = tapeLines(*w);
         click(d->Picture1);
 

@@ -26,11 +26,6 @@ using ui::PickDialog;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // The popup menus shown now, whoever owns them.
 QList<QMenu*> shownMenus()
 {

@@ -25,11 +25,6 @@ using ui::frmCalc;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class Laptop : public MainWindowTest {
 protected:
     void SetUp() override

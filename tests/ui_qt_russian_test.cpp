@@ -3,20 +3,17 @@
 
 #include "platform/qt_platform.h"
 
+#include "window_helpers.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // Every text a window of Qt's own shows: its buttons' and its labels'.
 QStringList shownTexts(const QWidget* window)

@@ -78,7 +78,7 @@ TEST_F(SpineTest, ClosedTapeIsLoadedBackHiddenAndNothingIsLost)
     EXPECT_FALSE(w->tapeWindow()->isLoaded());
     EXPECT_EQ(calc::ParseLog(readBytes(logPath).toStdString()).size(), 2u) << "written at close";
 
-    // A description written while the tape is closed loads it hidden, without a new header.
+    // A description written while the tape is closed joins its lines, without a new header.
     w->Text1->setText("note");
     click(w->Picture5);
     EXPECT_FALSE(w->tapeWindow()->isVisible());

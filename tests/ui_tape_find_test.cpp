@@ -33,11 +33,6 @@ using ui::frmCalc;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class TapeFindTest : public MainWindowTest {
 protected:
     // Log.txt: a sum of March, 400 lines of another calculation, a sum of April; the run adds

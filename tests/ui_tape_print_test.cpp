@@ -30,11 +30,6 @@
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QString pdfText(const QString& pdf)
 {
     QProcess p;

@@ -16,6 +16,12 @@
 
 #include <functional>
 
+// A text of the program, written in the test as UTF-8.
+inline QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
 inline QByteArray readBytes(const QString& path)
 {
     QFile file(path);
@@ -24,7 +30,7 @@ inline QByteArray readBytes(const QString& path)
     return file.readAll();
 }
 
-// The tape's lines as the tape window holds them (loading it hidden when it is closed).
+// The tape's lines as the tape window holds them, shown or not.
 inline QStringList tapeLines(ui::frmCalc& w)
 {
     QStringList out;
