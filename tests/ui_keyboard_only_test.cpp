@@ -237,54 +237,102 @@ TEST_F(KeyboardOnly, MenuKeyInTheDescriptionBoxOpensItsEditMenuInRussian)
     EXPECT_TRUE(texts.contains(u("Вставить"))) << texts.join('|').toStdString();
 }
 
-// State: a line selected in the tape window. Action: Enter there. Expected: what a drag of
-// that line onto lblDisplay does (a number line is shown and written again; another line only
-// makes the display the first operand), no beep, no "=", and the main window comes forward.
-TEST_F(KeyboardOnly, EnterOnATapeLineUsesItAsItsDragOntoTheDisplayDoes)
+// State: 12,5 + 3 = typed, then F6 into the tape window. Action: a line chosen there with the
+// keys (the first Up chooses the line the list stands on, the newest result) or a click, then
+// Enter. Expected: what a drag of that line onto lblDisplay does (a number line is shown and
+// written again; another line only makes the display the first operand), no beep, no "=", and
+// the main window comes forward.
+TEST_F(KeyboardOnly, EnterOnAChosenTapeLineUsesItAsItsDragOntoTheDisplayDoes)
 {
-    type("12,5");
-    key(Qt::Key_Plus, Qt::KeypadModifier);
-    type("3");
-    key(Qt::Key_Return);
-    ASSERT_EQ(w->engine.display(), "15,5");
-    const QStringList lines = tapeLines(*w);
-    const int numberRow = static_cast<int>(lines.indexOf("   12,5"));
-    const int plusRow = static_cast<int>(lines.indexOf("+"));
-    ASSERT_GE(numberRow, 0);
-    ASSERT_GE(plusRow, 0);
+    struct Row {
+        const char* name;
+        std::vector<Qt::Key> keys; // none: a click on the operand's line
+        const char* chosen;
+        const char* shown; // the display after Enter
+    };
+    const Row rows[] = {
+        {"Up", {Qt::Key_Up}, "   15,5", "15,5"},
+        {"Down", {Qt::Key_Down}, "   15,5", "15,5"},
+        {"Up Up", {Qt::Key_Up, Qt::Key_Up}, "=", "15,5"},
+        {"End", {Qt::Key_End}, "*********************************", "15,5"},
+        {"Home End Up Up Up",
+         {Qt::Key_Home, Qt::Key_End, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up},
+         "   3,",
+         "3,"},
+        {"a click", {}, "   12,5", "12,5"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        activate(w.get());
+        key(Qt::Key_Escape);
+        type("12,5");
+        key(Qt::Key_Plus, Qt::KeypadModifier);
+        type("3");
+        key(Qt::Key_Return);
+        ASSERT_EQ(w->engine.display(), "15,5");
+        const QStringList before = tapeLines(*w);
+        ASSERT_EQ(before.mid(before.size() - 6),
+                  QStringList({"   12,5", "+", "   3,", "=", "   15,5", QString(33, '*')}));
+        const int operand = static_cast<int>(before.size()) - 6;
+        key(Qt::Key_F6);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+        ASSERT_TRUE(tape->List1->hasFocus());
+        if (r.keys.empty()) {
+            const QRect line = tape->List1->visualRect(tape->List1->model()->index(operand, 0));
+            QTest::mouseClick(tape->List1->viewport(), Qt::LeftButton, {}, line.center());
+        }
+        for (Qt::Key k : r.keys)
+            key(k);
+        ASSERT_EQ(tape->currentLine(), r.chosen);
+        key(Qt::Key_Return);
+        EXPECT_EQ(w->engine.display(), r.shown);
+        const bool number = QString(r.chosen).trimmed() == r.shown;
+        EXPECT_EQ(tapeLines(*w), number ? before + QStringList{r.chosen} : before)
+            << "a number line is written again";
+        EXPECT_EQ(w->engine.state().OperandCount, 1);
+        EXPECT_EQ(fake.beeps, 0);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()))
+            << "the next key is typed in the calculator";
+    }
+}
 
-    activate(tape);
-    tape->List1->setFocus();
-    tape->List1->setCurrentIndex(tape->List1->model()->index(numberRow, 0));
-    QTest::keyClick(tape->List1, Qt::Key_Return);
-    EXPECT_EQ(w->engine.display(), "12,5");
-    EXPECT_EQ(tapeLines(*w), lines + QStringList{"   12,5"});
-    EXPECT_EQ(w->engine.state().OperandCount, 1);
-    EXPECT_EQ(fake.beeps, 0);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get())) << "the next key is typed in the calculator";
-
-    // An operator line: nothing shown, nothing written, but the first operand is set.
-    tape->List1->setCurrentIndex(tape->List1->model()->index(plusRow, 0));
-    QTest::keyClick(tape->List1, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(w->engine.display(), "12,5");
-    EXPECT_EQ(tapeLines(*w), lines + QStringList{"   12,5"});
-
-    // The same line goes on with the calculation: 12,5 + 1 = 13,5.
-    activate(w.get());
-    key(Qt::Key_Plus, Qt::KeypadModifier);
-    type("1");
-    key(Qt::Key_Return);
-    EXPECT_EQ(w->engine.display(), "13,5");
-
-    // With no line selected Enter is the calculator's "=", typed in the main window.
-    activate(tape);
-    tape->ScrollToNewest();
-    QTest::keyClick(tape->List1, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    const QStringList after = tapeLines(*w);
-    EXPECT_EQ(after.mid(after.size() - 4),
-              QStringList({"   13,5", "=", "   13,5", QString(33, '*')}));
-    EXPECT_EQ(w->engine.display(), "13,5");
+// State: "7" typed in the description box and written to the tape with "Вставить текст", then
+// 5 + 3 typed; the tape window activated, or reached with F6. Action: Enter there. Expected:
+// no line is chosen by the program, so Enter is a key typed in the list as any other: the
+// calculator comes forward with a beep, the display still shows 3, and no line is written; the
+// next Enter in the calculator gives 5 + 3 = 8.
+TEST_F(KeyboardOnly, EnterInTheTapeWithNoLineChosenChangesNothing)
+{
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"the window activated", [this] { activate(tape); }},
+        {"F6", [this] { key(Qt::Key_F6); }},
+    };
+    for (const auto& [name, toTape] : ways) {
+        SCOPED_TRACE(name);
+        activate(w.get());
+        key(Qt::Key_Escape);
+        w->Text1->clear();
+        typeInDescription("7");
+        click(w->Picture5);
+        type("5");
+        key(Qt::Key_Plus, Qt::KeypadModifier);
+        type("3");
+        ASSERT_EQ(w->engine.display(), "3,");
+        const QStringList before = tapeLines(*w);
+        ASSERT_EQ(before.mid(before.size() - 3), QStringList({"7", "   5,", "+"}));
+        toTape();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+        ASSERT_TRUE(tape->List1->hasFocus());
+        EXPECT_EQ(tape->List1->chosenRow(), -1) << "nothing chosen by the program";
+        const int beeps = fake.beeps;
+        key(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        EXPECT_EQ(fake.beeps, beeps + 1);
+        EXPECT_EQ(w->engine.display(), "3,");
+        EXPECT_EQ(tapeLines(*w), before);
+        key(Qt::Key_Return);
+        EXPECT_EQ(w->engine.display(), "8");
+    }
 }
 
 // State: 10 + 5 = 15 typed, the tape window active. Action: Enter on the line "   15", then
@@ -300,7 +348,8 @@ TEST_F(KeyboardOnly, AfterEnterOnATapeLineTheNextKeysGoOnFromIt)
     tape->List1->setFocus();
     const int row = static_cast<int>(tapeLines(*w).lastIndexOf("   15"));
     ASSERT_GE(row, 0);
-    tape->List1->setCurrentIndex(tape->List1->model()->index(row, 0));
+    const QRect line = tape->List1->visualRect(tape->List1->model()->index(row, 0));
+    QTest::mouseClick(tape->List1->viewport(), Qt::LeftButton, {}, line.center());
     key(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     key(Qt::Key_Plus, Qt::KeypadModifier);

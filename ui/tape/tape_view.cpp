@@ -1,6 +1,7 @@
 #include "ui/tape/tape_view.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -341,8 +342,50 @@ bool TapeView::rowElided(int row) const
         return false;
     const QString text = model()->index(row, 0, rootIndex()).data(Qt::DisplayRole).toString();
     const int room = textRoom(this, viewport()->width());
-    return !ruleSpacing(text, font(), room) && fontMetrics().horizontalAdvance(text) > room;
+    // Measured as the item is drawn, in fractions of a pixel: a line cut by less than a pixel
+    // ends in "…" too.
+    return !ruleSpacing(text, font(), room) && QFontMetricsF(font()).horizontalAdvance(text) > room;
 }
+
+int TapeView::chosenRow() const
+{
+    const QItemSelectionModel* selection = selectionModel();
+    if (!selection || !selection->hasSelection())
+        return -1;
+    const QModelIndexList chosen = selection->selectedRows();
+    return chosen.isEmpty() ? -1 : chosen.constFirst().row();
+}
+
+void TapeView::standAt(int row)
+{
+    QItemSelectionModel* selection = selectionModel();
+    if (!selection || !model())
+        return;
+    selection->clearSelection();
+    if (row < 0 || row >= rows())
+        return;
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    selection->setCurrentIndex(model()->index(row, 0, rootIndex()), QItemSelectionModel::NoUpdate);
+    setAutoScroll(scrolls);
+}
+
+void TapeView::keyPressEvent(QKeyEvent* event)
+{
+    const bool upOrDown = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    const QModelIndex current = currentIndex();
+    if (upOrDown && !(event->modifiers() & ~Qt::KeypadModifier) && current.isValid() &&
+        chosenRow() < 0) {
+        selectionModel()->select(current,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(current);
+        event->accept();
+        return;
+    }
+    QAbstractItemView::keyPressEvent(event);
+}
+
+void TapeView::keyboardSearch(const QString&) {}
 
 bool TapeView::viewportEvent(QEvent* event)
 {
