@@ -296,6 +296,78 @@ TEST_F(KeyboardOnly, EnterOnAChosenTapeLineUsesItAsItsDragOntoTheDisplayDoes)
     }
 }
 
+// State: "Log.txt" holding a tape that ends in each way a tape ends, the run's own header after
+// it. Action: F6 into the tape window. Expected: the list stands on the newest line of a
+// calculation or a description (not on the asterisks under a result, nor on a run's header),
+// or on the start line when the tape holds nothing else; nothing is selected.
+TEST_F(KeyboardOnly, TheTapeStandsOnItsNewestResultWithNothingSelected)
+{
+    const std::string stars(33, '*');
+    const std::string rule(47, '=');
+    const std::string end = "07.12.2026 9:05:03  Завершение работы";
+    struct Row {
+        const char* name;
+        std::vector<std::string> stored;
+        std::string entry; // "": the run's start line
+    };
+    const Row rows[] = {
+        {"no tape", {}, ""},
+        {"a result", {"   2,", "+", "   3,", "=", "   5", stars, end, rule}, "   5"},
+        {"a share", {"   5,", "составляет", "   25 %", stars, "", end, rule}, "   25 %"},
+        {"a description", {"   5", stars, "Хлеб 45,90", end, rule}, "Хлеб 45,90"},
+        {"two runs without a calculation",
+         {"   7", stars, end, rule, "07.12.2026 9:06:00  Начало работы", rule, end, rule},
+         "   7"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        closeRun();
+        QFile::remove(logPath);
+        if (!r.stored.empty())
+            seedLog(r.stored);
+        startRun();
+        activate(w.get());
+        key(Qt::Key_F6);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+        ASSERT_TRUE(tape->List1->hasFocus());
+        const QStringList lines = tapeLines(*w);
+        const QString entry = r.entry.empty() ? lines.at(lines.size() - 2) : u(r.entry.c_str());
+        ASSERT_TRUE(r.entry.empty() || lines.at(lines.size() - 2) != entry);
+        EXPECT_EQ(tape->List1->currentIndex().data().toString(), entry);
+        EXPECT_EQ(tape->List1->currentIndex().row(), lines.lastIndexOf(entry));
+        EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+        EXPECT_EQ(tape->currentLine(), "");
+    }
+}
+
+// State: a line chosen in the tape by a click. Action: an operator typed in the calculator, then
+// F6 back into the tape. Expected: the new lines leave nothing selected (the list scrolled to
+// the newest line); the list stands on the new result.
+TEST_F(KeyboardOnly, NewLinesLeaveNoLineSelected)
+{
+    type("4");
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    type("5");
+    key(Qt::Key_Return);
+    EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+    key(Qt::Key_F6);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    const QRect first = tape->List1->visualRect(tape->List1->model()->index(0, 0));
+    QTest::mouseClick(tape->List1->viewport(), Qt::LeftButton, {}, first.center());
+    ASSERT_EQ(tape->List1->chosenRow(), 0);
+    key(Qt::Key_F6);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+    EXPECT_EQ(tape->currentLine(), "");
+    type("1");
+    key(Qt::Key_Return);
+    key(Qt::Key_F6);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    EXPECT_EQ(tape->List1->currentIndex().data().toString(), "   10");
+    EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+}
+
 // State: "7" typed in the description box and written to the tape with "Вставить текст", then
 // 5 + 3 typed; the tape window activated, or reached with F6. Action: Enter there. Expected:
 // no line is chosen by the program, so Enter is a key typed in the list as any other: the
