@@ -51,10 +51,16 @@ QMargins frameMargins(const QWidget* over)
     return {};
 }
 
-// A message box taller than `room`: its text goes into a scrolled area so that the box, its
-// buttons included, is no taller than `room`.
+// A message box taller than `room`: its text goes into a scrolled area (or the area it is in
+// already is made lower) so that the box, its buttons included, is no taller than `room`.
 void scrollText(QMessageBox* box, int room)
 {
+    const int over = box->height() - room;
+    if (auto* area = box->findChild<QScrollArea*>(TextAreaName)) {
+        area->setFixedHeight(std::max(area->fontMetrics().height(), area->height() - over));
+        box->setFixedSize(box->width(), room);
+        return;
+    }
     auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     auto* grid = qobject_cast<QGridLayout*>(box->layout());
     const int index = grid && label ? grid->indexOf(label) : -1;
@@ -65,8 +71,6 @@ void scrollText(QMessageBox* box, int room)
     int row = 0, column = 0, rows = 0, columns = 0;
     grid->getItemPosition(index, &row, &column, &rows, &columns);
     const QSize text = label->size();
-
-    const int over = box->height() - room;
     grid->removeWidget(label);
     auto* area = new QScrollArea(box);
     area->setObjectName(TextAreaName);
@@ -82,7 +86,7 @@ void scrollText(QMessageBox* box, int room)
                        std::max(label->fontMetrics().height(), text.height() - over));
     grid->addWidget(area, row, column, rows, columns);
     area->show(); // made after the box was shown: a hidden control would take no room
-    box->setFixedSize(box->width() + bar, std::min(box->height(), room));
+    box->setFixedSize(box->width() + bar, room);
 }
 
 // The screen's area for windows, and the frame a window manager adds to one.
@@ -106,7 +110,7 @@ void fit(QWidget* window, const QSize& room)
     if (window->height() <= room.height() && window->width() <= room.width())
         return;
     if (auto* box = qobject_cast<QMessageBox*>(window)) {
-        if (box->height() > room.height() && !box->findChild<QScrollArea*>(TextAreaName))
+        if (box->height() > room.height())
             scrollText(box, room.height());
         return;
     }
@@ -133,6 +137,9 @@ void keepOnScreenAfterResize(QWidget* window)
 {
     // A dialog that grows while it shows (the print dialog's options opened) stays where it is
     // as far as the screen allows.
+    // Before it is first shown, its placement at showing does this.
+    if (!window->windowHandle() || !window->windowHandle()->isExposed())
+        return;
     const std::optional<Room> room = roomOn(window->screen(), window);
     if (!room)
         return;

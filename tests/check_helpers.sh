@@ -35,11 +35,12 @@ idle() {
     done
 }
 
-# start_x_server WORK: starts Xvfb on a free display number (written to WORK/display), exports
-# DISPLAY and sets `server` to its process id; returns 1 when it does not come up.
+# start_x_server WORK [SCREEN]: starts Xvfb on a free display number (written to WORK/display)
+# with a screen of SCREEN (1280x1024x24 unless given), exports DISPLAY and sets `server` to its
+# process id; returns 1 when it does not come up.
 start_x_server() {
-    local work=$1
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    local work=$1 screen=${2:-1280x1024x24}
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>/dev/null &
     server=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
