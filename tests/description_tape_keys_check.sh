@@ -3,8 +3,9 @@
 # manager, as a user types: the box reached with Shift+Tab keeps its characters (the display
 # does not take them), a digit typed in the tape window brings the calculator forward and does
 # not count, Enter there with no line chosen changes nothing (not even with a number line the
-# newest), and Enter on a line chosen with Up takes that line to the display. "Log.txt" must then hold exactly the lines of those
-# calculations. A copy of the program in a folder of its own keeps its "Log.txt" there.
+# newest), and Enter on a line chosen with the arrows takes that line to the display. "Log.txt"
+# must then hold exactly the lines of those calculations. A copy of the program in a folder of
+# its own keeps its "Log.txt" there.
 # Usage: tests/description_tape_keys_check.sh PROGRAM
 set -euo pipefail
 . "$(dirname "$0")/check_helpers.sh"
@@ -65,10 +66,11 @@ keys Return
 to "$main" "Enter in the tape window did not bring the calculator forward"
 keys KP_Enter
 
-# Up chooses the newest result, 8; Enter takes it to the display (written again); + 2 = 10.
+# The list stands on the newest result, 8: Up and Down choose it, Enter takes it to the display
+# (written again); + 2 = 10.
 keys F6
 to "$tape" "F6 did not reach the tape window"
-keys Up Return
+keys Up Down Return
 to "$main" "Enter on a line did not bring the calculator forward"
 keys KP_Add 2 KP_Enter
 

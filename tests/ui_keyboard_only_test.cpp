@@ -237,11 +237,10 @@ TEST_F(KeyboardOnly, MenuKeyInTheDescriptionBoxOpensItsEditMenuInRussian)
     EXPECT_TRUE(texts.contains(u("Вставить"))) << texts.join('|').toStdString();
 }
 
-// State: 12,5 + 3 = typed, then F6 into the tape window. Action: a line chosen there with the
-// keys (the first Up chooses the line the list stands on, the newest result) or a click, then
-// Enter. Expected: what a drag of that line onto lblDisplay does (a number line is shown and
-// written again; another line only makes the display the first operand), no beep, no "=", and
-// the main window comes forward.
+// State: 12,5 + 3 = typed, then F6 into the tape window, which stands on the result. Action: a
+// line chosen there with the keys (moving from the result) or a click, then Enter. Expected: what a
+// drag of that line onto lblDisplay does (a number line is shown and written again; another line
+// only makes the display the first operand), no beep, no "=", and the main window comes forward.
 TEST_F(KeyboardOnly, EnterOnAChosenTapeLineUsesItAsItsDragOntoTheDisplayDoes)
 {
     struct Row {
@@ -251,10 +250,9 @@ TEST_F(KeyboardOnly, EnterOnAChosenTapeLineUsesItAsItsDragOntoTheDisplayDoes)
         const char* shown; // the display after Enter
     };
     const Row rows[] = {
-        {"Up", {Qt::Key_Up}, "   15,5", "15,5"},
-        {"Down", {Qt::Key_Down}, "   15,5", "15,5"},
-        {"Up Up", {Qt::Key_Up, Qt::Key_Up}, "=", "15,5"},
-        {"End", {Qt::Key_End}, "*********************************", "15,5"},
+        {"Up", {Qt::Key_Up}, "=", "15,5"},
+        {"Up Down", {Qt::Key_Up, Qt::Key_Down}, "   15,5", "15,5"},
+        {"Down", {Qt::Key_Down}, "*********************************", "15,5"},
         {"Home End Up Up Up",
          {Qt::Key_Home, Qt::Key_End, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up},
          "   3,",
@@ -366,6 +364,28 @@ TEST_F(KeyboardOnly, NewLinesLeaveNoLineSelected)
     ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
     EXPECT_EQ(tape->List1->currentIndex().data().toString(), "   10");
     EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+}
+
+// State: a description written last, so the list stands on the newest line. Action: F6, then
+// Down, which cannot move further, then Enter. Expected: Down chooses the line the list stands
+// on, and Enter takes it to the display (a description is no number: only the first operand).
+TEST_F(KeyboardOnly, DownOnTheNewestLineChoosesIt)
+{
+    type("42");
+    typeInDescription("Rent");
+    click(w->Picture5);
+    ASSERT_EQ(tapeLines(*w).constLast(), "Rent");
+    key(Qt::Key_F6);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    EXPECT_EQ(tape->List1->currentIndex().data().toString(), "Rent");
+    EXPECT_EQ(tape->currentLine(), "");
+    key(Qt::Key_Down);
+    EXPECT_EQ(tape->currentLine(), "Rent");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(w->engine.display(), "42,");
+    EXPECT_EQ(w->engine.state().OperandCount, 1);
+    EXPECT_EQ(fake.beeps, 0);
 }
 
 // State: "7" typed in the description box and written to the tape with "Вставить текст", then

@@ -1,5 +1,7 @@
 #include "ui/tape/tape_view.h"
 
+#include "ui/tape/accessible_tape_list.h"
+
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -11,6 +13,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <iterator>
 #include <climits>
 #include <optional>
 
@@ -372,17 +375,21 @@ void TapeView::standAt(int row)
 
 void TapeView::keyPressEvent(QKeyEvent* event)
 {
-    const bool upOrDown = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
-    const QModelIndex current = currentIndex();
-    if (upOrDown && !(event->modifiers() & ~Qt::KeypadModifier) && current.isValid() &&
-        chosenRow() < 0) {
-        selectionModel()->select(current,
-                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        scrollTo(current);
-        event->accept();
-        return;
-    }
+    const QModelIndex before = currentIndex();
+    const bool chosen = chosenRow() >= 0;
     QAbstractItemView::keyPressEvent(event);
+    // A move that cannot leave the line the list stands on (Down on the last line) chooses that
+    // line, as a move to it would.
+    static constexpr Qt::Key Moves[] = {Qt::Key_Up,  Qt::Key_Down,   Qt::Key_Home,
+                                        Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
+    const bool move =
+        std::find(std::begin(Moves), std::end(Moves), event->key()) != std::end(Moves);
+    if (move && !chosen && before.isValid() && currentIndex() == before && chosenRow() < 0 &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        selectionModel()->select(before,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        tellCurrentRow(this);
+    }
 }
 
 void TapeView::keyboardSearch(const QString&) {}

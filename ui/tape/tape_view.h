@@ -51,7 +51,7 @@ protected:
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
     QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 
-    // With no line chosen, the first Up or Down chooses the line the keyboard stands on.
+    // The keys move from the line the list stands on and choose the line they move to.
     void keyPressEvent(QKeyEvent* event) override;
     // Typing in the list searches nothing: a character typed there belongs to the calculator,
     // and choosing a line meanwhile would hand Enter a line the user never chose.
