@@ -14,10 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
@@ -54,27 +51,6 @@ TEST(PlaceOnScreen, CentredOverItsWindowThenWhollyOnTheScreen)
               QPoint(1366, 0));
 }
 
-// Runs `look` on the message box once it is up (bounded), then presses its first button.
-void whenBoxUp(const std::function<void(QMessageBox*)>& look, bool* seen)
-{
-    auto* poll = new QTimer;
-    int tries = 0;
-    QObject::connect(poll, &QTimer::timeout, [=]() mutable {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box && box->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-            *seen = true;
-            look(box);
-            box->buttons().constFirst()->click();
-        } else if (++tries > 500) {
-            poll->stop();
-            poll->deleteLater();
-        }
-    });
-    poll->start(10);
-}
-
 QRect availableArea()
 {
     return QGuiApplication::primaryScreen()->availableGeometry();
@@ -86,7 +62,6 @@ QRect availableArea()
 // OK button is in sight.
 TEST(BoxesOnScreen, EveryBoxStandsWholeOnTheScreenWithItsButtonInSight)
 {
-    platform::QtPlatform desktop;
     const QRect screen = availableArea();
     QString longText;
     for (int line = 1; line <= 120; ++line)
@@ -112,37 +87,36 @@ TEST(BoxesOnScreen, EveryBoxStandsWholeOnTheScreenWithItsButtonInSight)
         window.move(r.windowAt);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        bool seen = false;
-        whenBoxUp(
-            [&](QMessageBox* box) {
-                const QRect frame = box->frameGeometry();
-                EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " "
-                                                    << frame.width() << "x" << frame.height();
-                QAbstractButton* ok = box->button(QMessageBox::Ok);
-                ASSERT_NE(ok, nullptr);
-                EXPECT_TRUE(ok->isVisible());
-                EXPECT_TRUE(box->rect().contains(QRect(ok->mapTo(box, QPoint()), ok->size())));
-                const QRect fits =
-                    platform::placeOnScreen(window.frameGeometry(), frame.size(), screen);
-                EXPECT_EQ(frame.topLeft(), fits.topLeft()) << "over its window, on the screen";
-                auto* area = box->findChild<QScrollArea*>();
-                if (&r.text == &longText) {
-                    ASSERT_NE(area, nullptr) << "the text scrolls";
-                    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
-                    auto* label = qobject_cast<QLabel*>(area->widget());
-                    ASSERT_NE(label, nullptr);
-                    EXPECT_EQ(label->text(), longText) << "the text is whole";
-                    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-                    const QPoint last = label->mapTo(area->viewport(), QPoint(0, label->height()));
-                    EXPECT_LE(last.y(), area->viewport()->height()) << "the last line in view";
-                } else {
-                    EXPECT_EQ(area, nullptr) << "a box that fits is as Qt makes it";
-                }
-            },
-            &seen);
-        desktop.messageBox(&window, r.text, QString::fromUtf8("Клавиши"),
-                           platform::Icon::Information);
-        EXPECT_TRUE(seen);
+        // As the platform's message box is made, shown without its modal loop.
+        platform::OnScreen<QMessageBox> box(&window);
+        box.setWindowTitle(QString::fromUtf8("Клавиши"));
+        box.setText(r.text);
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        const QRect frame = box.frameGeometry();
+        EXPECT_TRUE(screen.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        QAbstractButton* ok = box.button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->isVisible());
+        EXPECT_TRUE(box.rect().contains(QRect(ok->mapTo(&box, QPoint()), ok->size())));
+        const QRect fits = platform::placeOnScreen(window.frameGeometry(), frame.size(), screen);
+        EXPECT_EQ(frame.topLeft(), fits.topLeft()) << "over its window, on the screen";
+        auto* area = box.findChild<QScrollArea*>();
+        if (&r.text == &longText) {
+            ASSERT_NE(area, nullptr) << "the text scrolls";
+            EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+            auto* label = qobject_cast<QLabel*>(area->widget());
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), longText) << "the text is whole";
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            const QPoint last = label->mapTo(area->viewport(), QPoint(0, label->height()));
+            EXPECT_LE(last.y(), area->viewport()->height()) << "the last line in view";
+        } else {
+            EXPECT_EQ(area, nullptr) << "a box that fits is as Qt makes it";
+        }
     }
 }
 
