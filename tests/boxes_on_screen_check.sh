@@ -8,30 +8,12 @@
 set -euo pipefail
 . "$(dirname "$0")/check_helpers.sh"
 program=${1:?usage: $0 PROGRAM}
-for tool in Xvfb xdotool openbox xprop xwininfo; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh test)" >&2; exit 1; }
-done
+need_tools Xvfb xdotool openbox xprop xwininfo
 begin_check "boxes on screen"
 
-cp "$program" "$work/tarnwick-calc"
-start_x_server "$work" 1366x768x24 || fail "Xvfb did not start"
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-wait_for 100 managed || fail "openbox did not start"
-
-(cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 \
-    XDG_CONFIG_HOME="$work/config" ./tarnwick-calc) >"$work/program.log" 2>&1 &
-calc=$!
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Calculator Tarnwick$' | head -n1) ||
-    fail "the main window did not appear"
+start_calculator "$program" 1366x768x24 QT_SCALE_FACTOR=2
 xdotool windowactivate --sync "$main"
 
-box=""
-box_shown() {
-    box=$(xdotool getactivewindow 2>/dev/null) && [ "$box" != "$main" ] &&
-        xprop -id "$box" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
-}
-box_gone() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ]; }
 # frame WINDOW: "left top right bottom" of the window's frame on the screen.
 frame() {
     local x y w h extents l r t b
@@ -70,10 +52,5 @@ check_box() {
 
 check_box "the list of keys" "shift+F10 Down Down Return" no
 check_box "the 16th digit" "Escape 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6" yes
-
-xdotool windowactivate --sync "$main"
-xdotool key alt+F4
-wait_for 100 ended "$calc" || fail "the program did not end"
-wait "$calc" || fail "the program ended with status $?"
-calc=""
+close_calculator
 echo "boxes on screen: passed"

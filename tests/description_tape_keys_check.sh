@@ -10,23 +10,11 @@
 set -euo pipefail
 . "$(dirname "$0")/check_helpers.sh"
 program=${1:?usage: $0 PROGRAM}
-for tool in Xvfb xdotool iconv openbox xprop; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh test)" >&2; exit 1; }
-done
+need_tools Xvfb xdotool iconv openbox xprop
 begin_check "description and tape keys"
 
-cp "$program" "$work/tarnwick-calc"
-start_x_server "$work" || fail "Xvfb did not start"
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-wait_for 100 managed || fail "openbox did not start"
-
 # The user's own choices (the main keyboard's operators) play no part.
-(cd "$work" && exec env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR QT_QPA_PLATFORM=xcb \
-    XDG_CONFIG_HOME="$work/config" ./tarnwick-calc) >"$work/program.log" 2>&1 &
-calc=$!
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Calculator Tarnwick$' | head -n1) ||
-    fail "the main window did not appear"
+start_calculator "$program" 1280x1024x24
 tape=$(timeout 20 xdotool search --sync --onlyvisible --name '^Счет$' | head -n1) ||
     fail "the tape window did not appear"
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
@@ -74,10 +62,7 @@ keys Up Down Return
 to "$main" "Enter on a line did not bring the calculator forward"
 keys KP_Add 2 KP_Enter
 
-xdotool key alt+F4
-wait_for 100 ended "$calc" || fail "the program did not end"
-wait "$calc" || fail "the program ended with status $?"
-calc=""
+close_calculator
 
 stars='*********************************'
 cat >"$work/expected" <<EOF
