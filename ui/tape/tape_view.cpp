@@ -13,8 +13,8 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <iterator>
 #include <climits>
+#include <iterator>
 #include <optional>
 
 namespace ui {
