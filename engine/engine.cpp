@@ -152,7 +152,7 @@ void Engine::release(Key key, bool clicked)
 
 bool Engine::isDroppableLine(const std::string& line)
 {
-    return ReadNumber(line).has_value();
+    return IsNumberLine(line);
 }
 
 void Engine::dropTapeLine(const std::string& line, bool echo)

@@ -5,6 +5,7 @@
 // window. The windows call it through current(); tests install a fake that answers the
 // modal parts, so no test ever blocks on a window of its own.
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -103,6 +104,18 @@ void makeTransientFor(QWidget* window, QWidget* owner);
 // limits it is told before the window first shows fix one side. Elsewhere nothing changes, the
 // window holding its width by itself.
 void fixWidthWhereCompositorPlaces(QWidget* window, int width, int minimumHeight);
+// Where a window of this frame size stands: centred over `over` (the frame of the window it
+// belongs to, or a screen's area), then moved wholly into `available`. One larger than
+// `available` keeps its top left corner inside, so that its title bar stays on the screen.
+QRect placeOnScreen(const QRect& over, const QSize& frame, const QRect& available);
+// Where keepOnScreen centres a window.
+enum class Centre { OverWindow, OnScreen };
+// Places a top-level window about to show, its size known: centred over the window `over`
+// belongs to (or on that window's screen), wholly on that screen with the frame a window
+// manager adds. A window larger than the screen is made smaller first where it can be: a
+// message box's text then scrolls, a dialog shrinks down to its least size.
+void keepOnScreen(QWidget* window, const QWidget* over, Centre centre = Centre::OverWindow);
+
 // Installs another platform (tests); nullptr goes back to the desktop one.
 void install(Platform* platform);
 

@@ -164,7 +164,7 @@ void setBoxIcon(QMessageBox& box, Icon icon)
 
 void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString& title, Icon icon)
 {
-    QMessageBox box(parent);
+    OnScreen<QMessageBox> box(parent);
     box.setWindowTitle(title.isEmpty() && parent == nullptr ? QString(" ") : title);
     box.setText(text);
     setBoxIcon(box, icon);
@@ -176,7 +176,7 @@ void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString&
 
 bool QtPlatform::retryBox(QWidget* parent, const QString& text, const QString& title, Icon icon)
 {
-    QMessageBox box(parent);
+    OnScreen<QMessageBox> box(parent);
     box.setWindowTitle(title.isEmpty() && parent == nullptr ? QString(" ") : title);
     box.setText(text);
     setBoxIcon(box, icon);
@@ -231,7 +231,7 @@ SaveChoice QtPlatform::saveFileName(QWidget* parent, const QString& title, const
                                     const QString& fileName, const QStringList& types,
                                     const QString& defaultSuffix)
 {
-    QFileDialog dialog(parent, title, folder);
+    OnScreen<QFileDialog> dialog(parent, title, folder);
     keepFromReadingFiles(dialog);
     dialog.setNameFilters(types);
     if (!types.isEmpty())
@@ -251,7 +251,7 @@ SaveChoice QtPlatform::saveFileName(QWidget* parent, const QString& title, const
 bool QtPlatform::printDialog(QWidget* parent, QPrinter& printer)
 {
     // Printing to a PDF file is one of the dialog's own choices.
-    QPrintDialog dialog(&printer, parent);
+    OnScreen<QPrintDialog> dialog(&printer, parent);
     // The tape is printed whole.
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);

@@ -3,6 +3,8 @@
 #include "platform/platform.h"
 
 #include <QFileIconProvider>
+#include <QResizeEvent>
+#include <QShowEvent>
 
 class QFont;
 class QMessageBox;
@@ -14,6 +16,31 @@ namespace platform {
 int titleBarWidth(const QString& title, const QFont& font);
 // Widens a message box, which sizes itself to its text, to at least its title bar's width.
 void widenForTitle(QMessageBox& box);
+
+// A dialog shown again at its new size after it has grown or shrunk itself: moved onto the
+// screen as far as it went off, and made smaller first where it is larger than the screen.
+void keepOnScreenAfterResize(QWidget* window);
+
+// A box or dialog that, once its size is known, stands over the window it belongs to and
+// wholly on the screen (placed before the window system shows it, so it never jumps), and
+// stays on the screen when it grows.
+template <class Dialog> class OnScreen : public Dialog {
+public:
+    using Dialog::Dialog;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        Dialog::showEvent(event);
+        keepOnScreen(this, this->parentWidget());
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        Dialog::resizeEvent(event);
+        if (this->isVisible())
+            keepOnScreenAfterResize(this);
+    }
+};
 
 // The file icons and types of our file dialogs, told from the file system's record of a file
 // (folder or not, its name's extension), never from its content.

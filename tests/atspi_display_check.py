@@ -5,8 +5,8 @@ and pressing 1 + 2 = through the buttons' actions makes that text 3 and tells it
 text that is also the text's selection, which is what Orca speaks; the tape window's list "Счет"
 then holds the result among its items and told each new line as a new child. The switches are
 check boxes named after the picture they show, with their checked state, and a press flips
-and tells it. F6 takes the keys to the tape, whose newest line is then the current one and the
-last focus told (a screen reader reads the last focus it hears). The root dialog's index box is a
+and tells it. F6 takes the keys to the tape, whose newest result is then the current line,
+selected by nobody, and the last focus told (a screen reader reads the last focus it hears). The root dialog's index box is a
 combo box without an edit part whose name and text are the index, and a new index is told as
 inserted text.
 
@@ -210,7 +210,7 @@ def check(pyatspi, log):
              f"(lines {lines!r})", log)
 
     check_switches(pyatspi, calculator, log)
-    check_newest_line(pyatspi, calculator, tape, log)
+    check_newest_result(pyatspi, calculator, tape, log)
     check_index_box(pyatspi, calculator, log)
 
 
@@ -260,8 +260,9 @@ def check_switches(pyatspi, calculator, log):
              f"{docking.getState().contains(pyatspi.STATE_CHECKED)}", log)
 
 
-def check_newest_line(pyatspi, calculator, tape, log):
-    """F6 from the calculator takes the keys to the tape: its newest line is current."""
+def check_newest_result(pyatspi, calculator, tape, log):
+    """F6 from the calculator takes the keys to the tape: its newest result (the line above the
+    asterisks that close it) is current, and no line is selected."""
     if not shutil.which("xdotool"):
         fail("xdotool is missing (scripts/deps.sh test)")
     focused = []
@@ -276,21 +277,27 @@ def check_newest_line(pyatspi, calculator, tape, log):
     pyatspi.Registry.registerEventListener(focus_told, "object:state-changed:focused")
     subprocess.run(["xdotool", "key", "F6"], check=False, timeout=20)
 
-    def newest_current():
+    def result_current():
         count = tape.childCount
-        return count > 0 and tape[count - 1].getState().contains(pyatspi.STATE_FOCUSED)
+        return count > 1 and tape[count - 2].getState().contains(pyatspi.STATE_FOCUSED)
 
-    if not wait_for(newest_current, 10):
+    if not wait_for(result_current, 10):
         states = [i for i in range(tape.childCount)
                   if tape[i].getState().contains(pyatspi.STATE_FOCUSED)]
-        fail(f"after F6 the tape's focused row is {states!r}, not the newest "
-             f"{tape.childCount - 1}", log)
-    newest = (pyatspi.ROLE_LIST_ITEM, tape[tape.childCount - 1].name)
-    run_events(5, lambda: focused and focused[-1] == newest)
+        fail(f"after F6 the tape's focused row is {states!r}, not the newest result "
+             f"{tape.childCount - 2}", log)
+    result = (pyatspi.ROLE_LIST_ITEM, tape[tape.childCount - 2].name)
+    if result[1].strip() != "3":
+        fail(f"after F6 the tape stands on {result[1]!r}, not the result 3", log)
+    selected = [i for i in range(tape.childCount)
+                if tape[i].getState().contains(pyatspi.STATE_SELECTED)]
+    if selected:
+        fail(f"after F6 the tape has rows {selected!r} selected, chosen by nobody", log)
+    run_events(5, lambda: focused and focused[-1] == result)
     pyatspi.Registry.deregisterEventListener(focus_told, "object:state-changed:focused")
-    if not focused or focused[-1] != newest:
-        fail(f"after F6 the last focus told is {focused[-1:]!r}, not the newest line "
-             f"{newest!r} (told: {focused!r})", log)
+    if not focused or focused[-1] != result:
+        fail(f"after F6 the last focus told is {focused[-1:]!r}, not the newest result "
+             f"{result!r} (told: {focused!r})", log)
 
 
 def check_index_box(pyatspi, calculator, log):

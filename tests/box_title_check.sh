@@ -7,32 +7,11 @@
 set -euo pipefail
 . "$(dirname "$0")/check_helpers.sh"
 program=${1:?usage: $0 PROGRAM}
-for tool in Xvfb xdotool openbox xprop; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh test)" >&2; exit 1; }
-done
+need_tools Xvfb xdotool openbox xprop
 begin_check "box title"
 
-cp "$program" "$work/tarnwick-calc"
-start_x_server "$work" || fail "Xvfb did not start"
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 100 managed || fail "openbox did not start"
+start_calculator "$program" 1280x1024x24
 
-(cd "$work" && exec env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR QT_QPA_PLATFORM=xcb \
-    XDG_CONFIG_HOME="$work/config" ./tarnwick-calc) >"$work/program.log" 2>&1 &
-calc=$!
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Calculator Tarnwick$' | head -n1) ||
-    fail "the main window did not appear"
-
-# The box: the active window once it is not the main window; openbox has framed it when it has
-# told the box its frame.
-box=""
-box_shown() {
-    box=$(xdotool getactivewindow 2>/dev/null) && [ "$box" != "$main" ] &&
-        xprop -id "$box" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
-}
-box_gone() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ]; }
 # name PROPERTY: the box's property as xprop prints it, without its quotes, or "(none)".
 name() {
     local line
@@ -77,9 +56,5 @@ check_box() {
 check_box "the 16th digit" "1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6" ""
 check_box "a division by zero" "1 KP_Divide 0 KP_Enter" "Арифметика"
 
-xdotool windowactivate --sync "$main"
-xdotool key alt+F4
-wait_for 100 bash -c "! kill -0 $calc 2>/dev/null" || fail "the program did not end"
-wait "$calc" || fail "the program ended with status $?"
-calc=""
+close_calculator
 echo "box title: passed"

@@ -35,11 +35,12 @@ idle() {
     done
 }
 
-# start_x_server WORK: starts Xvfb on a free display number (written to WORK/display), exports
-# DISPLAY and sets `server` to its process id; returns 1 when it does not come up.
+# start_x_server WORK [SCREEN]: starts Xvfb on a free display number (written to WORK/display)
+# with a screen of SCREEN (1280x1024x24 unless given), exports DISPLAY and sets `server` to its
+# process id; returns 1 when it does not come up.
 start_x_server() {
-    local work=$1
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    local work=$1 screen=${2:-1280x1024x24}
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>/dev/null &
     server=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
@@ -48,6 +49,51 @@ start_x_server() {
     [ -s "$work/display" ] || return 1
     export DISPLAY=":$(head -n1 "$work/display")"
 }
+
+# need_tools TOOL...: ends the check when a tool it needs is missing.
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh test)" >&2; exit 1; }
+    done
+}
+
+# start_calculator PROGRAM SCREEN [VAR=VALUE...]: Xvfb with a screen of SCREEN and openbox on it,
+# then a copy of PROGRAM in `work` (its "Log.txt" kept there) started on X with the user's
+# settings in `work` and the given environment. Sets `server`, `wm`, `calc` and `main`, the id
+# of the main window once it shows.
+start_calculator() {
+    local program=$1 screen=$2
+    shift 2
+    cp "$program" "$work/tarnwick-calc"
+    start_x_server "$work" "$screen" || fail "Xvfb did not start"
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm=$!
+    wait_for 100 managed || fail "openbox did not start"
+    (cd "$work" && exec env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR QT_QPA_PLATFORM=xcb \
+        XDG_CONFIG_HOME="$work/config" "$@" ./tarnwick-calc) >"$work/program.log" 2>&1 &
+    calc=$!
+    main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Calculator Tarnwick$' |
+        head -n1) || fail "the main window did not appear"
+}
+
+# close_calculator: the main window closed through the window manager; the program must end,
+# with status 0.
+close_calculator() {
+    xdotool windowactivate --sync "$main"
+    xdotool key alt+F4
+    wait_for 100 ended "$calc" || fail "the program did not end"
+    wait "$calc" || fail "the program ended with status $?"
+    calc=""
+}
+
+# box_shown: the active window is one other than the main window, framed by the window manager
+# (`box` is set to it). box_gone: the main window is active again.
+box_shown() {
+    box=$(xdotool getactivewindow 2>/dev/null) && [ "$box" != "$main" ] &&
+        xprop -id "$box" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
+}
+box_gone() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ]; }
 
 # begin_check NAME: a work folder in `work`; the program, the window manager and the X server
 # a check starts (`calc`, `wm`, `server`) are ended and the folder removed however it ends.

@@ -9,9 +9,7 @@ set -euo pipefail
 program=${1:?usage: $0 PROGRAM KEY_REPLAY [COUNT]}
 replay=${2:?usage: $0 PROGRAM KEY_REPLAY [COUNT]}
 count=${3:-3000}
-for tool in Xvfb xdotool iconv openbox xprop; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh test)" >&2; exit 1; }
-done
+need_tools Xvfb xdotool iconv openbox xprop
 begin_check "key burst"
 
 keys=$("$replay" keys "$count" 11)
@@ -32,19 +30,9 @@ for ((i = 0; i < ${#keys}; i++)); do
     esac
 done
 
-cp "$program" "$work/tarnwick-calc"
-start_x_server "$work" || fail "Xvfb did not start"
-openbox --sm-disable 2>/dev/null &
-wm=$!
-wait_for 100 managed || fail "openbox did not start"
-
 # The user's own choices (the main keyboard's operators) play no part.
-(cd "$work" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" ./tarnwick-calc) \
-    >"$work/program.log" 2>&1 &
-calc=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Calculator Tarnwick$' | head -n1) ||
-    fail "the main window did not appear"
-xdotool windowactivate --sync "$window"
+start_calculator "$program" 1280x1024x24
+xdotool windowactivate --sync "$main"
 started=$(date +%s%N)
 xdotool key --delay 0 "${names[@]}"
 # The window manager's close comes after every key in the program's queue of events.

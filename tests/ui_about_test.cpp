@@ -426,37 +426,35 @@ TEST_F(AboutTest, ClosingDuringEitherWaitDropsTheRestAndTouchesNoDeletedWidget)
     }
 }
 
-TEST_F(AboutTest, EscapeClosesAtAnyTimeEnterOnlyOnceOkIsShown)
+TEST_F(AboutTest, EnterAndEscapeCloseOnlyOnceOkIsShown)
 {
-    // State: the window opened, OK not shown yet. Action: Enter, then Escape. Expected: Enter
-    // does nothing; Escape closes.
-    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
-        SCOPED_TRACE(enter);
+    // State: the window opened, OK not shown yet. Action: the key, then OK shown and the key
+    // again. Expected: the first key leaves the window open, the second closes it.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
         oProge* w = open();
-        QTest::keyClick(w, enter);
+        QTest::keyClick(w, key);
         flushDeletes();
         ASSERT_FALSE(window.isNull()) << "cmdOK is not shown yet";
+        EXPECT_TRUE(w->isVisible());
         w->cmdOK->show();
-        QTest::keyClick(w, enter);
+        QTest::keyClick(w, key);
         flushDeletes();
         EXPECT_TRUE(window.isNull());
     }
-    open();
-    QTest::keyClick(window, Qt::Key_Escape);
-    flushDeletes();
-    EXPECT_TRUE(window.isNull());
-    // The close button and cmdOK unload too.
+    // cmdOK unloads too.
     open()->cmdOK->click();
     flushDeletes();
     EXPECT_TRUE(window.isNull());
 }
 
-TEST_F(AboutTest, EscapeClosesAtOnceWhileTheAnimationRuns)
+TEST_F(AboutTest, WhileTheAnimationRunsEscapeWaitsAndTheCloseBoxCloses)
 {
     // State: the real timers running, the finale's wait included. Action: a real Escape key
-    // at each stage. Expected: the window closes at once.
-    enum Stage { FirstRow, SecondRow, Finale };
-    for (Stage stage : {FirstRow, SecondRow, Finale}) {
+    // at each stage, then the close box. Expected: Escape leaves the animation running; the
+    // close box closes the window at once. Once OK shows, Escape closes it.
+    enum Stage { FirstRow, SecondRow, Finale, Shown };
+    for (Stage stage : {FirstRow, SecondRow, Finale, Shown}) {
         SCOPED_TRACE(stage);
         window = new oProge;
         window->show();
@@ -468,12 +466,24 @@ TEST_F(AboutTest, EscapeClosesAtOnceWhileTheAnimationRuns)
                 return window->Timer3->isActive();
             case Finale:
                 return window->FinaleTimer->isActive();
+            case Shown:
+                return window->cmdOK->isVisible();
             }
             return false;
         };
         ASSERT_TRUE(QTest::qWaitFor(reached, 15000));
-        ASSERT_FALSE(window->cmdOK->isVisible());
         QTest::keyClick(window, Qt::Key_Escape);
+        flushDeletes();
+        if (stage == Shown) {
+            EXPECT_TRUE(window.isNull());
+            continue;
+        }
+        ASSERT_FALSE(window.isNull());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->Timer2->isActive() || window->Timer3->isActive() ||
+                    window->FinaleTimer->isActive())
+            << "the animation goes on";
+        window->close();
         flushDeletes();
         EXPECT_TRUE(window.isNull());
     }

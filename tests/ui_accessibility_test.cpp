@@ -496,7 +496,7 @@ TEST_F(AccessibilityTest, TheTapeIsAListOfItsLinesThatTellsNewLinesAndTheCurrent
     ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
     list->setFocus();
     told.clear();
-    const int row = after - 2;
+    const int row = after - 3; // "=": the list stands on the result below it already
     list->setCurrentIndex(list->model()->index(row, 0));
     const QAccessible::State state = iface->child(row)->state();
     EXPECT_TRUE(state.selected);
@@ -526,15 +526,17 @@ TEST_F(AccessibilityTest, TheTapeStartsAtItsNewestLineAndARowsPressUsesIt)
     tape->show();
     tape->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
-    const auto newest = [list] { return list->model()->rowCount() - 1; };
+    // The newest result, above the asterisks that close it.
+    const auto newest = [list] { return list->model()->rowCount() - 2; };
 
-    // From the keyboard, the list takes the focus on its newest line.
+    // From the keyboard, the list takes the focus on its newest result, chosen by nobody.
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     tape->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
     list->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list->currentIndex().row(), newest());
+    EXPECT_EQ(list->chosenRow(), -1);
 
     // A line the user chose stays current when the focus comes back, until a new line comes.
     int chosen = newest();
@@ -591,7 +593,7 @@ TEST_F(AccessibilityTest, TheTapeTellsItsCurrentLineOnceTheListHasTheFocus)
     ui::spisok* tape = w->tapeWindow();
     ui::TapeView* list = tape->List1;
     ASSERT_TRUE(tape->isVisible());
-    const std::pair<QObject*, int> newest{list, list->model()->rowCount() - 1};
+    const std::pair<QObject*, int> newest{list, list->model()->rowCount() - 2}; // the result
     fake.screenReader = true;
     fake.onAccessibleEvent = recordFocus;
     focusesTold.clear();

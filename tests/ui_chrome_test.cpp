@@ -288,39 +288,6 @@ TEST_F(ChromeTest, RightButtonOnBareAreaOpensMenuNotOnAButton)
     EXPECT_EQ(abouts, 1);
 }
 
-TEST_F(ChromeTest, TypingDescriptionOnlyFromAMousePressInTheBox)
-{
-    // Tab reaches the box: the flag stays 0.
-    w->Text1->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(w->TypingDescription, 0);
-    QTest::mouseClick(w->Text1, Qt::LeftButton);
-    EXPECT_EQ(w->TypingDescription, 1);
-    EXPECT_TRUE(w->Text1->hasFocus());
-
-    // Each focus release clears it and takes the focus from the box.
-    QTest::mouseClick(win, Qt::LeftButton, {}, bare()); // Form_MouseDown
-    EXPECT_EQ(w->TypingDescription, 0);
-    EXPECT_FALSE(w->Text1->hasFocus());
-
-    QTest::mouseClick(w->Text1, Qt::LeftButton);
-    ASSERT_EQ(w->TypingDescription, 1);
-    QTest::mouseClick(win, Qt::LeftButton, {}, centre(w->Picture5)); // Picture5_MouseDown
-    EXPECT_EQ(w->TypingDescription, 0);
-    EXPECT_FALSE(w->Text1->hasFocus());
-    EXPECT_TRUE(w->lblDisplay->hasFocus()) << "the display, where Space presses nothing";
-
-    QTest::mouseClick(w->Text1, Qt::LeftButton);
-    ASSERT_EQ(w->TypingDescription, 1);
-    QTest::mouseClick(win, Qt::LeftButton, {}, centre(w->lblDubl)); // the display's click
-    EXPECT_EQ(w->TypingDescription, 0);
-    EXPECT_FALSE(w->Text1->hasFocus());
-    EXPECT_TRUE(w->Text1->isEnabled());
-
-    // A key press does not set it, a button press does not either.
-    QTest::mouseClick(win, Qt::LeftButton, {}, centre(w->picNumber[4]));
-    EXPECT_EQ(w->TypingDescription, 0);
-}
-
 // ---- docking and the switches ----
 
 TEST_F(ChromeTest, DockingWithTheMainWindowActiveMovesTheTape)
@@ -636,50 +603,98 @@ TEST_F(KeyboardTest, ADigitOnALongDisplayFlashesCEAndStartsANewNumber)
     EXPECT_EQ(display(), "7,");
 }
 
-TEST_F(KeyboardTest, DescriptionBoxTypedIntoAfterAMousePress)
+// State: 2,5 typed, then the description box reached each way. Action: a description typed
+// with digits, "%", ",", "." and Backspace; then the keypad's "+", Enter, Delete and Escape.
+// Expected: the characters and Backspace are the box's alone and the display keeps 2,5; "+",
+// Enter, Delete and Escape still act on the calculator (2,5 + 2,5 = 5, then CE, then C).
+TEST_F(KeyboardTest, DescriptionBoxKeepsTheCharacterKeysHoweverItIsReached)
 {
-    type("2");
-    key(Qt::Key_Plus, Qt::KeypadModifier);
-    type("3");
-    QTest::mouseClick(w->Text1, Qt::LeftButton);
-    ASSERT_EQ(w->TypingDescription, 1);
-    ASSERT_TRUE(w->Text1->hasFocus());
-    // Digits, "%", ",", "." and Backspace go into the box only.
-    QTest::keyClicks(w->Text1, "45%,.");
-    EXPECT_EQ(w->Text1->text(), "45%,.");
-    QTest::keyClick(w->Text1, Qt::Key_Backspace);
-    EXPECT_EQ(w->Text1->text(), "45%,");
-    EXPECT_EQ(display(), "3,");
-    // Enter still presses equals.
-    QTest::keyClick(w->Text1, Qt::Key_Return);
-    EXPECT_EQ(display(), "5");
-    // Keypad operators still act (and their characters go into the box too).
-    const std::size_t before = tapeSize();
-    QTest::keyClick(w->Text1, Qt::Key_Asterisk, Qt::KeypadModifier);
-    EXPECT_GT(tapeSize(), before);
-    EXPECT_EQ(w->engine.state().PendingOp, calc::Op::Multiply);
-    // Delete deletes in the box and clears the entry; Escape clears all.
-    w->Text1->setCursorPosition(0);
-    QTest::keyClick(w->Text1, Qt::Key_Delete);
-    EXPECT_EQ(w->Text1->text(), "5%,*");
-    EXPECT_EQ(display(), "0,");
-    QTest::keyClick(w->Text1, Qt::Key_Escape);
-    EXPECT_EQ(display(), "0");
-    EXPECT_EQ(w->engine.state().PendingOp, calc::Op::None);
-    EXPECT_EQ(w->TypingDescription, 1) << "keys never change the flag";
+    // The ways a user reaches the box: a click in it, Tab from the display on through the
+    // keypad, Shift+Tab from the display back, and the window activated again with the focus
+    // left in the box.
+    const auto tabToTheBox = [this](Qt::Key tab, Qt::KeyboardModifiers mods) {
+        w->setFocus();
+        for (int tabs = 0; tabs < 60 && !w->Text1->hasFocus(); ++tabs)
+            key(tab, mods);
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"a click", [this] { QTest::mouseClick(w->Text1, Qt::LeftButton); }},
+        {"Tab", [&] { tabToTheBox(Qt::Key_Tab, {}); }},
+        {"Shift+Tab", [&] { tabToTheBox(Qt::Key_Backtab, Qt::ShiftModifier); }},
+        {"the window activated again",
+         [&] {
+             tabToTheBox(Qt::Key_Tab, {});
+             activate(tape);
+             activate(w.get());
+         }},
+    };
+    for (const auto& [name, goIn] : ways) {
+        SCOPED_TRACE(name);
+        activate(w.get());
+        clickAt(bare());
+        w->Text1->clear();
+        key(Qt::Key_Escape);
+        type("2,5");
+        ASSERT_EQ(display(), "2,5");
+        goIn();
+        ASSERT_TRUE(w->Text1->hasFocus());
+        type("Bread 45,90%.");
+        key(Qt::Key_Backspace);
+        EXPECT_EQ(w->Text1->text(), "Bread 45,90%");
+        EXPECT_EQ(display(), "2,5") << "no character reached the calculator";
+        EXPECT_TRUE(w->TypingDescription);
+
+        key(Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_EQ(w->engine.state().PendingOp, calc::Op::Add);
+        key(Qt::Key_Return);
+        EXPECT_EQ(display(), "5");
+        // Delete deletes in the box and clears the entry; Escape clears all.
+        w->Text1->setCursorPosition(0);
+        key(Qt::Key_Delete);
+        EXPECT_EQ(w->Text1->text(), "read 45,90%+");
+        EXPECT_EQ(display(), "0,");
+        key(Qt::Key_Escape);
+        EXPECT_EQ(display(), "0");
+        EXPECT_EQ(w->engine.state().PendingOp, calc::Op::None);
+        ASSERT_TRUE(flashesEnded(*w));
+    }
 }
 
-TEST_F(KeyboardTest, DescriptionBoxReachedWithTabDrivesBoth)
+// State: the description box with the focus. Action: the focus taken out of it each way, then
+// "7" typed. Expected: the digit is the calculator's again, and the box keeps its text. The
+// clicks that release the box leave the focus on the display, where Space presses nothing.
+TEST_F(KeyboardTest, LeavingTheDescriptionBoxGivesTheCharacterKeysBack)
 {
-    // The display first, then every button of the keypad, then the box.
-    w->setFocus();
-    for (int tabs = 0; tabs < 40 && !w->Text1->hasFocus(); ++tabs)
-        QTest::keyClick(focus(), Qt::Key_Tab);
-    ASSERT_TRUE(w->Text1->hasFocus());
-    EXPECT_EQ(w->TypingDescription, 0);
-    QTest::keyClicks(w->Text1, "78");
-    EXPECT_EQ(w->Text1->text(), "78");
-    EXPECT_EQ(display(), "78,") << "each digit once, in the box and the calculator";
+    struct WayOut {
+        const char* name;
+        std::function<void()> go;
+        bool onDisplay;
+    };
+    const WayOut ways[] = {
+        {"Tab", [this] { key(Qt::Key_Tab); }, false},
+        {"Shift+Tab", [this] { key(Qt::Key_Backtab, Qt::ShiftModifier); }, false},
+        {"a click on the window", [this] { clickAt(bare()); }, true},
+        {"a click on the display", [this] { clickAt(centre(w->lblDubl)); }, true},
+        {"a click on Picture5", [this] { clickAt(centre(w->Picture5)); }, true},
+    };
+    for (const WayOut& way : ways) {
+        SCOPED_TRACE(way.name);
+        key(Qt::Key_Escape);
+        QTest::mouseClick(w->Text1, Qt::LeftButton);
+        ASSERT_TRUE(w->Text1->hasFocus());
+        w->Text1->setText("Rent");
+        way.go();
+        EXPECT_FALSE(w->Text1->hasFocus());
+        EXPECT_TRUE(w->Text1->isEnabled());
+        if (way.onDisplay) {
+            EXPECT_TRUE(w->lblDisplay->hasFocus());
+        }
+        EXPECT_FALSE(w->TypingDescription);
+        type("7");
+        EXPECT_EQ(display(), "7,");
+        EXPECT_EQ(w->Text1->text(), "Rent");
+        ASSERT_TRUE(flashesEnded(*w));
+    }
 }
 
 TEST_F(KeyboardTest, KeysOfOtherWindowsAreNotSeen)

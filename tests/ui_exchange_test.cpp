@@ -649,7 +649,6 @@ TEST_F(ExchangeTest, SavedFileHoldsTheBytesLogTxtHoldsForTheSameTape)
                                         QString::fromUtf8("Текст UTF-8 (*.txt)")}))
         << "Windows-1251 first, as it always was";
     EXPECT_EQ(asked.defaultSuffix, "txt");
-    EXPECT_EQ(tape->InitDir, dir.path());
     EXPECT_EQ(tape->SaveFileName, saved);
     EXPECT_TRUE(fake.messages.empty());
 
@@ -733,40 +732,69 @@ TEST_F(ExchangeTest, ResizingMovesTheListAndPictureWithTheHeight)
     EXPECT_EQ(tape->List1->height(), ui::px(50));
 }
 
-// State: the tape window active, its list focused, no line chosen. Action: "5 + 6 Enter" typed
-// there, every key into the list (the keyboard follows the main window only later). Expected:
-// the main window comes forward at the first key, and the sum is 5 + 6 = 11 with no key lost
-// and no beep. Other characters only bring it forward, with a beep.
-TEST_F(ExchangeTest, KeysOfTheCalculatorTypedInTheListCountInTheMainWindow)
+// State: 12 + 3 typed, then the tape window active, its list focused, no line chosen. Action:
+// each key typed there, its release coming to the main window, which has come forward by then.
+// Expected: a key that gives a character brings the main window forward with a beep and counts
+// nowhere: the display, the pending "+" and the tape stay, and no line becomes chosen (a typed
+// "5" does not jump to the line starting with it). A key without a character does nothing.
+TEST_F(ExchangeTest, KeysTypedInTheListBringTheCalculatorForwardWithABeepAndCountNowhere)
 {
-    start({"   12,5"});
-    tape->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
-    tape->List1->setFocus();
-    QTest::keyClick(tape->List1, Qt::Key_5);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    QTest::keyClick(tape->List1, Qt::Key_Plus, Qt::KeypadModifier);
-    QTest::keyClick(tape->List1, Qt::Key_6);
-    QTest::keyClick(tape->List1, Qt::Key_Return);
-    EXPECT_EQ(display(), "11");
-    const QStringList lines = tapeLines(*w);
-    EXPECT_EQ(lines.mid(lines.size() - 6),
-              QStringList({"   5,", "+", "   6,", "=", "   11", QString(33, '*')}));
-    EXPECT_EQ(fake.beeps, 0);
-
-    // A letter is no key of the calculator: a beep. A Cyrillic letter is a character of the
-    // code page too; a key without one is not.
-    tape->activateWindow();
-    QTest::keyClick(tape->List1, Qt::Key_A);
-    EXPECT_EQ(fake.beeps, 1);
-    tape->List1_KeyPress(0);
-    tape->List1_KeyPress(255);
-    QTest::keyClick(tape->List1, Qt::Key_Shift);
-    EXPECT_EQ(fake.beeps, 1);
-    QKeyEvent cyrillic(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("ж"));
-    QApplication::sendEvent(tape->List1, &cyrillic);
-    EXPECT_EQ(fake.beeps, 2);
-    EXPECT_EQ(display(), "11");
+    start({"5 items", "   12,5"});
+    for (const char* k : {"1", "2"})
+        QTest::keyClicks(w.get(), k);
+    QTest::keyClick(w.get(), Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClicks(w.get(), "3");
+    ASSERT_TRUE(flashesEnded(*w));
+    const std::vector<std::string> tapeBefore = lines();
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QString text; // as X11 gives it
+        bool beeps;
+    };
+    const Row rows[] = {
+        {"5", Qt::Key_5, {}, "5", true},
+        {"comma", Qt::Key_Comma, {}, ",", true},
+        {"percent", Qt::Key_Percent, Qt::ShiftModifier, "%", true},
+        {"keypad plus", Qt::Key_Plus, Qt::KeypadModifier, "+", true},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, "\r", true},
+        {"Return", Qt::Key_Return, {}, "\r", true},
+        {"Escape", Qt::Key_Escape, {}, "\x1b", true},
+        {"Backspace", Qt::Key_Backspace, {}, "\b", true},
+        {"a letter", Qt::Key_A, {}, "a", true},
+        {"a Cyrillic letter", Qt::Key_unknown, {}, u("ж"), true},
+        {"Delete", Qt::Key_Delete, {}, "", false},
+        {"Shift", Qt::Key_Shift, {}, "", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        activate(tape);
+        tape->List1->setFocus();
+        const int beeps = fake.beeps;
+        QKeyEvent press(QEvent::KeyPress, r.key, r.mods, r.text);
+        QApplication::sendEvent(tape->List1, &press);
+        EXPECT_EQ(fake.beeps, beeps + (r.beeps ? 1 : 0));
+        if (r.beeps) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w.get())) << "the calculator came forward";
+        }
+        QWidget* mainFocus =
+            QApplication::focusWidget() && QApplication::focusWidget()->window() == w.get()
+                ? QApplication::focusWidget()
+                : w.get();
+        QKeyEvent release(QEvent::KeyRelease, r.key, r.mods, r.text);
+        QApplication::sendEvent(r.beeps ? mainFocus : tape->List1, &release);
+        ASSERT_TRUE(flashesEnded(*w));
+        EXPECT_EQ(display(), "3,");
+        EXPECT_EQ(w->engine.state().PendingOp, calc::Op::Add);
+        EXPECT_EQ(lines(), tapeBefore);
+        EXPECT_EQ(tape->List1->chosenRow(), -1);
+        EXPECT_EQ(tape->currentLine(), "");
+    }
+    // The calculator goes on where it was: 12 + 3 = 15.
+    activate(w.get());
+    QTest::keyClick(w.get(), Qt::Key_Return);
+    EXPECT_EQ(display(), "15");
 }
 
 // ---- one real drag under X11 ----

@@ -237,54 +237,194 @@ TEST_F(KeyboardOnly, MenuKeyInTheDescriptionBoxOpensItsEditMenuInRussian)
     EXPECT_TRUE(texts.contains(u("Вставить"))) << texts.join('|').toStdString();
 }
 
-// State: a line selected in the tape window. Action: Enter there. Expected: what a drag of
-// that line onto lblDisplay does (a number line is shown and written again; another line only
-// makes the display the first operand), no beep, no "=", and the main window comes forward.
-TEST_F(KeyboardOnly, EnterOnATapeLineUsesItAsItsDragOntoTheDisplayDoes)
+// State: 12,5 + 3 = typed, then F6 into the tape window, which stands on the result. Action: a
+// line chosen there with the keys (moving from the result) or a click, then Enter. Expected: what a
+// drag of that line onto lblDisplay does (a number line is shown and written again; another line
+// only makes the display the first operand), no beep, no "=", and the main window comes forward.
+TEST_F(KeyboardOnly, EnterOnAChosenTapeLineUsesItAsItsDragOntoTheDisplayDoes)
 {
-    type("12,5");
+    struct Row {
+        const char* name;
+        std::vector<Qt::Key> keys; // none: a click on the operand's line
+        const char* chosen;
+        const char* shown; // the display after Enter
+    };
+    const Row rows[] = {
+        {"Up", {Qt::Key_Up}, "=", "15,5"},
+        {"Up Down", {Qt::Key_Up, Qt::Key_Down}, "   15,5", "15,5"},
+        {"Down", {Qt::Key_Down}, "*********************************", "15,5"},
+        {"Home End Up Up Up",
+         {Qt::Key_Home, Qt::Key_End, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up},
+         "   3,",
+         "3,"},
+        {"a click", {}, "   12,5", "12,5"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        activate(w.get());
+        key(Qt::Key_Escape);
+        type("12,5");
+        key(Qt::Key_Plus, Qt::KeypadModifier);
+        type("3");
+        key(Qt::Key_Return);
+        ASSERT_EQ(w->engine.display(), "15,5");
+        const QStringList before = tapeLines(*w);
+        ASSERT_EQ(before.mid(before.size() - 6),
+                  QStringList({"   12,5", "+", "   3,", "=", "   15,5", QString(33, '*')}));
+        const int operand = static_cast<int>(before.size()) - 6;
+        key(Qt::Key_F6);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+        ASSERT_TRUE(tape->List1->hasFocus());
+        if (r.keys.empty()) {
+            const QRect line = tape->List1->visualRect(tape->List1->model()->index(operand, 0));
+            QTest::mouseClick(tape->List1->viewport(), Qt::LeftButton, {}, line.center());
+        }
+        for (Qt::Key k : r.keys)
+            key(k);
+        ASSERT_EQ(tape->currentLine(), r.chosen);
+        key(Qt::Key_Return);
+        EXPECT_EQ(w->engine.display(), r.shown);
+        const bool number = QString(r.chosen).trimmed() == r.shown;
+        EXPECT_EQ(tapeLines(*w), number ? before + QStringList{r.chosen} : before)
+            << "a number line is written again";
+        EXPECT_EQ(w->engine.state().OperandCount, 1);
+        EXPECT_EQ(fake.beeps, 0);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()))
+            << "the next key is typed in the calculator";
+    }
+}
+
+// State: "Log.txt" holding a tape that ends in each way a tape ends, the run's own header after
+// it. Action: F6 into the tape window. Expected: the list stands on the newest line of a
+// calculation or a description (not on the asterisks under a result, nor on a run's header),
+// or on the start line when the tape holds nothing else; nothing is selected.
+TEST_F(KeyboardOnly, TheTapeStandsOnItsNewestResultWithNothingSelected)
+{
+    const std::string stars(33, '*');
+    const std::string rule(47, '=');
+    const std::string end = "07.12.2026 9:05:03  Завершение работы";
+    struct Row {
+        const char* name;
+        std::vector<std::string> stored;
+        std::string entry; // "": the run's start line
+    };
+    const Row rows[] = {
+        {"no tape", {}, ""},
+        {"a result", {"   2,", "+", "   3,", "=", "   5", stars, end, rule}, "   5"},
+        {"a share", {"   5,", "составляет", "   25 %", stars, "", end, rule}, "   25 %"},
+        {"a description", {"   5", stars, "Хлеб 45,90", end, rule}, "Хлеб 45,90"},
+        {"two runs without a calculation",
+         {"   7", stars, end, rule, "07.12.2026 9:06:00  Начало работы", rule, end, rule},
+         "   7"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        closeRun();
+        QFile::remove(logPath);
+        if (!r.stored.empty())
+            seedLog(r.stored);
+        startRun();
+        activate(w.get());
+        key(Qt::Key_F6);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+        ASSERT_TRUE(tape->List1->hasFocus());
+        const QStringList lines = tapeLines(*w);
+        const QString entry = r.entry.empty() ? lines.at(lines.size() - 2) : u(r.entry.c_str());
+        ASSERT_TRUE(r.entry.empty() || lines.at(lines.size() - 2) != entry);
+        EXPECT_EQ(tape->List1->currentIndex().data().toString(), entry);
+        EXPECT_EQ(tape->List1->currentIndex().row(), lines.lastIndexOf(entry));
+        EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+        EXPECT_EQ(tape->currentLine(), "");
+    }
+}
+
+// State: a line chosen in the tape by a click. Action: an operator typed in the calculator, then
+// F6 back into the tape. Expected: the new lines leave nothing selected (the list scrolled to
+// the newest line); the list stands on the new result.
+TEST_F(KeyboardOnly, NewLinesLeaveNoLineSelected)
+{
+    type("4");
     key(Qt::Key_Plus, Qt::KeypadModifier);
-    type("3");
+    type("5");
     key(Qt::Key_Return);
-    ASSERT_EQ(w->engine.display(), "15,5");
-    const QStringList lines = tapeLines(*w);
-    const int numberRow = static_cast<int>(lines.indexOf("   12,5"));
-    const int plusRow = static_cast<int>(lines.indexOf("+"));
-    ASSERT_GE(numberRow, 0);
-    ASSERT_GE(plusRow, 0);
-
-    activate(tape);
-    tape->List1->setFocus();
-    tape->List1->setCurrentIndex(tape->List1->model()->index(numberRow, 0));
-    QTest::keyClick(tape->List1, Qt::Key_Return);
-    EXPECT_EQ(w->engine.display(), "12,5");
-    EXPECT_EQ(tapeLines(*w), lines + QStringList{"   12,5"});
-    EXPECT_EQ(w->engine.state().OperandCount, 1);
-    EXPECT_EQ(fake.beeps, 0);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get())) << "the next key is typed in the calculator";
-
-    // An operator line: nothing shown, nothing written, but the first operand is set.
-    tape->List1->setCurrentIndex(tape->List1->model()->index(plusRow, 0));
-    QTest::keyClick(tape->List1, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(w->engine.display(), "12,5");
-    EXPECT_EQ(tapeLines(*w), lines + QStringList{"   12,5"});
-
-    // The same line goes on with the calculation: 12,5 + 1 = 13,5.
-    activate(w.get());
+    EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+    key(Qt::Key_F6);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    const QRect first = tape->List1->visualRect(tape->List1->model()->index(0, 0));
+    QTest::mouseClick(tape->List1->viewport(), Qt::LeftButton, {}, first.center());
+    ASSERT_EQ(tape->List1->chosenRow(), 0);
+    key(Qt::Key_F6);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     key(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+    EXPECT_EQ(tape->currentLine(), "");
     type("1");
     key(Qt::Key_Return);
-    EXPECT_EQ(w->engine.display(), "13,5");
+    key(Qt::Key_F6);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    EXPECT_EQ(tape->List1->currentIndex().data().toString(), "   10");
+    EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+}
 
-    // With no line selected Enter is the calculator's "=", typed in the main window.
-    activate(tape);
-    tape->ScrollToNewest();
-    QTest::keyClick(tape->List1, Qt::Key_Return);
+// State: a description written last, so the list stands on the newest line. Action: F6, then
+// Down, which cannot move further, then Enter. Expected: Down chooses the line the list stands
+// on, and Enter takes it to the display (a description is no number: only the first operand).
+TEST_F(KeyboardOnly, DownOnTheNewestLineChoosesIt)
+{
+    type("42");
+    typeInDescription("Rent");
+    click(w->Picture5);
+    ASSERT_EQ(tapeLines(*w).constLast(), "Rent");
+    key(Qt::Key_F6);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    EXPECT_EQ(tape->List1->currentIndex().data().toString(), "Rent");
+    EXPECT_EQ(tape->currentLine(), "");
+    key(Qt::Key_Down);
+    EXPECT_EQ(tape->currentLine(), "Rent");
+    key(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    const QStringList after = tapeLines(*w);
-    EXPECT_EQ(after.mid(after.size() - 4),
-              QStringList({"   13,5", "=", "   13,5", QString(33, '*')}));
-    EXPECT_EQ(w->engine.display(), "13,5");
+    EXPECT_EQ(w->engine.display(), "42,");
+    EXPECT_EQ(w->engine.state().OperandCount, 1);
+    EXPECT_EQ(fake.beeps, 0);
+}
+
+// State: "7" typed in the description box and written to the tape with "Вставить текст", then
+// 5 + 3 typed; the tape window activated, or reached with F6. Action: Enter there. Expected:
+// no line is chosen by the program, so Enter is a key typed in the list as any other: the
+// calculator comes forward with a beep, the display still shows 3, and no line is written; the
+// next Enter in the calculator gives 5 + 3 = 8.
+TEST_F(KeyboardOnly, EnterInTheTapeWithNoLineChosenChangesNothing)
+{
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"the window activated", [this] { activate(tape); }},
+        {"F6", [this] { key(Qt::Key_F6); }},
+    };
+    for (const auto& [name, toTape] : ways) {
+        SCOPED_TRACE(name);
+        activate(w.get());
+        key(Qt::Key_Escape);
+        w->Text1->clear();
+        typeInDescription("7");
+        click(w->Picture5);
+        type("5");
+        key(Qt::Key_Plus, Qt::KeypadModifier);
+        type("3");
+        ASSERT_EQ(w->engine.display(), "3,");
+        const QStringList before = tapeLines(*w);
+        ASSERT_EQ(before.mid(before.size() - 3), QStringList({"7", "   5,", "+"}));
+        toTape();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+        ASSERT_TRUE(tape->List1->hasFocus());
+        EXPECT_EQ(tape->List1->chosenRow(), -1) << "nothing chosen by the program";
+        const int beeps = fake.beeps;
+        key(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        EXPECT_EQ(fake.beeps, beeps + 1);
+        EXPECT_EQ(w->engine.display(), "3,");
+        EXPECT_EQ(tapeLines(*w), before);
+        key(Qt::Key_Return);
+        EXPECT_EQ(w->engine.display(), "8");
+    }
 }
 
 // State: 10 + 5 = 15 typed, the tape window active. Action: Enter on the line "   15", then
@@ -300,7 +440,8 @@ TEST_F(KeyboardOnly, AfterEnterOnATapeLineTheNextKeysGoOnFromIt)
     tape->List1->setFocus();
     const int row = static_cast<int>(tapeLines(*w).lastIndexOf("   15"));
     ASSERT_GE(row, 0);
-    tape->List1->setCurrentIndex(tape->List1->model()->index(row, 0));
+    const QRect line = tape->List1->visualRect(tape->List1->model()->index(row, 0));
+    QTest::mouseClick(tape->List1->viewport(), Qt::LeftButton, {}, line.center());
     key(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     key(Qt::Key_Plus, Qt::KeypadModifier);

@@ -163,7 +163,7 @@ TEST_F(Laptop, SignsTypedInTheDescriptionAreText)
 
 // State: both windows shown, then the tape closed. Action: F6 in each window. Expected: F6
 // moves to the other window, the tape's list taking the keys; with the tape closed F6 opens
-// it as "Показать счет >" does.
+// it as "Показать счет >" does, at once: the click's second of waiting is the click's alone.
 TEST_F(Laptop, F6MovesBetweenTheWindowsAndOpensAClosedTape)
 {
     for (int round = 0; round < 2; ++round) {
@@ -179,10 +179,13 @@ TEST_F(Laptop, F6MovesBetweenTheWindowsAndOpensAClosedTape)
     tape->close();
     ASSERT_TRUE(w->Image5->isVisible());
     activate(w.get());
+    fake.pauses.clear();
     key(Qt::Key_F6);
+    EXPECT_TRUE(fake.pauses.empty()) << "no wait before the tape opens";
     ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
     EXPECT_TRUE(tape->isVisible());
     EXPECT_FALSE(w->Image5->isVisible()) << "opened as Image5 opens it";
+    EXPECT_TRUE(tape->List1->hasFocus());
     EXPECT_EQ(w->engine.display(), "0") << "F6 is no key of the calculator";
 }
 
@@ -236,11 +239,12 @@ TEST_F(Laptop, KeysActOnceAndTheMenusShowThem)
     }
 }
 
-// State: a tape with a line wider than the list, a number line, a text line of three blanks
-// and the separator. Action: the pointer rests on each line; Ctrl+C on each. Expected: the wide
-// line is cut with "…" and shows itself whole in a tooltip; the separator is drawn whole; a
-// line that fits has no tooltip of its own; Ctrl+C copies a number line's number alone and
-// any other line as it stands.
+// State: a tape with a line wider than the list, number lines (a result, a typed operand's
+// "   30,", a negative number), a text line of three blanks and the separator. Action: the
+// pointer rests on each line; each line clicked and copied with Ctrl+C. Expected: the wide line
+// is cut with "…" and shows itself whole in a tooltip; the separator is drawn whole; a line
+// that fits has no tooltip of its own; Ctrl+C copies a number line's number alone, a typed
+// operand's without its closing comma, and any other line as it stands.
 TEST_F(Laptop, WideLinesShowThemselvesInATooltipAndCopyKeepsNumbersBare)
 {
     const QString wide =
@@ -248,9 +252,11 @@ TEST_F(Laptop, WideLinesShowThemselvesInATooltipAndCopyKeepsNumbersBare)
     tape->appendLine(wide);
     tape->appendLine(std::string("   12,5"));
     tape->appendLine(std::string("   Итог"));
+    tape->appendLine(std::string("   30,"));
+    tape->appendLine(std::string("   -0,5"));
     tape->ScrollToNewest();
     ui::TapeView* list = tape->List1;
-    const int separator = 1, wideRow = 2, number = 3, text = 4;
+    const int separator = 1, wideRow = 2, number = 3, text = 4, operand = 5, negative = 6;
     ASSERT_EQ(tapeLines(*w).at(separator), QString(47, '='));
     EXPECT_TRUE(list->rowElided(wideRow));
     EXPECT_EQ(list->textElideMode(), Qt::ElideRight);
@@ -274,16 +280,77 @@ TEST_F(Laptop, WideLinesShowThemselvesInATooltipAndCopyKeepsNumbersBare)
 
     activate(tape);
     list->setFocus();
-    const std::pair<int, QString> copies[] = {
-        {number, "12,5"}, {text, u("   Итог")}, {wideRow, wide}, {separator, QString(47, '=')}};
+    const std::pair<int, QString> copies[] = {{number, "12,5"},   {operand, "30"},
+                                              {negative, "-0,5"}, {text, u("   Итог")},
+                                              {wideRow, wide},    {separator, QString(47, '=')}};
     for (const auto& [row, copied] : copies) {
-        list->setCurrentIndex(list->model()->index(row, 0));
+        const QRect line = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
         key(Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(fake.clipboard, copied) << row;
     }
     // Seen at scale 1: the wide line ends in "…", the separator is a whole double rule.
     if (qEnvironmentVariableIsSet("TAPE_SHOT"))
         list->grab().save(qEnvironmentVariable("TAPE_SHOT"));
+}
+
+// Whether the row is drawn cut: its pixels differ from those the list draws with no "…" at all.
+bool drawnCut(ui::TapeView* list, int row)
+{
+    const QRect line = list->visualRect(list->model()->index(row, 0));
+    const QImage asShown = list->viewport()->grab(line).toImage();
+    list->setTextElideMode(Qt::ElideNone);
+    const QImage whole = list->viewport()->grab(line).toImage();
+    list->setTextElideMode(Qt::ElideRight);
+    return asShown != whole;
+}
+
+// State: lines of the tape, the list a pixel narrower or wider at a time around each line's
+// width. Action: the pointer rests on the line. Expected: the line shows its whole text in a
+// tooltip exactly when the list draws it cut, however little is cut (at the widest list that
+// still cuts it), and no tooltip of its own at the next pixel, where it is drawn whole.
+TEST_F(Laptop, EveryLineDrawnCutShowsItselfWholeInATooltip)
+{
+    const QString shopping = u("ПОКУПКИ НА НЕДЕЛЮ: МОЛОКО, ХЛЕБ, СЫ");
+    const QStringList texts = {shopping, u("   1234567,89012345"), u("Аренда - март"),
+                               u("Квартплата за март, свет и вода: 4 217,50")};
+    for (const QString& text : texts)
+        tape->appendLine(text);
+    tape->ScrollToNewest();
+    ui::TapeView* list = tape->List1;
+    const int first = list->model()->rowCount() - static_cast<int>(texts.size());
+    const int width = list->width();
+    auto restOn = [list](int row) {
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+    };
+    for (int row = first; row < list->model()->rowCount(); ++row) {
+        const QString text = list->model()->index(row, 0).data().toString();
+        SCOPED_TRACE(text.toStdString());
+        // List widths a pixel apart around the line's own: the widest that still cuts the
+        // line, and the next pixel, which shows it whole.
+        const int around = qRound(QFontMetricsF(list->font()).horizontalAdvance(text));
+        int justCut = 0;
+        for (int wide = around - 10; wide <= around + 30; ++wide) {
+            list->resize(wide, list->height());
+            const bool shownCut = drawnCut(list, row);
+            ASSERT_EQ(list->rowElided(row), shownCut) << "width " << wide;
+            if (shownCut)
+                justCut = wide;
+        }
+        ASSERT_GT(justCut, around - 10) << "cut at some width";
+        ASSERT_LT(justCut, around + 30) << "whole at some width";
+        list->resize(justCut, list->height());
+        restOn(row);
+        ASSERT_TRUE(hintShown());
+        EXPECT_EQ(QToolTip::text(), Qt::convertFromPlainText(text));
+        hideHint();
+        list->resize(justCut + 1, list->height());
+        restOn(row);
+        EXPECT_FALSE(QToolTip::isVisible());
+    }
+    list->resize(width, list->height());
 }
 
 // State: a tape with Russian lines. Action: saved once as each file type of the dialog.

@@ -3,25 +3,9 @@
 #include "platform/platform.h"
 #include "ui/about/oproge.h"
 
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 
 namespace ui {
-
-namespace {
-
-void centreOnScreen(QWidget* window, QWidget* main)
-{
-    QScreen* screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-}
-
-} // namespace
 
 void showAbout(QWidget* main)
 {
@@ -36,7 +20,7 @@ void showAbout(QWidget* main)
     // A window of its own, not owned by the main window: it lives until it is closed.
     window = new oProge(nullptr);
     if (platform::current().placesWindows())
-        centreOnScreen(window, main);
+        platform::keepOnScreen(window, main, platform::Centre::OnScreen);
     else
         platform::makeTransientFor(window, main); // the compositor centres it on the main window
     window->show();

@@ -329,11 +329,10 @@ void oProge::closeEvent(QCloseEvent* event)
 
 void oProge::keyPressEvent(QKeyEvent* event)
 {
-    // Escape closes the window at any time, the animation need not be watched to its end;
-    // Enter is cmdOK's, the default button, once it is shown.
+    // Enter and Escape are cmdOK's once it is shown; before, the close box closes the window.
     const int key = event->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (key == Qt::Key_Escape || (enter && !cmdOK->isHidden())) {
+    const bool closing = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    if (closing && !cmdOK->isHidden()) {
         cmdOK_Click();
         return;
     }

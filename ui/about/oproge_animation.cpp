@@ -57,7 +57,7 @@ void oProge::Timer3_Timer()
         Timer3->stop();
         Line1_0->show();
         // The finale's two waits are steps of a timer, not pauses: the window keeps taking
-        // keys and clicks meanwhile, so Escape or the close box ends it at once.
+        // keys and clicks meanwhile, so the close box ends it at once.
         FinaleTimer->start(500);
     }
     bobbingStep();

@@ -60,7 +60,6 @@ frmCalc::frmCalc(const QString& logPath)
         lblDisplay_DragDrop(line);
         comeForward();
     };
-    Tape->passKey = [this](const QKeyEvent& key) { return tapeWindowKey(key); };
     openAbout = [this] { showAbout(this); };
     const TapeVisibility tape = [this](bool visible) { Tape->setTapeVisible(visible); };
     openRoot = [this, tape](const QString& text) {
@@ -120,7 +119,7 @@ void frmCalc::Form_Load()
     Tape->Form_Load();
     Tape->showTape();
     engine.reset();
-    TypingDescription = 0;
+    TypingDescription = false;
 }
 
 void frmCalc::closeEvent(QCloseEvent* event)

@@ -20,6 +20,7 @@
 #include "ui/common/picture_button.h"
 #include "ui/main/key_looks.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -103,7 +104,8 @@ public:
     QAction* znaki = nullptr; // checkable: the main keyboard's operators act
 
     // Window-level state.
-    int TypingDescription = 0;
+    // The description box has the focus: the character keys are its own (Form_KeyPress).
+    bool TypingDescription = false;
     long OnTopState = 0;
     QWidget* LastActiveWindow = nullptr;
 
@@ -127,6 +129,9 @@ public:
     void showGrouped();
     void Image3_Click(int Index);
     void Image5_Click();
+    // The tape window shown again, docked, after the user closed it (Image5's work after its
+    // wait, and F6's at once).
+    void reopenTape();
     void Image6_Click(int Index);
     void Picture1_Click();
     void Picture2_Click();
@@ -150,9 +155,6 @@ public:
     void keyUp(calc::Key key, bool clicked);
     // A key's mouse-down and mouse-up, as a click would, its pressed look held for 100 ms.
     void simulatedPress(calc::Key key);
-    // A key of the calculator typed in the tape window: this window comes forward and takes
-    // it as its own. Returns whether the key was the calculator's.
-    bool tapeWindowKey(const QKeyEvent& key);
     // This window shown, raised and active.
     void comeForward();
 
@@ -225,10 +227,10 @@ private:
     std::optional<std::string> groupedFrom; // the display text grouped last
     KeyLooks looks{
         [this](calc::Key key, bool pressed) { keyButton(key)->setBorderStyle(pressed ? 1 : 0); }};
-    // One key through the key tables; typedInTape for a key the tape window passed on.
-    // Returns whether the key was taken and goes no further.
-    bool takeKey(const QKeyEvent& key, bool typedInTape);
-    bool isCalculatorKey(const QKeyEvent& key) const;
+    // One key through the key tables. Returns whether the key was taken and goes no further.
+    bool takeKey(const QKeyEvent& key);
+    // The description box's mouse press and its focus coming and going.
+    void descriptionEvent(QEvent::Type type);
     // Whether the main keyboard's operators act (chosen in the menu, or a screen reader
     // listens and takes the keypad for itself).
     bool mainKeysAct() const;
@@ -250,7 +252,7 @@ private:
     KeySeen lastKey;
     // The key-up table acts only on a key whose press this window took while it was active
     // and no box or dialog was open.
-    void notePressForKeyUp(calc::Key pressed, const QKeyEvent& key, bool typedInTape);
+    void notePressForKeyUp(calc::Key pressed, const QKeyEvent& key);
     // The keypad key of the press this release ends (the release maps to key, if to any).
     std::optional<calc::Key> takePressForKeyUp(std::optional<calc::Key> key,
                                                const QKeyEvent& release);

@@ -81,9 +81,9 @@ void frmCalc::klavishi_Click()
 
 void frmCalc::toTapeWindow()
 {
-    // With the tape closed, F6 opens it as "Показать счет >" does.
+    // With the tape closed, F6 opens it as "Показать счет >" does, without the click's wait.
     if (Image5->isVisible())
-        Image5_Click();
+        reopenTape();
     Tape->comeForward();
 }
 
@@ -95,12 +95,12 @@ void frmCalc::releaseTextFocus()
     // Back on the display, not on the button after the box, which Space would press.
     if (typing)
         setFocus();
-    TypingDescription = 0;
+    TypingDescription = false;
 }
 
 void frmCalc::Text1_MouseDown()
 {
-    TypingDescription = 1;
+    TypingDescription = true;
 }
 
 void frmCalc::Picture5_MouseDown(int, int, int, int)
@@ -122,7 +122,7 @@ void frmCalc::lblDisplay_Click()
 bool frmCalc::commandKey(const QKeyEvent* key)
 {
     const QKeyCombination combination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
-    const bool inDescription = Text1->hasFocus();
+    const bool inDescription = TypingDescription;
     if (isCopyKey(*key) || isPasteKey(*key)) {
         // The description box copies and pastes its own text.
         if (inDescription)

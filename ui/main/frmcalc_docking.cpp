@@ -98,6 +98,11 @@ void frmCalc::Image3_Click(int Index)
 void frmCalc::Image5_Click()
 {
     platform::current().pause(1000);
+    reopenTape();
+}
+
+void frmCalc::reopenTape()
+{
     Tape->showTape();
     Image3[0]->lower();
     dockTape();

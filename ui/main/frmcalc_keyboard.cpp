@@ -1,7 +1,8 @@
 // The main window's keyboard: key preview through an application event filter, the three
 // handlers (key-down, character, key-up) over the one key table of key_map.h, the pairing of
 // a key-up with its own press, the simulated press with its flash, the hint about the main
-// keyboard's operators, and the calculator's keys typed in the tape window.
+// keyboard's operators, and the description box switching the character keys off while it has
+// the focus.
 
 #include "ui/main/frmcalc.h"
 
@@ -44,7 +45,7 @@ void frmCalc::Form_KeyDown(const QKeyEvent& key)
 
 void frmCalc::Form_KeyPress(const QKeyEvent& key)
 {
-    if (TypingDescription == 1)
+    if (TypingDescription)
         return;
     const std::optional<calc::Key> pressed = mappedKey(key, KeyStroke::Typed, false);
     if (!pressed)
@@ -70,9 +71,8 @@ bool frmCalc::Form_KeyUp(const QKeyEvent& key)
 
 bool frmCalc::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Text1 &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
-        Text1_MouseDown();
+    if (watched == Text1)
+        descriptionEvent(event->type());
     if (watched == lblDisplay && event->type() == QEvent::FocusIn && resultOnFocus) {
         // After the focus is told: a result heard while another window had it is told again.
         resultOnFocus = false;
@@ -92,23 +92,40 @@ bool frmCalc::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     if (alreadySeen(key, widget))
         return false;
-    return takeKey(*key, false);
+    return takeKey(*key);
 }
 
-bool frmCalc::takeKey(const QKeyEvent& key, bool typedInTape)
+void frmCalc::descriptionEvent(QEvent::Type type)
+{
+    // However the box is reached (a click, Tab, Shift+Tab, the window activated with the focus
+    // in it), the characters typed there are its own until the focus leaves it.
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        Text1_MouseDown();
+        break;
+    case QEvent::FocusIn:
+        TypingDescription = true;
+        break;
+    case QEvent::FocusOut:
+        TypingDescription = false;
+        break;
+    default:
+        break;
+    }
+}
+
+bool frmCalc::takeKey(const QKeyEvent& key)
 {
     if (key.type() == QEvent::KeyPress) {
         if (commandKey(&key))
             return true;
         if (const std::optional<calc::Key> up = mappedKey(key, KeyStroke::Up, mainKeysHere()))
-            notePressForKeyUp(*up, key, typedInTape);
+            notePressForKeyUp(*up, key);
         Form_KeyDown(key);
         Form_KeyPress(key);
-    } else {
-        if (Form_KeyUp(key))
-            return typedInTape;
-        if (!typedInTape)
-            operatorHint(key);
+    } else if (!Form_KeyUp(key)) {
+        operatorHint(key);
     }
     return false;
 }
@@ -121,7 +138,7 @@ bool frmCalc::mainKeysAct() const
 bool frmCalc::mainKeysHere() const
 {
     // In the description box they are text ("Аренда - март"), as the keypad's are not.
-    return mainKeysAct() && !Text1->hasFocus();
+    return mainKeysAct() && !TypingDescription;
 }
 
 void frmCalc::operatorHint(const QKeyEvent& key)
@@ -129,7 +146,7 @@ void frmCalc::operatorHint(const QKeyEvent& key)
     // Shown once the key is done with (its release); typed into the description box the sign
     // is text. The hint stays its time, or until a click, while the user types on.
     if (operatorHintShown || mainKeysAct() || !isMainKeyboardOperator(key) || key.isAutoRepeat() ||
-        Text1->hasFocus() || !isActiveWindow())
+        TypingDescription || !isActiveWindow())
         return;
     operatorHintShown = true;
     QTimer::singleShot(0, this, [this] {
@@ -139,26 +156,6 @@ void frmCalc::operatorHint(const QKeyEvent& key)
     });
 }
 
-bool frmCalc::isCalculatorKey(const QKeyEvent& key) const
-{
-    return isPasteKey(key) || mappedKey(key, KeyStroke::Down, false) ||
-           mappedKey(key, KeyStroke::Typed, false) || mappedKey(key, KeyStroke::Up, mainKeysHere());
-}
-
-bool frmCalc::tapeWindowKey(const QKeyEvent& key)
-{
-    // A key of the calculator typed in the tape window brings this window forward and counts
-    // here; the release of an operator typed there ends its press here.
-    if (key.type() == QEvent::KeyPress) {
-        if (!isCalculatorKey(key))
-            return false;
-        comeForward();
-        takeKey(key, true);
-        return true;
-    }
-    return takeKey(key, true);
-}
-
 void frmCalc::comeForward()
 {
     show();
@@ -166,13 +163,12 @@ void frmCalc::comeForward()
     activateWindow();
 }
 
-void frmCalc::notePressForKeyUp(calc::Key pressed, const QKeyEvent& key, bool typedInTape)
+void frmCalc::notePressForKeyUp(calc::Key pressed, const QKeyEvent& key)
 {
-    // A key that closed a message box or a dialog, or chose a line in the tape window, had its
+    // A key that closed a message box or a dialog, or was typed in the tape window, had its
     // press there; its release alone must not press "=" or an operator here.
-    const bool ours =
-        typedInTape || (isActiveWindow() && QApplication::activeModalWidget() == nullptr &&
-                        PickDialog::openDialog() == nullptr);
+    const bool ours = isActiveWindow() && QApplication::activeModalWidget() == nullptr &&
+                      PickDialog::openDialog() == nullptr;
     const quint32 scanCode = key.nativeScanCode();
     std::erase_if(keyUpPresses,
                   [&](const KeyUpPress& p) { return samePhysicalKey(p, pressed, scanCode); });

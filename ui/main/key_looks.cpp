@@ -40,11 +40,6 @@ void KeyLooks::hold(int milliseconds)
     }
 }
 
-bool KeyLooks::releasePending() const
-{
-    return std::find(releaseDue.begin(), releaseDue.end(), true) != releaseDue.end();
-}
-
 void KeyLooks::arm()
 {
     qint64 next = std::numeric_limits<qint64>::max();

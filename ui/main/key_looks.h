@@ -23,8 +23,6 @@ public:
     void set(calc::Key key, bool pressed);
     // Every button that looks pressed now keeps that look for at least this long.
     void hold(int milliseconds);
-    // Whether a released look is still waiting for its hold to end.
-    bool releasePending() const;
 
 protected:
     void timerEvent(QTimerEvent* event) override;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The user's choices kept between runs, in Qt's settings of the program in the user's
-// configuration folder (~/.config/Tarnwick/Calculator Tarnwick.conf on Linux).
+// configuration folder (~/.config/Tarnwick/Calculator Tarnwick.ini on Linux).
 
 namespace ui {
 

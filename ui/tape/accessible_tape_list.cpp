@@ -19,7 +19,6 @@ namespace {
 
 const char* const UseLineText = "Взять строку на дисплей";
 const char* const UseRowProperty = "calcTapeUseRow";
-const char* const NewLinesProperty = "calcTapeNewLines";
 
 // One line of the tape, made when a screen reader asks for it and forgotten when the rows
 // change under it.
@@ -221,11 +220,11 @@ Q_COREAPP_STARTUP_FUNCTION(installAtStart)
 
 namespace {
 
-// Sets the newest line current when the list takes the focus from the keyboard and no line
-// was chosen since the last new one, and tells the current line once the list has the focus.
-class NewestOnFocus : public QObject {
+// Tells the current line once the list has taken the focus from the keyboard (the tape
+// window has made its entry line current by then, tape_view.h).
+class CurrentOnFocus : public QObject {
 public:
-    explicit NewestOnFocus(QAbstractItemView* view) : QObject(view), view(view)
+    explicit CurrentOnFocus(QAbstractItemView* view) : QObject(view)
     {
         tellLater.setSingleShot(true);
         tellLater.setInterval(0);
@@ -234,25 +233,15 @@ public:
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() != QEvent::FocusIn)
-            return false;
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        const int rows = view->model()->rowCount();
-        if (reason == Qt::MouseFocusReason || rows == 0)
-            return false;
         // The view tells its own focus after this event, and a screen reader reads the last
         // focus it hears: the current line is told after it, once.
-        tellLater.start();
-        if (view->currentIndex().isValid() && !view->property(NewLinesProperty).toBool())
-            return false;
-        const QModelIndex newest = view->model()->index(rows - 1, 0);
-        view->selectionModel()->setCurrentIndex(newest, QItemSelectionModel::ClearAndSelect);
-        view->scrollTo(newest);
+        if (event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+            tellLater.start();
         return false;
     }
 
 private:
-    QAbstractItemView* view;
     QTimer tellLater;
 };
 
@@ -265,11 +254,10 @@ constexpr int RowsToldAsChildren = 64;
 void exposeTapeList(QAbstractItemView* view, std::function<void()> useCurrentRow)
 {
     view->setProperty(UseRowProperty, QVariant::fromValue(std::move(useCurrentRow)));
-    view->installEventFilter(new NewestOnFocus(view));
+    view->installEventFilter(new CurrentOnFocus(view));
     QAbstractItemModel* model = view->model();
     QObject::connect(model, &QAbstractItemModel::rowsInserted, view,
                      [view](const QModelIndex&, int first, int last) {
-                         view->setProperty(NewLinesProperty, true);
                          if (TapeListAccessible* list = listInterface(view))
                              list->forgetRowsFrom(first);
                          if (!accessible::screenReaderActive())
@@ -299,7 +287,6 @@ void exposeTapeList(QAbstractItemView* view, std::function<void()> useCurrentRow
     QItemSelectionModel* selection = view->selectionModel();
     QObject::connect(
         selection, &QItemSelectionModel::currentChanged, view, [view](const QModelIndex& current) {
-            view->setProperty(NewLinesProperty, false);
             if (current.isValid() && view->hasFocus() && accessible::screenReaderActive())
                 tell(view, QAccessible::Focus, current.row());
         });

@@ -5,8 +5,7 @@
 // for (row count from the model, text from its data), so a tape of a million lines costs
 // nothing until it is read. The current row and the selection are told as they change, and
 // every new line as rows inserted and as a new child (Qt 6.4's bridge passes on only the
-// latter). A row's press action uses its line, as Enter on it does. When the list takes the
-// focus from the keyboard with no line chosen since the last new line, the newest is current.
+// latter). A row's press action uses its line, as Enter on it does.
 
 #include <functional>
 

@@ -114,10 +114,10 @@ spisok::spisok(const QString& logPath)
     List1->viewport()->setAcceptDrops(true);
     setAcceptDrops(true);
     List1->viewport()->installEventFilter(this);
-    connect(List1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                lines.setCurrentIndex(current.isValid() ? current.row() : -1);
-            });
+    // The tape's current line is the line the user chose (selected); the list's current row
+    // without a selection is only where the keyboard and a screen reader stand.
+    connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { lines.setCurrentIndex(List1->chosenRow()); });
 
     Image1_1 = new Painted(this, "Image1_1", paintBottom);
     Image1_1->setGeometry(px(-420), px(6030 - Image1_1HeightTwips), px(4710),

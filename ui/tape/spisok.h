@@ -7,8 +7,8 @@
 // while it is closed are kept, and showing it again reads "Log.txt" back first (with what
 // another calculator wrote meanwhile), followed by those lines.
 //
-// The window knows nothing of the main window: what it needs of it (the calculator's keys, the
-// display taking a line, coming forward, owning a message) are the functions below, which the
+// The window knows nothing of the main window: what it needs of it (the display taking a line,
+// coming forward, owning a message) are the functions below, which the
 // main window sets, and the closedByUser signal. A drag of a line carries the line itself
 // (tape_drag.h).
 //
@@ -87,9 +87,6 @@ public:
     // Set by the main window.
     // What a line taken with Enter does: the display takes it as a drop on lblDisplay would.
     std::function<void(const std::string& line)> useLine;
-    // A key typed here that is not the tape window's own, offered to the main window, which
-    // takes a key of the calculator (and comes forward); returns whether it took it.
-    std::function<bool(const QKeyEvent&)> passKey;
     // F6 here, and a character typed in the list: the main window shown and active.
     std::function<void()> showMain;
     // The window a message of the tape belongs to while the tape window is hidden.
@@ -143,7 +140,6 @@ public:
     QAction* Print = nullptr;
     TapeFindLine* FindLine = nullptr;
 
-    QString InitDir;
     QString SaveFileName;
 
 signals:
@@ -171,6 +167,10 @@ private:
     void readLog(const calc::TapeLines& appended, bool header);
     // Shown again after the user closed it: "Log.txt" read back, the lines appended since after.
     void readBack();
+    // The line the keyboard and a screen reader start from when nothing is chosen: the newest
+    // line of a calculation or a description, above the asterisks that close a result and the
+    // run headers (a date line and its "=" rule) written since.
+    int entryRow() const;
     // The keys of the tape window itself, wherever its focus is; true when taken.
     bool tapeKey(const QKeyEvent* key);
     bool listKey(const QKeyEvent* key);

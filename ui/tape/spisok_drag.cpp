@@ -4,7 +4,7 @@
 
 #include "ui/tape/spisok.h"
 
-#include "engine/numtext.h"
+#include "engine/line_shapes.h"
 #include "ui/common/drag_answer.h"
 #include "ui/common/picture_button.h"
 #include "ui/common/pictures.h"
@@ -43,7 +43,7 @@ Qt::DropAction spisok::List1_DragOver(const std::optional<std::string>& line) co
     // Other drags, of this program or another, are no concern of the tape.
     if (!line)
         return Qt::IgnoreAction;
-    return calc::ReadNumber(*line) ? Qt::CopyAction : Qt::MoveAction;
+    return calc::IsNumberLine(*line) ? Qt::CopyAction : Qt::MoveAction;
 }
 
 void spisok::dragEnterEvent(QDragEnterEvent* event)

@@ -1,16 +1,23 @@
 // The keys of the tape window: its own (find, print, copy, undo, menu, help, save, F6), Enter
-// on a line, and the calculator's keys and other characters typed in the list, which go to the
-// main window.
+// on a line the user chose, and any other character typed in the list, which brings the main
+// window forward with a beep and counts nowhere.
 
 #include "ui/tape/spisok.h"
 
+#include "engine/line_shapes.h"
 #include "platform/platform.h"
+#include "tape/logfile/format.h"
 #include "tape/model/cp1251.h"
 #include "ui/common/menu_keys.h"
 #include "ui/tape/tape_find_line.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
 
 namespace ui {
 
@@ -55,15 +62,13 @@ bool spisok::listKey(const QKeyEvent* key)
 {
     if (tapeKey(key))
         return true;
-    // Enter on a line takes it to the display; with no line chosen it is the calculator's.
+    // Enter on a line the user chose takes it to the display; with none chosen it is typed here
+    // as any other character.
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
         lines.currentIndex() >= 0) {
         List1_Enter();
         return true;
     }
-    // A key of the calculator counts in the main window, which comes forward for it.
-    if (passKey && passKey(*key))
-        return true;
     const QString text = key->text();
     if (!text.isEmpty()) {
         // The character code as the ANSI code page has it (a Cyrillic letter is 192..255).
@@ -74,10 +79,36 @@ bool spisok::listKey(const QKeyEvent* key)
     return false;
 }
 
+int spisok::entryRow() const
+{
+    // A screen reader reads the entry line first: the result, not the asterisks under it.
+    constexpr long long Look = 64;
+    const long long newest = std::min<long long>(lines.newestIndex(), INT_MAX - 1);
+    std::optional<long long> unruled; // the newest line that is no rule, if nothing better
+    for (long long row = newest; row >= 0 && row > newest - Look;) {
+        bool whole = true;
+        const std::string line = lines.all().head(static_cast<std::size_t>(row), 64, whole);
+        if (whole && line == calc::SeparatorLine) {
+            // A header: its date line and the rule under it.
+            if (!unruled && row > 0)
+                unruled = row - 1;
+            row -= 2;
+        } else if (whole && (line == calc::Asterisks || line.empty())) {
+            --row;
+        } else {
+            return static_cast<int>(row);
+        }
+    }
+    return static_cast<int>(unruled.value_or(newest));
+}
+
 bool spisok::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == List1 && event->type() == QEvent::KeyRelease)
-        return passKey && passKey(*static_cast<QKeyEvent*>(event));
+    // Come in from the keyboard with no line chosen, the list stands at its entry line.
+    if (watched == List1 && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason &&
+        List1->chosenRow() < 0)
+        List1->standAt(entryRow());
     if (watched == List1 && event->type() == QEvent::KeyPress)
         return listKey(static_cast<QKeyEvent*>(event));
     if (watched == List1->viewport())

@@ -208,8 +208,7 @@ void spisok::ScrollToNewest()
     if (lines.empty())
         return;
     List1->scrollToRow(static_cast<int>(std::min<long long>(lines.newestIndex(), INT_MAX - 1)));
-    List1->selectionModel()->clear();
-    lines.setCurrentIndex(-1);
+    List1->standAt(entryRow());
 }
 
 } // namespace ui

@@ -56,10 +56,10 @@ void spisok::Print_Click()
 
 void spisok::sawe_Click()
 {
-    InitDir = platform::current().desktopFolder();
     // Windows-1251 with CR LF, as "Log.txt", unless the user chooses UTF-8 with LF.
     const platform::SaveChoice chosen = platform::current().saveFileName(
-        this, QString::fromUtf8(SaveTitle), InitDir, QString::fromUtf8(SaveDefaultName),
+        this, QString::fromUtf8(SaveTitle), platform::current().desktopFolder(),
+        QString::fromUtf8(SaveDefaultName),
         {QString::fromUtf8(SaveFilter), QString::fromUtf8(SaveFilterUtf8)}, "txt");
     if (chosen.path.isEmpty())
         return;

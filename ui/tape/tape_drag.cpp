@@ -1,6 +1,6 @@
 #include "ui/tape/tape_drag.h"
 
-#include "engine/numtext.h"
+#include "engine/line_shapes.h"
 
 namespace ui {
 
@@ -37,9 +37,7 @@ std::optional<std::string> tapeLineOf(const QMimeData* data)
 
 std::string lineForOtherPrograms(const std::string& line)
 {
-    if (line.starts_with("   ") && calc::ReadNumber(line))
-        return line.substr(3);
-    return line;
+    return calc::NumberOfLine(line);
 }
 
 } // namespace ui

@@ -28,8 +28,8 @@ QMimeData* tapeLineData(const std::string& line);
 // calculator's; none when the drag is no tape line.
 std::optional<std::string> tapeLineOf(const QMimeData* data);
 
-// A tape line as other programs take it, pasted or dropped: of a number line (three blanks and
-// the number) the number alone.
+// A tape line as other programs take it, pasted or dropped: of a number line the number alone
+// (calc::NumberOfLine).
 std::string lineForOtherPrograms(const std::string& line);
 
 } // namespace ui

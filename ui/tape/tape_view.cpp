@@ -1,6 +1,9 @@
 #include "ui/tape/tape_view.h"
 
+#include "ui/tape/accessible_tape_list.h"
+
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <optional>
 
 namespace ui {
@@ -341,8 +345,54 @@ bool TapeView::rowElided(int row) const
         return false;
     const QString text = model()->index(row, 0, rootIndex()).data(Qt::DisplayRole).toString();
     const int room = textRoom(this, viewport()->width());
-    return !ruleSpacing(text, font(), room) && fontMetrics().horizontalAdvance(text) > room;
+    // Measured as the item is drawn, in fractions of a pixel: a line cut by less than a pixel
+    // ends in "…" too.
+    return !ruleSpacing(text, font(), room) && QFontMetricsF(font()).horizontalAdvance(text) > room;
 }
+
+int TapeView::chosenRow() const
+{
+    const QItemSelectionModel* selection = selectionModel();
+    if (!selection || !selection->hasSelection())
+        return -1;
+    const QModelIndexList chosen = selection->selectedRows();
+    return chosen.isEmpty() ? -1 : chosen.constFirst().row();
+}
+
+void TapeView::standAt(int row)
+{
+    QItemSelectionModel* selection = selectionModel();
+    if (!selection || !model())
+        return;
+    selection->clearSelection();
+    if (row < 0 || row >= rows())
+        return;
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    selection->setCurrentIndex(model()->index(row, 0, rootIndex()), QItemSelectionModel::NoUpdate);
+    setAutoScroll(scrolls);
+}
+
+void TapeView::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex before = currentIndex();
+    const bool chosen = chosenRow() >= 0;
+    QAbstractItemView::keyPressEvent(event);
+    // A move that cannot leave the line the list stands on (Down on the last line) chooses that
+    // line, as a move to it would.
+    static constexpr Qt::Key Moves[] = {Qt::Key_Up,  Qt::Key_Down,   Qt::Key_Home,
+                                        Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
+    const bool move =
+        std::find(std::begin(Moves), std::end(Moves), event->key()) != std::end(Moves);
+    if (move && !chosen && before.isValid() && currentIndex() == before && chosenRow() < 0 &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        selectionModel()->select(before,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        tellCurrentRow(this);
+    }
+}
+
+void TapeView::keyboardSearch(const QString&) {}
 
 bool TapeView::viewportEvent(QEvent* event)
 {

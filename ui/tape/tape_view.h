@@ -24,6 +24,13 @@ public:
     // Whether the row's line is wider than the list and shown cut, with "…" where it is cut.
     bool rowElided(int row) const;
 
+    // The row the user chose (selected), or -1.
+    int chosenRow() const;
+    // Nothing chosen, and the keyboard (and a screen reader) on the row: the row is current
+    // without being selected, and the list does not scroll for it. Only the user's own move
+    // (a key, a click) chooses a line.
+    void standAt(int row);
+
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
@@ -44,6 +51,11 @@ protected:
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
     QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 
+    // The keys move from the line the list stands on and choose the line they move to.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Typing in the list searches nothing: a character typed there belongs to the calculator,
+    // and choosing a line meanwhile would hand Enter a line the user never chose.
+    void keyboardSearch(const QString& search) override;
     void paintEvent(QPaintEvent* event) override;
     // A line shown cut shows its whole text in a tooltip; elsewhere the list's own tooltip.
     bool viewportEvent(QEvent* event) override;
