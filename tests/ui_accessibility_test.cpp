@@ -1102,6 +1102,40 @@ TEST_F(AccessibilityTest, FindSaysTheLineEnterFound)
     key(Qt::Key_Escape);
 }
 
+// A message box takes the activation, and the window's return reads its focus anew: a result
+// that comes as the box closes, before the user's next key, is left to that reading on the
+// display, and said by the announcer elsewhere.
+TEST_F(AccessibilityTest, AResultAsAMessageBoxClosesIsSaidOnce)
+{
+    listen(true);
+    Heard heard(w.get());
+    ui::spisok* tape = w->tapeWindow();
+    fake.onMessage = [&](const RecordedMessage&) {
+        activate(tape);
+        activate(w.get());
+    };
+    for (QWidget* focusHere : std::initializer_list<QWidget*>{w->lblDisplay, w->picNumber[7]}) {
+        SCOPED_TRACE(focusHere->objectName().toStdString());
+        focusHere->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Escape);
+        key(Qt::Key_5);
+        key(Qt::Key_Slash, Qt::KeypadModifier);
+        key(Qt::Key_0);
+        ASSERT_TRUE(flashesEnded(*w));
+        told.clear();
+        heard.said.clear();
+        key(Qt::Key_Enter, Qt::KeypadModifier);
+        ASSERT_TRUE(flashesEnded(*w));
+        QTest::qWait(50);
+        ASSERT_FALSE(fake.messages.empty());
+        EXPECT_EQ(focus(), focusHere);
+        const bool onDisplay = focusHere == w->lblDisplay;
+        EXPECT_EQ(heard.said, onDisplay ? QStringList() : QStringList{"5"});
+        EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextInserted).empty());
+    }
+    fake.onMessage = nullptr;
+}
+
 // A result that came while the tape window was active is said when the calculator is active
 // again, unless the display takes the focus then (its reading says it).
 TEST_F(AccessibilityTest, AResultTakenFromTheTapeIsSaidOnReturn)

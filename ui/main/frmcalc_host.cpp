@@ -30,7 +30,7 @@ namespace ui {
 
 namespace {
 
-// Ends the window's activation reading at the user's first key or click in the window.
+// Ends the window's activation reading at the user's first key, click or drop in the window.
 class InputWatch : public QObject {
 public:
     InputWatch(QWidget* window, bool& activationRead)
@@ -41,7 +41,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (activationRead && watched->isWidgetType() &&
-            (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) &&
+            (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress ||
+             event->type() == QEvent::Drop) &&
             static_cast<QWidget*>(watched)->window() == window)
             activationRead = false;
         return false;
