@@ -798,21 +798,21 @@ TEST_F(AccessibilityTest, IndexBoxIsAComboBoxThatSaysItsIndex)
     box->hidePopup();
 }
 
-// What the announcer said, in order: each showing of its notification is one utterance.
+// What the announcer said, in order: each showing of one of its notifications is one utterance.
 class Heard : public QObject {
 public:
-    explicit Heard(QWidget* owner) : notice(owner->findChild<QLabel*>("AnnouncerText"))
+    explicit Heard(QWidget* owner) : notices(owner->findChildren<QLabel*>("AnnouncerText"))
     {
-        if (notice)
+        for (QLabel* notice : notices)
             notice->installEventFilter(this);
     }
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show)
-            said << notice->text();
+            said << static_cast<QLabel*>(watched)->text();
         return false;
     }
-    QLabel* notice;
+    QList<QLabel*> notices;
     QStringList said;
 };
 
@@ -822,7 +822,7 @@ TEST_F(AccessibilityTest, MainKeyboardOperatorsFollowTheSwitchAndTheHintIsSaid)
 {
     listen(true);
     Heard heard(w.get());
-    ASSERT_NE(heard.notice, nullptr);
+    ASSERT_FALSE(heard.notices.isEmpty());
     struct Case {
         bool switchOn;
         Qt::Key op;
@@ -890,7 +890,7 @@ TEST_F(AccessibilityTest, EveryResultIsSaidOnceWhereverTheFocusIs)
 {
     listen(true);
     Heard heard(w.get());
-    ASSERT_NE(heard.notice, nullptr);
+    ASSERT_FALSE(heard.notices.isEmpty());
     struct Case {
         const char* focus; // the control that has the focus, "Tab" for one Tab from the display
         std::vector<Qt::Key> keys;
@@ -1083,7 +1083,7 @@ TEST_F(AccessibilityTest, FindSaysTheLineEnterFound)
     ui::TapeFindLine* find = tape->FindLine;
     ASSERT_EQ(focus(), find);
     Heard heard(find);
-    ASSERT_NE(heard.notice, nullptr);
+    ASSERT_FALSE(heard.notices.isEmpty());
     QTest::keyClicks(find, "12,");
     EXPECT_TRUE(heard.said.isEmpty()) << "typing finds without saying";
     const long long typedFound = tape->tape().currentIndex();

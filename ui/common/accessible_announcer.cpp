@@ -17,26 +17,32 @@ Announcer::Announcer(QWidget* parent) : QWidget(parent)
     internal::replaceInterface(this, [](QObject* w) {
         return new QAccessibleWidget(static_cast<QWidget*>(w), QAccessible::StatusBar);
     });
-    label = new QLabel(this);
-    label->setObjectName("AnnouncerText");
-    label->setGeometry(0, 0, 0, 0);
-    label->setTextFormat(Qt::PlainText);
-    makeNotification(label);
-    label->hide();
+    for (QLabel*& notice : notices) {
+        notice = new QLabel(this);
+        notice->setObjectName("AnnouncerText");
+        notice->setGeometry(0, 0, 0, 0);
+        notice->setTextFormat(Qt::PlainText);
+        makeNotification(notice);
+        notice->hide();
+    }
 }
 
 void Announcer::say(const QString& text)
 {
     if (text.isEmpty() || !isVisible() || !screenReaderActive())
         return;
-    label->hide();
-    label->setText(text);
-    label->show();
+    for (QLabel* notice : notices)
+        notice->hide();
+    QLabel* notice = notices[next];
+    next = (next + 1) % notices.size();
+    notice->setText(text);
+    notice->show();
 }
 
 void Announcer::hideEvent(QHideEvent* event)
 {
-    label->hide();
+    for (QLabel* notice : notices)
+        notice->hide();
     QWidget::hideEvent(event);
 }
 

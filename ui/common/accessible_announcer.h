@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QLabel;
 
 namespace ui::accessible {
@@ -18,15 +20,17 @@ public:
     // Says `text` once, now; the same text again is said again. Nothing while no screen reader
     // listens or while the window is hidden.
     void say(const QString& text);
-    // What the screen reader is told: the notification, whose showing says its text.
-    QLabel* notice() const { return label; }
 
 protected:
     // A window shown again does not repeat what was said before it hid.
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QLabel* label = nullptr;
+    // The screen reader asks for a notification's text when it gets to its showing, which may
+    // be after the next one showed: each text keeps its own notification for a while, so the
+    // one asked for still holds its text. Each is a QLabel named "AnnouncerText".
+    std::array<QLabel*, 8> notices{};
+    std::size_t next = 0;
 };
 
 } // namespace ui::accessible
