@@ -100,7 +100,8 @@ void frmCalc::tellDisplay()
         return;
     const QString result = lblDisplay->displayText();
     const bool onDisplay = lblDisplay->hasFocus();
-    // A dialog's result is read as the display takes the focus back.
+    // Read with the display's focus: a dialog's result as the display takes the focus back,
+    // and a result that came as the window was activated again.
     const bool readByFocus = std::exchange(resultOnFocus, false) || (onDisplay && activationRead);
     accessible::showResult(lblDisplay, result, onDisplay && !readByFocus);
     resultOnActivation.reset();
