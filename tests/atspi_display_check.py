@@ -8,9 +8,11 @@ action's key binding. The tape window's list "Счет" then holds the result am
 told each new line as a new child. The switches are check boxes that keep one name, with their
 checked state, and a press flips and tells it. With the focus on a key, a result typed is said
 by a notification in a status bar (what Orca speaks as it shows, without its role), each once
-and still holding its text when asked late, the display telling nothing. F6 takes the keys to the tape, whose newest line is then the current one and the
-last focus told (a screen reader reads the last focus it hears). The root dialog's index box is a
-combo box without an edit part whose name and text are the index, and a new index is told as
+and still holding its text when asked late, the display telling nothing. The menu opens with
+its first item current, items tell their keys, and the main keyboard's item is a check box.
+F6 takes the keys to the tape, whose newest line is then the current one and the last focus
+told (a screen reader reads the last focus it hears). The root dialog's index box is a combo
+box without an edit part whose name and text are the index, and a new index is told as
 inserted text.
 
 Usage: atspi_display_check.py PROGRAM. Runs inside a D-Bus session and an X server (see
@@ -219,6 +221,7 @@ def check(pyatspi, log):
 
     check_switches(pyatspi, calculator, log)
     check_said_from_a_key(pyatspi, calculator, display, log)
+    check_menu(pyatspi, log)
     check_newest_line(pyatspi, calculator, tape, log)
     check_index_box(pyatspi, calculator, log)
 
@@ -323,6 +326,39 @@ def check_said_from_a_key(pyatspi, calculator, display, log):
              "10 once each by a notification in a status bar", log)
     if inserted:
         fail(f"the display told {inserted!r} while the focus was on a key", log)
+
+
+def check_menu(pyatspi, log):
+    """Shift+F10 opens the menu with its first item current, which tells its key; the main
+    keyboard's item is a check box, found in its menu (Orca drops an item whose index in its
+    parent is -1)."""
+    focused = []
+
+    def focus_told(event):
+        if event.detail1 == 1:
+            try:
+                source = event.source
+                focused.append((source.name, source.getRole(), source.getIndexInParent(),
+                                source.queryAction().getKeyBinding(0),
+                                source.getState().contains(pyatspi.STATE_CHECKED)))
+            except Exception:  # gone already
+                focused.append(None)
+
+    pyatspi.Registry.registerEventListener(focus_told, "object:state-changed:focused")
+    subprocess.run(["xdotool", "key", "shift+F10"], check=False, timeout=20)
+    run_events(10, lambda: focused)
+    subprocess.run(["xdotool", "key", "--delay", "150", "Down", "Down", "Down"], check=False,
+                   timeout=20)
+    switch = "Знаки действий с основной клавиатуры"
+    run_events(10, lambda: focused and focused[-1] and focused[-1][0] == switch)
+    subprocess.run(["xdotool", "key", "Escape"], check=False, timeout=20)
+    pyatspi.Registry.deregisterEventListener(focus_told, "object:state-changed:focused")
+    expected = [("Справка", pyatspi.ROLE_MENU_ITEM, 0, ";;F1", False),
+                ("Клавиши", pyatspi.ROLE_MENU_ITEM, 1, "", False),
+                ("О программе", pyatspi.ROLE_MENU_ITEM, 2, "", False),
+                (switch, pyatspi.ROLE_CHECK_BOX, 4, "", False)]
+    if focused != expected:
+        fail(f"the menu's items were told as {focused!r}, not {expected!r}", log)
 
 
 def check_newest_line(pyatspi, calculator, tape, log):
