@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """The calculator as a screen reader sees it through AT-SPI, on a real X display with the
 accessibility bus: the display is a text object named "Дисплей" whose text is the number shown,
-and pressing 1 + 2 = through the buttons' actions makes that text 3 and tells it as inserted
-text that is also the text's selection, which is what Orca speaks; the tape window's list "Счет"
-then holds the result among its items and told each new line as a new child. The switches are
-check boxes named after the picture they show, with their checked state, and a press flips
-and tells it. F6 takes the keys to the tape, whose newest result is then the current line,
-selected by nobody, and the last focus told (a screen reader reads the last focus it hears). The root dialog's index box is a
-combo box without an edit part whose name and text are the index, and a new index is told as
+and pressing 1 + 2 = through the buttons' actions makes that text 3 and tells each result once
+as inserted text that is also the text's selection, which is what Orca speaks, and no removal
+(Orca said one for Delete); CE tells "0," the same way. The buttons tell their keys as their
+action's key binding. The tape window's list "Счет" then holds the result among its items and
+told each new line as a new child. The switches are check boxes that keep one name, with their
+checked state, and a press flips and tells it. With the focus on a key, a result typed is said
+by a notification in a status bar (what Orca speaks as it shows, without its role), each once
+and still holding its text when asked late, the display telling nothing. The menu opens with
+its first item current, items tell their keys, and the main keyboard's item is a check box.
+F6 takes the keys to the tape, whose newest result is then the current line, selected by nobody,
+and the last focus told (a screen reader reads the last focus it hears). The root dialog's index box is a combo
+box without an edit part whose name and text are the index, and a new index is told as
 inserted text.
 
 Usage: atspi_display_check.py PROGRAM. Runs inside a D-Bus session and an X server (see
@@ -144,12 +149,16 @@ def check(pyatspi, log):
             node.getRole() == pyatspi.ROLE_TEXT):
         fail("a second display object (the grouped copy) is exposed")
 
-    # The screen reader speaks a result when the display tells it its new text.
+    # The screen reader speaks a result when the display tells it its new text; a removal it
+    # speaks too, as the character at the caret after Delete.
     inserted = []
+    removed = []
 
     def heard(event):
         if event.source == display and event.type.startswith("object:text-changed:insert"):
             inserted.append(event.any_data)
+        if event.source == display and event.type.startswith("object:text-changed:delete"):
+            removed.append(event.any_data)
 
     pyatspi.Registry.registerEventListener(heard, "object:text-changed")
     new_children = []
@@ -164,35 +173,36 @@ def check(pyatspi, log):
     pyatspi.Registry.registerEventListener(child_added, "object:children-changed")
 
     for name in ("1", "плюс", "2", "равно"):
-        button = find(calculator, named(name, pyatspi.ROLE_PUSH_BUTTON))
-        if not button:
-            fail(f"no button named {name!r}")
-        action = button.queryAction()
-        press = next((i for i in range(action.nActions)
-                      if action.getName(i).lower() == "press"), None)
-        if press is None:
-            fail(f"the button {name!r} has no press action")
-        # The presses reach the program over the bus in order, each taken before the next;
-        # the display is waited for below.
-        action.doAction(press)
+        press_button(pyatspi, calculator, name, log)
 
     if not wait_for(lambda: shown() == "3", 10):
         fail(f"after 1 + 2 = the display reads {shown()!r}, not '3'", log)
-
-    from gi.repository import GLib  # comes with pyatspi
-
-    loop = GLib.MainLoop()
-    GLib.timeout_add(200, lambda: (loop.quit() if "3" in inserted else True))
-    GLib.timeout_add_seconds(10, loop.quit)
-    loop.run()
-    pyatspi.Registry.deregisterEventListener(heard, "object:text-changed")
-    pyatspi.Registry.deregisterEventListener(child_added, "object:children-changed")
-    if "3" not in inserted:
-        fail(f"the display told no new text '3' (told: {inserted!r})", log)
+    # Digits are the screen reader's own key echo, and the first "+" leaves the display as
+    # typed: the result alone is told.
+    run_events(10, lambda: "3" in inserted)
+    if inserted != ["3"] or removed:
+        fail(f"1 + 2 = told the inserts {inserted!r} and removals {removed!r}, not '3' alone",
+             log)
     # Orca speaks an insert that is the text's selection: a result reads as selected whole.
     text = display.queryText()
     if text.getNSelections() != 1 or tuple(text.getSelection(0)) != (0, 1):
         fail("the result 3 does not read as selected", log)
+    inserted.clear()
+    press_button(pyatspi, calculator, "Удалить текущую запись", log)
+    run_events(10, lambda: inserted)
+    if inserted != ["0,"] or removed:
+        fail(f"CE told the inserts {inserted!r} and removals {removed!r}, not '0,' alone", log)
+    pyatspi.Registry.deregisterEventListener(heard, "object:text-changed")
+    pyatspi.Registry.deregisterEventListener(child_added, "object:children-changed")
+
+    # The keys of the keyboard that press a button are its action's key binding, the key as
+    # the accelerator (what Orca says after the button's name).
+    for name, key in (("Очистить все", "Escape"), ("Удалить текущую запись", "Delete"),
+                      ("Удалить знак", "BackSpace"), ("равно", "Return")):
+        action = find(calculator, named(name, pyatspi.ROLE_PUSH_BUTTON)).queryAction()
+        if action.getKeyBinding(0) != f";;{key}":
+            fail(f"the button {name!r} tells the key binding {action.getKeyBinding(0)!r}, "
+                 f"not ';;{key}'", log)
 
     # The tape window's list holds the calculation's lines as list items.
     tape = find(calculator, named("Счет", pyatspi.ROLE_LIST))
@@ -210,8 +220,25 @@ def check(pyatspi, log):
              f"(lines {lines!r})", log)
 
     check_switches(pyatspi, calculator, log)
+    check_said_from_a_key(pyatspi, calculator, display, log)
+    check_menu(pyatspi, log)
     check_newest_result(pyatspi, calculator, tape, log)
     check_index_box(pyatspi, calculator, log)
+
+
+def press_button(pyatspi, calculator, name, log):
+    """Presses a button through its press action, as a screen reader's command does."""
+    button = find(calculator, lambda node: node.name == name and
+                  node.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    if not button:
+        fail(f"no button named {name!r}", log)
+    action = button.queryAction()
+    press = next((i for i in range(action.nActions) if action.getName(i).lower() == "press"),
+                 None)
+    if press is None:
+        fail(f"the button {name!r} has no press action", log)
+    # The presses reach the program over the bus in order, each taken before the next.
+    action.doAction(press)
 
 
 def run_events(seconds, done=lambda: False):
@@ -225,18 +252,19 @@ def run_events(seconds, done=lambda: False):
 
 
 def check_switches(pyatspi, calculator, log):
-    """Docked and not on top at start; the docking switch flips through its press action."""
+    """Docked and not on top at start; the docking switch flips through its press action and
+    keeps its name."""
     def switch(name):
         return find(calculator, lambda node: node.name == name and
                     node.getRole() == pyatspi.ROLE_CHECK_BOX)
 
-    for name, on in (("Разделить формы", True), ("Сделать калькулятор поверх всех окон", False)):
+    for name, on in (("Склеить формы", True), ("Сделать калькулятор поверх всех окон", False)):
         found = switch(name)
         if not found:
             fail(f"no check box named {name!r}", log)
         if found.getState().contains(pyatspi.STATE_CHECKED) != on:
             fail(f"the switch {name!r} does not read as {'on' if on else 'off'}", log)
-    docking = switch("Разделить формы")
+    docking = switch("Склеить формы")
     flips = []
 
     def flipped(event):
@@ -258,6 +286,79 @@ def check_switches(pyatspi, calculator, log):
     if docking.getState().contains(pyatspi.STATE_CHECKED) or docking.name != "Склеить формы":
         fail(f"after a press the docking switch reads {docking.name!r}, still checked "
              f"{docking.getState().contains(pyatspi.STATE_CHECKED)}", log)
+
+
+def check_said_from_a_key(pyatspi, calculator, display, log):
+    """One Tab from the display to the key 7, then Escape 5 + 5 Enter typed: each result is
+    said by a notification in a status bar, once, and the display, which Orca does not hear
+    now, tells nothing."""
+    if not shutil.which("xdotool"):
+        fail("xdotool is missing (scripts/deps.sh test)")
+    shown = []
+    inserted = []
+
+    def showing(event):
+        try:
+            if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+                shown.append((event.source.name, event.source.parent.getRole()))
+        except Exception:  # gone already
+            shown.append((None, None))
+
+    def heard(event):
+        if event.source == display and event.type.startswith("object:text-changed:insert"):
+            inserted.append(event.any_data)
+
+    subprocess.run(["xdotool", "key", "Tab"], check=False, timeout=20)
+    if not wait_for(lambda: find(calculator, lambda node: node.name == "7" and
+                                 node.getState().contains(pyatspi.STATE_FOCUSED)), 10):
+        fail("one Tab from the display does not focus the key 7", log)
+    pyatspi.Registry.registerEventListener(showing, "object:state-changed:showing")
+    pyatspi.Registry.registerEventListener(heard, "object:text-changed")
+    subprocess.run(["xdotool", "key", "--delay", "150", "Escape", "5", "KP_Add", "5", "KP_Enter"],
+                   check=False, timeout=20)
+    run_events(10, lambda: ("10", pyatspi.ROLE_STATUS_BAR) in shown)
+    run_events(1)
+    pyatspi.Registry.deregisterEventListener(showing, "object:state-changed:showing")
+    pyatspi.Registry.deregisterEventListener(heard, "object:text-changed")
+    # C's 0 and the sum, each once, by the time the screen reader asks for them.
+    if shown != [("0", pyatspi.ROLE_STATUS_BAR), ("10", pyatspi.ROLE_STATUS_BAR)]:
+        fail(f"with the focus on a key, Escape 5 + 5 Enter was said as {shown!r}, not 0 and "
+             "10 once each by a notification in a status bar", log)
+    if inserted:
+        fail(f"the display told {inserted!r} while the focus was on a key", log)
+
+
+def check_menu(pyatspi, log):
+    """Shift+F10 opens the menu with its first item current, which tells its key; the main
+    keyboard's item is a check box, found in its menu (Orca drops an item whose index in its
+    parent is -1)."""
+    focused = []
+
+    def focus_told(event):
+        if event.detail1 == 1:
+            try:
+                source = event.source
+                focused.append((source.name, source.getRole(), source.getIndexInParent(),
+                                source.queryAction().getKeyBinding(0),
+                                source.getState().contains(pyatspi.STATE_CHECKED)))
+            except Exception:  # gone already
+                focused.append(None)
+
+    pyatspi.Registry.registerEventListener(focus_told, "object:state-changed:focused")
+    subprocess.run(["xdotool", "key", "shift+F10"], check=False, timeout=20)
+    run_events(10, lambda: focused)
+    subprocess.run(["xdotool", "key", "--delay", "150", "Down", "Down", "Down"], check=False,
+                   timeout=20)
+    switch = "Знаки действий с основной клавиатуры"
+    run_events(10, lambda: focused and focused[-1] and focused[-1][0] == switch)
+    subprocess.run(["xdotool", "key", "Escape"], check=False, timeout=20)
+    pyatspi.Registry.deregisterEventListener(focus_told, "object:state-changed:focused")
+    expected = [("Справка", pyatspi.ROLE_MENU_ITEM, 0, ";;F1", False),
+                ("Клавиши", pyatspi.ROLE_MENU_ITEM, 1, "", False),
+                ("О программе", pyatspi.ROLE_MENU_ITEM, 2, "", False),
+                (switch, pyatspi.ROLE_CHECK_BOX, 4, "", False)]
+    if focused != expected:
+        fail(f"the menu's items were told as {focused!r}, not {expected!r}", log)
 
 
 def check_newest_result(pyatspi, calculator, tape, log):
@@ -287,8 +388,9 @@ def check_newest_result(pyatspi, calculator, tape, log):
         fail(f"after F6 the tape's focused row is {states!r}, not the newest result "
              f"{tape.childCount - 2}", log)
     result = (pyatspi.ROLE_LIST_ITEM, tape[tape.childCount - 2].name)
-    if result[1].strip() != "3":
-        fail(f"after F6 the tape stands on {result[1]!r}, not the result 3", log)
+    # The newest calculation is the 5 + 5 typed with the focus on a key.
+    if result[1].strip() != "10":
+        fail(f"after F6 the tape stands on {result[1]!r}, not the result 10", log)
     selected = [i for i in range(tape.childCount)
                 if tape[i].getState().contains(pyatspi.STATE_SELECTED)]
     if selected:

@@ -1,8 +1,10 @@
-// What a screen reader sees and can do, through Qt's accessibility interfaces: every picture
-// button is a push button with a Russian name and a press action and takes the focus with Tab;
-// the display and the memory are read-only texts that tell each new text; the tape is a list of
-// its lines; a switch is one checkable object; windows and dialogs say what they are; and while
-// a screen reader listens, the main keyboard's operators stand in for the keypad's.
+// What a screen reader sees, hears and can do, through Qt's accessibility interfaces: every
+// picture button is a push button with a Russian name, a press action and its key, and takes
+// the focus with Tab; the display and the memory are read-only texts; every result is said
+// once wherever the window's focus is, and so are the memory, a refused paste and the operator
+// hint; the tape is a list of its lines whose find says the line found; a switch is one
+// checkable object with one name; menus tell their items' state and keys; windows and dialogs
+// say what they are.
 
 #include "fake_platform.h"
 #include "main_window_fixture.h"
@@ -10,6 +12,7 @@
 #include "ui/dialogs/pick_dialog.h"
 #include "ui/main/display_label.h"
 #include "ui/main/frmcalc.h"
+#include "ui/main/preferences.h"
 #include "ui/tape/spisok.h"
 #include "ui/tape/tape_find_line.h"
 #include "ui/tape/tape_view.h"
@@ -21,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,9 +77,9 @@ const std::map<QString, QString> ExpectedNames = {
     {"Picture3(0)", "Запомнить"},
     {"Picture3(1)", "Вставить"},
     {"Picture5", "Вставить текст"},
-    // A switch reads the words of the picture it shows: at start the windows are docked
-    // ("Разделить формы" shows) and not on top.
-    {"Image3(0)", "Разделить формы"},
+    // A switch keeps the name of its first picture whichever shows ("Разделить формы" shows
+    // at start, while docked); the other picture is no object of its own.
+    {"Image3(0)", "Склеить формы"},
     {"Image3(1)", "Разделить формы"},
     {"Image5", "Показать счет >"},
     {"Image6(0)", "Сделать калькулятор поверх всех окон"},
@@ -194,6 +198,7 @@ TEST_F(AccessibilityTest, EveryPictureButtonIsAButtonWithItsRussianName)
 {
     const QList<PictureButton*> buttons = w->findChildren<PictureButton*>();
     std::map<QString, QString> seen;
+    std::map<QString, QStringList> keys;
     for (PictureButton* b : buttons) {
         SCOPED_TRACE(b->objectName().toStdString());
         QAccessibleInterface* iface = accessible(b);
@@ -202,9 +207,25 @@ TEST_F(AccessibilityTest, EveryPictureButtonIsAButtonWithItsRussianName)
         EXPECT_TRUE(iface->actionInterface() && iface->actionInterface()->actionNames().contains(
                                                     QAccessibleActionInterface::pressAction()));
         seen[b->objectName()] = iface->text(QAccessible::Name);
+        if (!b->isSwitch() && b != w->Image5)
+            keys[b->objectName()] = iface->actionInterface()->keyBindingsForAction(
+                QAccessibleActionInterface::pressAction());
     }
     // Compared whole, so a button without a name, or a new button missing here, shows.
     EXPECT_EQ(seen, ExpectedNames);
+    // The keys that press a button beyond its own digit or sign are its press action's key
+    // binding, as GTK writes an accelerator (what Orca reads and says after the name).
+    const std::map<QString, QStringList> withKeys = {
+        {"picCancel", {";;Escape"}},
+        {"picCancelEntry", {";;Delete"}},
+        {"Picture6", {";;BackSpace"}},
+        {"picOperator(4)", {";;Return"}},
+    };
+    for (const auto& [name, bindings] : keys) {
+        const auto expected = withKeys.find(name);
+        EXPECT_EQ(bindings, expected == withKeys.end() ? QStringList() : expected->second)
+            << name.toStdString();
+    }
 }
 
 // The display's text interface as a screen reader reads it: its text and its selection.
@@ -229,8 +250,9 @@ Reading reading(QWidget* widget)
 
 TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
 {
-    // State: display 0, a screen reader listening. Action: 5 + 3 = through press actions.
-    // Expected: the display, a read-only text named Дисплей, reads 8 and told the change.
+    // State: display 0, focused, a screen reader listening. Action: 5 + 3 = through press
+    // actions. Expected: the display, a read-only text named Дисплей, reads 8, selected whole,
+    // and told it once as inserted text.
     listen(true);
     QAccessibleInterface* display = accessible(w->lblDisplay);
     ASSERT_NE(display, nullptr);
@@ -250,9 +272,10 @@ TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
     press(w->picOperator[4]);
     QCoreApplication::processEvents();
     EXPECT_EQ(reading(w->lblDisplay), (Reading{"8", 0, 1}));
-    // The label tells its new text itself (Qt's own text events, which the offscreen platform
-    // does not send); the window adds no event, so the result is heard once, not again as a
-    // selection ("… выделен").
+    // An insert alone: a removal would be heard as such, a selection event as "… выделен".
+    const std::vector<Told> result = toldAbout(w->lblDisplay, QAccessible::TextInserted);
+    ASSERT_EQ(result.size(), 1u);
+    EXPECT_EQ(result[0].inserted, "8");
     EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextUpdated).empty());
     EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextSelectionChanged).empty());
 
@@ -263,17 +286,15 @@ TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
     EXPECT_EQ(w->focusProxy(), w->lblDisplay);
     EXPECT_EQ(focus(), w->lblDisplay) << "the display has the window's focus at start";
 
-    // The memory box reads out and tells what Запомнить stored.
+    // The memory box reads out what Запомнить stored.
     press(w->Picture3[0]);
     QAccessibleInterface* memory = accessible(w->Label1);
     EXPECT_EQ(memory->role(), QAccessible::EditableText);
     EXPECT_EQ(memory->text(QAccessible::Name), QString::fromUtf8("Память"));
     EXPECT_EQ(readOut(w->Label1), w->Label1->text());
-    const std::vector<Told> stored = toldAbout(w->Label1, QAccessible::TextUpdated);
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].inserted, w->Label1->text());
 
-    // Every other way a number comes is a result, told once as the whole text selected.
+    // Every other way a number comes is a result, told once as the whole text selected, also
+    // when the text stays as it was.
     struct Case {
         const char* what;
         std::function<void()> act;
@@ -323,7 +344,6 @@ TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         told.clear();
-        const QString before = w->lblDisplay->text();
         c.act();
         QCoreApplication::processEvents();
         const QString shown = w->lblDisplay->displayText();
@@ -331,13 +351,9 @@ TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
             EXPECT_EQ(shown, c.display);
         }
         EXPECT_EQ(reading(w->lblDisplay), (Reading{shown, 0, int(shown.size())}));
-        // A result that leaves the text as it was is told by the window, as the label tells
-        // nothing then.
         const std::vector<Told> inserts = toldAbout(w->lblDisplay, QAccessible::TextInserted);
-        ASSERT_EQ(inserts.size(), shown == before ? 1u : 0u);
-        if (!inserts.empty()) {
-            EXPECT_EQ(inserts[0].inserted, shown);
-        }
+        ASSERT_EQ(inserts.size(), 1u);
+        EXPECT_EQ(inserts[0].inserted, shown);
         EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextUpdated).empty());
         EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextSelectionChanged).empty());
     }
@@ -434,16 +450,18 @@ TEST_F(AccessibilityTest, EachSwitchIsOneCheckableObjectThatTellsItsFlip)
         EXPECT_EQ(iface->role(), QAccessible::CheckBox);
         const QString nameAtStart = iface->text(QAccessible::Name);
 
-        // Pressed through the screen reader: the picture that shows acts, the switch flips
-        // and says so once, now named after the other picture.
+        // Pressed through the screen reader: the picture that shows acts, the other picture
+        // shows now, and the switch flips and says so once; its name stays.
         told.clear();
+        PictureButton* shownBefore = c.holder->shownFace();
         press(c.holder);
         EXPECT_EQ(bool(iface->state().checked), !c.onAtStart);
-        EXPECT_NE(iface->text(QAccessible::Name), nameAtStart);
-        EXPECT_EQ(iface->text(QAccessible::Name), c.holder->shownFace()->accessibleName());
+        EXPECT_NE(c.holder->shownFace(), shownBefore);
+        EXPECT_EQ(iface->text(QAccessible::Name), nameAtStart);
         const std::vector<Told> flips = toldAbout(c.holder, QAccessible::StateChanged);
         ASSERT_EQ(flips.size(), 1u);
         EXPECT_TRUE(flips[0].changed.checked);
+        EXPECT_TRUE(toldAbout(c.holder, QAccessible::NameChanged).empty());
 
         // Space on the focused switch flips it back, and the focus stays on it.
         c.holder->setFocus();
@@ -640,14 +658,15 @@ TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
     QTest::keyClick(focus(), Qt::Key_Tab);
     EXPECT_EQ(focus(), dialog->Picture1);
     // Space computes the root of 9. While a screen reader listens, the display takes the focus
-    // back and tells the result after it (said while the dialog had the focus, it is not heard).
+    // back, and its reading says the result (3, selected): told once more, it was heard twice.
     listen(true);
     QTest::keyClick(dialog->Picture1, Qt::Key_Space);
     EXPECT_EQ(w->lblDisplay->text(), "3");
     w->activateWindow();
     QTRY_COMPARE(focus(), w->lblDisplay);
-    QTRY_COMPARE(toldAbout(w->lblDisplay, QAccessible::TextInserted).size(), 1u);
-    EXPECT_EQ(toldAbout(w->lblDisplay, QAccessible::TextInserted)[0].inserted, "3");
+    EXPECT_EQ(reading(w->lblDisplay), (Reading{"3", 0, 1}));
+    QTest::qWait(50);
+    EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextInserted).empty());
     listen(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -781,30 +800,52 @@ TEST_F(AccessibilityTest, IndexBoxIsAComboBoxThatSaysItsIndex)
     box->hidePopup();
 }
 
-// The main keyboard's keys for the four operators and "=", with and without a screen reader.
-TEST_F(AccessibilityTest, MainKeyboardOperatorsWorkWhileAScreenReaderListens)
+// What the announcer said, in order: each showing of one of its notifications is one utterance.
+class Heard : public QObject {
+public:
+    explicit Heard(QWidget* owner) : notices(owner->findChildren<QLabel*>("AnnouncerText"))
+    {
+        for (QLabel* notice : notices)
+            notice->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            said << static_cast<QLabel*>(watched)->text();
+        return false;
+    }
+    QList<QLabel*> notices;
+    QStringList said;
+};
+
+// The main keyboard's operators, while a screen reader holds the keypad: the program's own
+// keyboard holds, the first of them says where the switch is, and the switch makes them act.
+TEST_F(AccessibilityTest, MainKeyboardOperatorsFollowTheSwitchAndTheHintIsSaid)
 {
+    listen(true);
+    Heard heard(w.get());
+    ASSERT_FALSE(heard.notices.isEmpty());
     struct Case {
-        bool screenReader;
+        bool switchOn;
         Qt::Key op;
         Qt::KeyboardModifiers mods;
         Qt::Key equals;
         const char* display; // after 8, the operator, 2, "="
     };
     const Case cases[] = {
+        // Off: 8 and 2 make one number.
+        {false, Qt::Key_Plus, Qt::ShiftModifier, Qt::Key_Return, "82,"},
+        {false, Qt::Key_Slash, {}, Qt::Key_Equal, "82,"},
         {true, Qt::Key_Plus, Qt::ShiftModifier, Qt::Key_Equal, "10"},
         {true, Qt::Key_Minus, {}, Qt::Key_Equal, "6"},
         {true, Qt::Key_Asterisk, Qt::ShiftModifier, Qt::Key_Return, "16"},
-        {true, Qt::Key_Slash, {}, Qt::Key_Equal, "4"},
-        // Without one the program leaves them unmapped: 8 and 2 make one number.
-        {false, Qt::Key_Plus, Qt::ShiftModifier, Qt::Key_Return, "82,"},
-        {false, Qt::Key_Slash, {}, Qt::Key_Return, "82,"},
-        {false, Qt::Key_Minus, {}, Qt::Key_Equal, "82,"},
     };
+    const struct Restore {
+        ~Restore() { ui::chooseMainKeyboardOperators(false); }
+    } restore;
     for (const Case& c : cases) {
         SCOPED_TRACE(QKeySequence(c.op).toString().toStdString());
-        SCOPED_TRACE(c.screenReader);
-        fake.screenReader = c.screenReader;
+        w->znaki->setChecked(c.switchOn);
         key(Qt::Key_Escape);
         QTest::keyClicks(focus(), "8");
         key(c.op, c.mods);
@@ -812,6 +853,24 @@ TEST_F(AccessibilityTest, MainKeyboardOperatorsWorkWhileAScreenReaderListens)
         key(c.equals);
         EXPECT_EQ(w->lblDisplay->text(), c.display);
     }
+    QCoreApplication::processEvents();
+    // Said once in the run, telling the switch and the screen reader's laptop layout.
+    QStringList hints;
+    for (const QString& text : heard.said)
+        if (text.contains(u("«Знаки действий с основной клавиатуры»")))
+            hints << text;
+    ASSERT_EQ(hints.size(), 1);
+    EXPECT_TRUE(hints[0].contains(u("«Ноутбук»")));
+    // The help and the list of keys say it too.
+    key(Qt::Key_F1);
+    w->klavishi->trigger();
+    ASSERT_EQ(fake.messages.size(), 2u);
+    for (const auto& message : fake.messages)
+        EXPECT_TRUE(message.text.contains(u("«Ноутбук»"))) << message.text.toStdString();
+    // Without a screen reader the help is the program's two lines.
+    fake.screenReader = false;
+    key(Qt::Key_F1);
+    EXPECT_FALSE(fake.messages.back().text.contains(u("Ноутбук")));
 
     // Shift+"=" let go after Shift comes as "=": the release still ends a "+", not a "=".
     fake.screenReader = true;
@@ -825,6 +884,296 @@ TEST_F(AccessibilityTest, MainKeyboardOperatorsWorkWhileAScreenReaderListens)
     QTest::keyClicks(focus(), "2");
     key(Qt::Key_Return);
     EXPECT_EQ(w->lblDisplay->text(), "10");
+}
+
+// A result is said once wherever the window's focus is: on the display as its text inserted
+// and selected (where the screen reader speaks an insert), anywhere else by the announcer.
+TEST_F(AccessibilityTest, EveryResultIsSaidOnceWhereverTheFocusIs)
+{
+    listen(true);
+    Heard heard(w.get());
+    ASSERT_FALSE(heard.notices.isEmpty());
+    struct Case {
+        const char* focus; // the control that has the focus, "Tab" for one Tab from the display
+        std::vector<Qt::Key> keys;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"lblDisplay", {Qt::Key_5, Qt::Key_Plus, Qt::Key_5, Qt::Key_Return}, "10"},
+        {"Tab", {Qt::Key_5, Qt::Key_Plus, Qt::Key_5, Qt::Key_Return}, "10"},
+        {"Label1", {Qt::Key_1, Qt::Key_2, Qt::Key_Asterisk, Qt::Key_3, Qt::Key_Enter}, "36"},
+        {"Image3(0)", {Qt::Key_9, Qt::Key_Minus, Qt::Key_4, Qt::Key_Return}, "5"},
+        {"Picture5", {Qt::Key_2, Qt::Key_Slash, Qt::Key_8, Qt::Key_Return}, "0,25"},
+        // C and CE: one utterance each, their result.
+        {"lblDisplay", {Qt::Key_7, Qt::Key_Escape}, "0"},
+        {"lblDisplay", {Qt::Key_7, Qt::Key_Delete}, "0,"},
+        {"Tab", {Qt::Key_7, Qt::Key_Delete}, "0,"},
+        {"lblDisplay", {Qt::Key_7, Qt::Key_8, Qt::Key_Backspace}, "7,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus);
+        QTest::keyClick(w->lblDisplay, Qt::Key_Escape);
+        w->lblDisplay->setFocus(Qt::TabFocusReason);
+        if (QString(c.focus) == "Tab")
+            key(Qt::Key_Tab);
+        else
+            w->findChild<QWidget*>(c.focus)->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        told.clear();
+        heard.said.clear();
+        for (Qt::Key k : c.keys) {
+            // The keypad's operators, as the calculator's own keyboard has them.
+            const bool keypad = k == Qt::Key_Plus || k == Qt::Key_Minus || k == Qt::Key_Asterisk ||
+                                k == Qt::Key_Slash || k == Qt::Key_Enter;
+            key(k, keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        }
+        ASSERT_TRUE(flashesEnded(*w));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->lblDisplay->displayText(), c.said);
+        const std::vector<Told> inserts = toldAbout(w->lblDisplay, QAccessible::TextInserted);
+        const bool onDisplay = focus() == w->lblDisplay;
+        QStringList fromDisplay;
+        for (const Told& t : inserts)
+            fromDisplay << t.inserted;
+        // Digits typed are the screen reader's own key echo: only the result is said.
+        EXPECT_EQ(fromDisplay, onDisplay ? QStringList{c.said} : QStringList());
+        EXPECT_EQ(heard.said, onDisplay ? QStringList() : QStringList{c.said});
+        EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextUpdated).empty());
+        EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextRemoved).empty());
+    }
+    EXPECT_EQ(w->findChild<QWidget*>("Announcer")->size(), QSize(0, 0)) << "nothing shown";
+
+    // Without a screen reader nothing is said.
+    listen(false);
+    heard.said.clear();
+    w->picNumber[7]->setFocus();
+    for (Qt::Key k : {Qt::Key_2, Qt::Key_Return})
+        key(k);
+    EXPECT_TRUE(heard.said.isEmpty());
+}
+
+// "Запомнить" says what it stored, "Вставить" what came back, or that nothing is stored.
+TEST_F(AccessibilityTest, MemoryKeysSayWhatTheyDid)
+{
+    listen(true);
+    Heard heard(w.get());
+    struct Case {
+        const char* typed; // before the memory key
+        int memoryKey;     // index into Picture3
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"", 1, {u("Память пуста")}},
+        {"8", 0, {u("Запомнено 8,")}},
+        {"", 1, {"8,"}},
+        {"25", 0, {u("Запомнено 25,")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTest::keyClick(w->lblDisplay, Qt::Key_Escape);
+        QTest::keyClicks(w->lblDisplay, c.typed);
+        w->Picture3[c.memoryKey]->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        heard.said.clear();
+        key(Qt::Key_Space);
+        ASSERT_TRUE(flashesEnded(*w));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(heard.said, c.said);
+    }
+}
+
+// A refused paste is said as well as shown; the display's copy key is said once, with the
+// display, and its tooltip (for the mouse) is never read.
+TEST_F(AccessibilityTest, RefusedPasteAndTheDisplaysCopyKeyAreSaid)
+{
+    listen(true);
+    Heard heard(w.get());
+    QAccessibleInterface* display = accessible(w->lblDisplay);
+    EXPECT_EQ(display->text(QAccessible::Description),
+              u("Ctrl+C копирует содержание в буфер обмена"));
+    EXPECT_EQ(w->lblDisplay->toolTip(), u("Клик копирует содержание в буфер обмена"));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Backtab);
+    ASSERT_EQ(focus(), w->lblDisplay);
+    EXPECT_EQ(display->text(QAccessible::Description), QString()) << "said once";
+
+    fake.clipboard = "abc";
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(heard.said, QStringList{u("В буфере обмена нет числа")});
+    EXPECT_EQ(w->lblDisplay->displayText(), "0");
+}
+
+// The popup menus: items read with their checked state and their keys, the menu named, and
+// opened with its first item current while a screen reader listens.
+TEST_F(AccessibilityTest, MenusTellTheirItemsStateAndKeys)
+{
+    struct Item {
+        QAction* action;
+        QAccessible::Role role;
+        QString name;
+        QStringList keys;
+    };
+    ui::spisok* tape = w->tapeWindow();
+    const std::vector<std::pair<QMenu*, std::vector<Item>>> menus = {
+        {w->Meny,
+         {{w->help, QAccessible::MenuItem, u("Справка"), {";;F1"}},
+          {w->klavishi, QAccessible::MenuItem, u("Клавиши"), {}},
+          {w->znaki, QAccessible::CheckBox, u("Знаки действий с основной клавиатуры"), {}}}},
+        {tape->Meny,
+         {{tape->sawe,
+           QAccessible::MenuItem,
+           u("Сохранить расчет в тектовом файле"),
+           {";;<Control>s"}},
+          {tape->Print, QAccessible::MenuItem, u("Печать..."), {";;<Control>p"}},
+          {tape->Restore, QAccessible::MenuItem, u("Вернуть очищенные строки"), {";;<Control>z"}}}},
+    };
+    for (const auto& [menu, items] : menus) {
+        SCOPED_TRACE(menu->parentWidget()->objectName().toStdString());
+        QAccessibleInterface* iface = accessible(menu);
+        EXPECT_EQ(iface->role(), QAccessible::PopupMenu);
+        EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty());
+        for (const Item& item : items) {
+            SCOPED_TRACE(item.name.toStdString());
+            const int index = int(menu->actions().indexOf(item.action));
+            QAccessibleInterface* child = iface->child(index);
+            ASSERT_NE(child, nullptr);
+            EXPECT_EQ(child->object(), item.action);
+            // Found in its menu where Qt tells it as the focus: Orca drops an item it is not.
+            EXPECT_EQ(iface->indexOfChild(child), index);
+            EXPECT_EQ(child->parent(), iface);
+            EXPECT_EQ(child->role(), item.role);
+            EXPECT_EQ(child->text(QAccessible::Name), item.name);
+            EXPECT_EQ(child->actionInterface()->keyBindingsForAction(
+                          QAccessibleActionInterface::pressAction()),
+                      item.keys);
+        }
+    }
+    QAccessibleInterface* keysSwitch =
+        accessible(w->Meny)->child(int(w->Meny->actions().indexOf(w->znaki)));
+    const bool before = w->znaki->isChecked();
+    EXPECT_EQ(bool(keysSwitch->state().checked), before);
+
+    // Opened from the keyboard while a screen reader listens: the first item is current, and
+    // Enter on the current item acts.
+    listen(true);
+    key(Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Meny->activeAction() == w->help; }, 2000));
+    EXPECT_TRUE(accessible(w->Meny)->child(0)->state().focused);
+    w->Meny->hide();
+    // The press action of the switch flips it, as a click does.
+    const struct Restore {
+        ~Restore() { ui::chooseMainKeyboardOperators(false); }
+    } restore;
+    keysSwitch->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(w->znaki->isChecked(), !before);
+    EXPECT_EQ(bool(keysSwitch->state().checked), !before);
+}
+
+// Enter (or F3) in the find line says the line it found, the focus staying in the find line;
+// typing finds without saying.
+TEST_F(AccessibilityTest, FindSaysTheLineEnterFound)
+{
+    // 12 + 12 = 24: two lines of "   12,", found by a text no date or time holds.
+    for (PictureButton* b : {w->picNumber[1], w->picNumber[2], w->picOperator[1], w->picNumber[1],
+                             w->picNumber[2], w->picOperator[4]})
+        press(b);
+    ui::spisok* tape = w->tapeWindow();
+    activate(tape);
+    listen(true);
+    tape->List1->setFocus();
+    key(Qt::Key_F, Qt::ControlModifier);
+    ui::TapeFindLine* find = tape->FindLine;
+    ASSERT_EQ(focus(), find);
+    Heard heard(find);
+    ASSERT_FALSE(heard.notices.isEmpty());
+    QTest::keyClicks(find, "12,");
+    EXPECT_TRUE(heard.said.isEmpty()) << "typing finds without saying";
+    const long long typedFound = tape->tape().currentIndex();
+    key(Qt::Key_Return);
+    EXPECT_EQ(heard.said, QStringList{"   12,"});
+    EXPECT_NE(tape->tape().currentIndex(), typedFound) << "Enter finds the next line";
+    EXPECT_EQ(focus(), find);
+    key(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(heard.said, QStringList({"   12,", "   12,"}));
+    EXPECT_EQ(tape->tape().currentIndex(), typedFound);
+    // A miss is the find line's own notification, not a line.
+    QTest::keyClicks(find, "x");
+    key(Qt::Key_Return);
+    EXPECT_EQ(heard.said.size(), 2);
+    EXPECT_TRUE(find->missLabel()->isVisible());
+    key(Qt::Key_Escape);
+}
+
+// A message box takes the activation, and the window's return reads its focus anew: a result
+// that comes as the box closes, before the user's next key, is left to that reading on the
+// display, and said by the announcer elsewhere.
+TEST_F(AccessibilityTest, AResultAsAMessageBoxClosesIsSaidOnce)
+{
+    listen(true);
+    Heard heard(w.get());
+    ui::spisok* tape = w->tapeWindow();
+    fake.onMessage = [&](const RecordedMessage&) {
+        activate(tape);
+        activate(w.get());
+    };
+    for (QWidget* focusHere : std::initializer_list<QWidget*>{w->lblDisplay, w->picNumber[7]}) {
+        SCOPED_TRACE(focusHere->objectName().toStdString());
+        focusHere->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Escape);
+        key(Qt::Key_5);
+        key(Qt::Key_Slash, Qt::KeypadModifier);
+        key(Qt::Key_0);
+        ASSERT_TRUE(flashesEnded(*w));
+        told.clear();
+        heard.said.clear();
+        key(Qt::Key_Enter, Qt::KeypadModifier);
+        ASSERT_TRUE(flashesEnded(*w));
+        QTest::qWait(50);
+        ASSERT_FALSE(fake.messages.empty());
+        EXPECT_EQ(focus(), focusHere);
+        const bool onDisplay = focusHere == w->lblDisplay;
+        EXPECT_EQ(heard.said, onDisplay ? QStringList() : QStringList{"5"});
+        EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextInserted).empty());
+    }
+    fake.onMessage = nullptr;
+}
+
+// A result that came while the tape window was active is said when the calculator is active
+// again, unless the display takes the focus then (its reading says it).
+TEST_F(AccessibilityTest, AResultTakenFromTheTapeIsSaidOnReturn)
+{
+    for (PictureButton* b :
+         {w->picNumber[4], w->picOperator[1], w->picNumber[5], w->picOperator[4]})
+        press(b);
+    listen(true);
+    Heard heard(w.get());
+    ui::spisok* tape = w->tapeWindow();
+    struct Case {
+        QWidget* focusHere;
+        QStringList said;
+    };
+    for (const Case& c : {Case{w->picNumber[7], {"4,"}}, Case{w->lblDisplay, {}}}) {
+        SCOPED_TRACE(c.focusHere->objectName().toStdString());
+        activate(w.get());
+        c.focusHere->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(flashesEnded(*w));
+        key(Qt::Key_F6);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+        QCoreApplication::processEvents();
+        int row = tape->List1->model()->rowCount() - 1;
+        while (row > 0 && tape->List1->model()->index(row, 0).data().toString().trimmed() != "4,")
+            --row;
+        tape->List1->setCurrentIndex(tape->List1->model()->index(row, 0));
+        heard.said.clear();
+        told.clear();
+        key(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        EXPECT_EQ(w->lblDisplay->displayText(), "4,");
+        QTest::qWait(50);
+        EXPECT_EQ(heard.said, c.said);
+        EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextInserted).empty());
+    }
 }
 
 } // namespace

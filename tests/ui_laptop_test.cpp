@@ -130,13 +130,14 @@ TEST_F(Laptop, MainKeyboardOperatorsFollowTheMenuItemAndAreKeptBetweenRuns)
 }
 
 // State: a screen reader listens, the item off. Action: 7+3= on the main keyboard.
-// Expected: the signs calculate, as the reader takes the keypad, and no hint is shown.
-TEST_F(Laptop, ScreenReaderKeepsTheMainKeyboardsOperators)
+// Expected: the program's keyboard holds (the reader tells how to switch the signs on): the
+// signs do not calculate, and the hint is shown.
+TEST_F(Laptop, ScreenReaderLeavesTheProgramsKeyboard)
 {
     fake.screenReader = true;
     type("7+3=");
-    EXPECT_EQ(w->engine.display(), "10");
-    EXPECT_FALSE(hintShown());
+    EXPECT_EQ(w->engine.display(), "73,");
+    EXPECT_TRUE(hintShown());
     EXPECT_FALSE(w->znaki->isChecked());
 }
 

@@ -5,8 +5,13 @@
 // texts instead, each with a fixed name, that tell every change of their text. A copy of what
 // another object reads out is left out of the tree. Windows say they are windows and dialogs.
 // Nothing here knows the windows or widgets that use it: each registers what it is.
-// The read-out and notification interfaces come from a factory that is installed when the
-// application object starts, before any window asks for its interface.
+// The interfaces come from a factory that is installed when the application object starts,
+// before any window asks for its interface.
+//
+// One job a file: accessible.cpp holds the factory, windows, controls drawn by the program and
+// the screen reader's presence; accessible_text.cpp the read-out texts and the drop-down box;
+// accessible_labels.cpp notifications, links and labels read together; accessible_menu.cpp
+// popup menus and the keys of actions; accessible_announcer.h says a text without a focus.
 
 #include <QAccessible>
 #include <QString>
@@ -15,21 +20,27 @@
 
 class QAccessibleEvent;
 class QComboBox;
+class QKeySequence;
 class QLabel;
+class QMenu;
 class QWidget;
 
 namespace ui::accessible {
 
-// Makes `label` a read-only text named `name` for assistive technology, focusable.
+// Makes `label` (a QLabel) a read-only text named `name` for assistive technology, focusable.
+// The text is told only as this program tells it (below), never by the label itself.
 void makeReadOut(QWidget* label, const QString& name);
+// Read with the text (as its description) until the label first loses the focus: a hint that
+// is said once, not at every focus and every "where am I".
+void setReadOutHint(QWidget* label, const QString& hint);
 // The text it reads out; a change is told with the old and the new text.
 void setReadOutText(QWidget* label, const QString& text);
 // A result shown. Orca speaks inserted text only when it has a cause, and the insert being the
-// text's selection is one: a result reports a selection over all of it, and the label's own
-// text change (a QLabel tells every new text) is then spoken once. Sending a selection event as
-// well would be heard a second time ("… выделен"). When the text did not change, nothing was
-// told: tellUnchanged tells it.
-void showResult(QWidget* label, const QString& text, bool tellUnchanged);
+// text's selection is one: a result reports a selection over all of it. With `tell`, the whole
+// text is told as inserted then (an insert alone: a removal would be heard as such, and a
+// selection event as well would be heard a second time, "… выделен"). Orca speaks it only
+// while the label is where its focus is.
+void showResult(QWidget* label, const QString& text, bool tell);
 // Text being typed: no selection and nothing told (the screen reader echoes the keys).
 void showTyped(QWidget* label, const QString& text);
 // Whether the text reads as selected (a result).
@@ -56,12 +67,11 @@ void readTogether(QLabel* first, QLabel* second);
 // are its widgets less those left out (hide). Call in the window's constructor.
 void makeWindow(QWidget* window, QAccessible::Role role);
 
-// A control the program draws itself. Each part is asked afresh whenever a screen reader asks,
-// so a control may change what it is (a picture that becomes a switch).
+// A control the program draws itself, read by the widget's accessible name. Each part is asked
+// afresh whenever a screen reader asks, so a control may change what it is (a picture that
+// becomes a switch).
 struct Control {
     std::function<QAccessible::Role()> role;
-    // The name read out; without it, the widget's accessible name.
-    std::function<QString()> name;
     // Adds the control's own states (checkable, checked, invisible) to the widget's.
     std::function<void(QAccessible::State&)> addStates;
     // The press action; a control without it offers none.
@@ -73,6 +83,19 @@ void makeControl(QWidget* widget, Control control);
 // (which may still ask for the interface) runs.
 void forget(QWidget* widget);
 
+// The key that does what a control's press action does, told as that action's key binding
+// (Orca reads it after the control's name).
+void setKeyBinding(QWidget* widget, const QKeySequence& key);
+// A key as an action's key binding is told: "mnemonic;key sequence;accelerator", the key being
+// the accelerator, written as GTK writes it ("<Control>s", "Escape"). Empty for no key.
+QString keyBindingText(const QKeySequence& key);
+
+// Makes the items of `menu` read as menu items with their checked state (a checkable item is a
+// check box: Qt 6.4's bridge drops the checkable state) and their key (the action's shortcut)
+// as their key binding; the menu is named `name`, and while a screen reader listens it opens
+// with its first item current, so that the item is read as the menu opens.
+void exposeMenu(QMenu* menu, const QString& name);
+
 // Leaves a widget out of its window's accessible children.
 void hide(QWidget* widget);
 bool isHidden(const QWidget* widget);
@@ -81,8 +104,5 @@ bool isHidden(const QWidget* widget);
 bool screenReaderActive();
 // Tells a listening screen reader a change, through the platform layer.
 void tell(QAccessibleEvent& event);
-
-// Installs the factories (once; the application object's start does it already).
-void installFactories();
 
 } // namespace ui::accessible

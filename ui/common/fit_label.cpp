@@ -59,9 +59,15 @@ void FitLabel::setFittedText(const QString& text)
         shown = QFontMetrics(f).elidedText(text, Qt::ElideMiddle, contentsRect().width());
     }
     shortened = shown != text;
+    // A label that takes the focus keeps a text control, which would tell every new text to a
+    // screen reader on its own, a removal and an insert twice over; a read-out tells its text
+    // itself (accessible.h). Without the focus policy for the change, the control goes.
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(Qt::NoFocus);
+    setText(shown);
     if (font() != f)
         setFont(f);
-    setText(shown);
+    setFocusPolicy(policy);
     setToolTip(shortened ? (plainTip.isEmpty() ? text : text + u'\n' + plainTip) : plainTip);
 }
 

@@ -75,10 +75,10 @@ PictureButton::PictureButton(QWidget* parent, const QString& name, const Artwork
     // To a screen reader a picture button is a push button with its name; its press action
     // presses it as the mouse does, so the calculator can be used without a pointer. A switch
     // is a check box (Qt 6.4's bridge drops a button's checkable state, so a screen reader
-    // would not say on or off), named after the picture it shows now.
+    // would not say on or off) that keeps the name of its first picture whichever shows: its
+    // checked state says whether that picture's words hold.
     accessible::makeControl(
         this, {.role = [this] { return isSwitch() ? QAccessible::CheckBox : QAccessible::Button; },
-               .name = [this] { return shownFace()->accessibleName(); },
                .addStates =
                    [this](QAccessible::State& state) {
                        if (isSwitch()) {
@@ -138,8 +138,6 @@ bool PictureButton::event(QEvent* event)
         if (on != holder->wasOn) {
             holder->wasOn = on;
             if (accessible::screenReaderActive()) {
-                QAccessibleEvent renamed(holder, QAccessible::NameChanged);
-                accessible::tell(renamed);
                 QAccessible::State changed;
                 changed.checked = true;
                 QAccessibleStateChangeEvent flipped(holder, changed);

@@ -9,9 +9,9 @@
 // and Space presses it as the left mouse button does.
 //
 // Two pictures at one place, the upper one showing, make a switch (pairWith): the first one
-// holds the focus and stands for the switch to a screen reader, which reads it as checked
-// while the other picture lies above it; Space and the screen reader's press act on the
-// picture that shows.
+// holds the focus and stands for the switch to a screen reader, which reads it by the first
+// picture's name, checked while the other picture lies above it; Space and the screen reader's
+// press act on the picture that shows.
 
 #include "ui/common/artwork.h"
 

@@ -14,7 +14,6 @@
 #include "ui/dialogs/pick_dialog.h"
 #include "ui/main/main_look.h"
 #include "ui/main/pair_place.h"
-#include "ui/tape/accessible_tape_list.h"
 #include "ui/tape/spisok.h"
 
 #include <QAccessible>
@@ -54,7 +53,6 @@ frmCalc::frmCalc(const QString& logPath)
     connect(Tape.get(), &spisok::closedByUser, Image5, &QWidget::show);
     Tape->showMain = [this] { comeForward(); };
     Tape->messageParent = [this] { return this; };
-    exposeTapeList(Tape->List1, [this] { Tape->List1_Enter(); });
     // A line chosen with Enter goes to the display, and the next key is typed here.
     Tape->useLine = [this](const std::string& line) {
         lblDisplay_DragDrop(line);

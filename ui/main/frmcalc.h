@@ -44,6 +44,9 @@ class QMimeData;
 
 namespace ui {
 
+namespace accessible {
+class Announcer;
+}
 class DisplayLabel;
 class PickDialog;
 class spisok;
@@ -181,6 +184,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Activated again: a result that came meanwhile is said.
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -215,12 +220,22 @@ private:
     std::vector<PictureButton*> allPictureButtons() const;
 
     // The display is told to a screen reader once a step is done: a number typed reads as
-    // typed (the reader echoes the keys), any other change as a result, which it speaks.
+    // typed (the reader echoes the keys), any other change as a result, which it speaks once,
+    // wherever the window's focus is (see frmcalc_host.cpp).
     void tellDisplay();
+    // Says a text to a listening screen reader without moving the focus.
+    void announce(const QString& text);
+    // Keys and clicks in this window end activationRead.
+    void watchInput();
     bool displayTellPending = false;
     bool displayTyped = false;  // the pending change is a number being typed
-    bool resultOnFocus = false; // a dialog's result, told when the display has the focus
-    QString displayFrom;        // the label's text before the pending change
+    bool resultOnFocus = false; // a dialog's result, read when the display takes the focus
+    // A result that came while another window was active, said when this one is again.
+    std::optional<QString> resultOnActivation;
+    // Activated, and no key or click in this window since: the screen reader's reading of the
+    // focus on activation reads the display as it is by then.
+    bool activationRead = false;
+    accessible::Announcer* announcer = nullptr;
 
     std::unique_ptr<spisok> Tape;
     bool unloading = false;
@@ -231,8 +246,7 @@ private:
     bool takeKey(const QKeyEvent& key);
     // The description box's mouse press and its focus coming and going.
     void descriptionEvent(QEvent::Type type);
-    // Whether the main keyboard's operators act (chosen in the menu, or a screen reader
-    // listens and takes the keypad for itself).
+    // Whether the main keyboard's operators act (chosen in the menu).
     bool mainKeysAct() const;
     // And whether they act for a key now: not while the description box has the focus.
     bool mainKeysHere() const;

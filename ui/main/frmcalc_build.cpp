@@ -4,6 +4,7 @@
 #include "ui/main/frmcalc.h"
 
 #include "ui/common/accessible.h"
+#include "ui/common/accessible_announcer.h"
 #include "ui/common/painted.h"
 #include "ui/common/pictures.h"
 #include "ui/common/twips.h"
@@ -14,6 +15,8 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QTimer>
+
+#include <utility>
 
 namespace ui {
 
@@ -72,6 +75,15 @@ const KeyPlace Keypad[] = {
      "Вставить", nullptr},
 };
 
+// The keys of the keyboard that press these keys beyond their own digit or sign, told to a
+// screen reader with each key's press action.
+const std::pair<calc::Key, QKeyCombination> KeyBindings[] = {
+    {calc::Key::Cancel, Qt::Key_Escape},
+    {calc::Key::CancelEntry, Qt::Key_Delete},
+    {calc::Key::Backspace, Qt::Key_Backspace},
+    {calc::Key::Equals, Qt::Key_Return},
+};
+
 // The smallest pixel sizes a long display or memory text shrinks to before it is shortened.
 constexpr int DisplayMinPixels = 13;
 constexpr int MemoryMinPixels = 10;
@@ -109,9 +121,14 @@ void frmCalc::buildControls()
     lblDisplay->setDisplayText("0");
     // One display for a screen reader, which takes the keyboard focus for the window (a label
     // takes no keys, so the key preview still gets them all); the grouped copy is left out.
+    // The mouse's tooltip is not read: the keyboard's copy is, the first time only.
     accessible::showResult(lblDisplay, "0", false);
+    accessible::setReadOutHint(lblDisplay, QString::fromUtf8(DisplayKeysHint));
     setFocusProxy(lblDisplay);
     accessible::hide(lblDubl);
+    // Says what the display cannot say while the focus is elsewhere.
+    announcer = new accessible::Announcer(this);
+    watchInput();
 
     Line2 = new Painted(this, "Line2",
                         [](QPainter& p, const QRect& r) { p.fillRect(r, QColor(255, 0, 0)); });
@@ -197,6 +214,8 @@ void frmCalc::buildKeypad()
             keyUp(key, Button == 1 && b->rect().contains(X, Y));
         });
     }
+    for (const auto& [key, keyboard] : KeyBindings)
+        accessible::setKeyBinding(keyButton(key), keyboard);
     for (int d = 0; d < 10; ++d)
         picNumber[d] = keyButton(calc::DigitKey(d));
     for (int i = 0; i < 5; ++i)
@@ -243,7 +262,9 @@ void frmCalc::buildSwitches()
                            twipRect(150, 5550, 4080, 345), topFit);
     Image6[0] = makeSwitch("Image6(0)", "Сделать калькулятор поверх всех окон",
                            twipRect(150, 5550, 4080, 345), topFit);
-    // Each pair is one switch: on while docked, on while on top.
+    // Each pair is one switch, named to a screen reader after its first picture whichever
+    // shows: "Склеить формы", checked while docked, and "Сделать калькулятор поверх всех
+    // окон", checked while on top.
     Image3[0]->pairWith(Image3[1]);
     Image6[0]->pairWith(Image6[1]);
     for (int i = 0; i < 2; ++i) {

@@ -5,6 +5,7 @@
 #include "ui/main/frmcalc.h"
 
 #include "platform/platform.h"
+#include "ui/common/accessible.h"
 #include "ui/common/menu_keys.h"
 #include "ui/main/display_label.h"
 #include "ui/main/key_map.h"
@@ -39,6 +40,7 @@ void frmCalc::buildMenu()
     znaki->setChecked(MainKeyOperators);
     connect(znaki, &QAction::toggled, this, &frmCalc::znaki_Click);
     showMenuKey(help, Qt::Key_F1);
+    accessible::exposeMenu(Meny, QString::fromUtf8(MenuName));
 }
 
 void frmCalc::Form_MouseDown(int Button, int, int X, int Y)
@@ -69,8 +71,12 @@ void frmCalc::mouseMoveEvent(QMouseEvent* event)
 
 void frmCalc::help_Click()
 {
-    platform::current().messageBox(this, QString::fromUtf8(HelpMessageText),
-                                   QString::fromUtf8(HelpMenuText), platform::Icon::Information);
+    // While a screen reader holds the numeric keypad, the help says where the operators are.
+    QString text = QString::fromUtf8(HelpMessageText);
+    if (accessible::screenReaderActive())
+        text += QLatin1String("\r\n\r\n") + QString::fromUtf8(ScreenReaderKeysText);
+    platform::current().messageBox(this, text, QString::fromUtf8(HelpMenuText),
+                                   platform::Icon::Information);
 }
 
 void frmCalc::klavishi_Click()

@@ -60,6 +60,7 @@ void frmCalc::pasteClipboard()
     QWidget* at = isAbove(lblDubl, lblDisplay) ? static_cast<QWidget*>(lblDubl) : lblDisplay;
     QToolTip::showText(at->mapToGlobal(QPoint(0, at->height())), QString::fromUtf8(NoNumberTip),
                        at);
+    announce(QString::fromUtf8(NoNumberTip));
 }
 
 Qt::DropAction frmCalc::Form_DragOver(const std::optional<std::string>& Line)

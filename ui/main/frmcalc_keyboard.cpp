@@ -6,7 +6,6 @@
 
 #include "ui/main/frmcalc.h"
 
-#include "ui/common/accessible.h"
 #include "ui/dialogs/pick_dialog.h"
 #include "ui/main/display_label.h"
 #include "ui/main/key_map.h"
@@ -73,13 +72,6 @@ bool frmCalc::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Text1)
         descriptionEvent(event->type());
-    if (watched == lblDisplay && event->type() == QEvent::FocusIn && resultOnFocus) {
-        // After the focus is told: a result heard while another window had it is told again.
-        resultOnFocus = false;
-        QTimer::singleShot(0, this, [this] {
-            accessible::showResult(lblDisplay, lblDisplay->displayText(), true);
-        });
-    }
     // Key preview: the window sees every key of its own widgets first and lets it go on.
     if (!watched->isWidgetType() || unloading)
         return false;
@@ -132,7 +124,7 @@ bool frmCalc::takeKey(const QKeyEvent& key)
 
 bool frmCalc::mainKeysAct() const
 {
-    return MainKeyOperators || accessible::screenReaderActive();
+    return MainKeyOperators;
 }
 
 bool frmCalc::mainKeysHere() const
@@ -153,6 +145,7 @@ void frmCalc::operatorHint(const QKeyEvent& key)
         QToolTip::showText(lblDisplay->mapToGlobal(QPoint(0, lblDisplay->height())),
                            QString::fromUtf8(MainKeysHintText), lblDisplay, QRect(),
                            OperatorHintMs);
+        announce(QString::fromUtf8(ScreenReaderKeysText));
     });
 }
 

@@ -27,4 +27,13 @@ extern const char* const KeysMessageText; // the list of keys
 extern const char* const MainKeysMenuText; // "Знаки действий с основной клавиатуры"
 extern const char* const MainKeysHintText; // where the operators are while that item is off
 
+// Said to a screen reader.
+extern const char* const MenuName;           // the popup menu's name
+extern const char* const DisplayKeysHint;    // the display's keyboard copy, said once
+extern const char* const MemoryStoredSpeech; // before the number "Запомнить" stored
+extern const char* const MemoryEmptySpeech;  // "Вставить" with nothing stored
+// The operators while a screen reader holds the numeric keypad: the spoken hint, and a line
+// of the help.
+extern const char* const ScreenReaderKeysText;
+
 } // namespace ui

@@ -8,6 +8,7 @@
 #include "ui/common/menu_keys.h"
 #include "ui/common/painted.h"
 #include "ui/common/twips.h"
+#include "ui/tape/accessible_tape_list.h"
 #include "ui/tape/spisok_texts.h"
 #include "ui/tape/tape_find_line.h"
 #include "ui/tape/tape_list_model.h"
@@ -118,6 +119,7 @@ spisok::spisok(const QString& logPath)
     // without a selection is only where the keyboard and a screen reader stand.
     connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { lines.setCurrentIndex(List1->chosenRow()); });
+    exposeTapeList(List1, [this] { List1_Enter(); });
 
     Image1_1 = new Painted(this, "Image1_1", paintBottom);
     Image1_1->setGeometry(px(-420), px(6030 - Image1_1HeightTwips), px(4710),
@@ -163,6 +165,7 @@ void spisok::buildMenu()
     showMenuKey(help, QKeySequence(Qt::Key_F1));
     showMenuKey(Print, QKeySequence(Qt::CTRL | Qt::Key_P));
     showMenuKey(Restore, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    accessible::exposeMenu(Meny, QString::fromUtf8(MenuName));
 }
 
 void spisok::help_Click()

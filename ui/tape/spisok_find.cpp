@@ -91,6 +91,8 @@ void spisok::Find_Found(std::optional<std::size_t> found)
     const QModelIndex row = model->index(static_cast<int>(*found), 0);
     List1->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
     List1->scrollToRow(row.row());
+    // The list does not have the focus: the line is said from the find line.
+    FindLine->sayFound(row.data().toString());
 }
 
 } // namespace ui

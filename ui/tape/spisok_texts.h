@@ -11,6 +11,7 @@ inline constexpr char SaveText[] = "Сохранить расчет в тект�
 inline constexpr char HelpText[] = "Справка";
 inline constexpr char RestoreText[] = "Вернуть очищенные строки";
 inline constexpr char PrintText[] = "Печать...";
+inline constexpr char MenuName[] = "Меню счета"; // the popup menu, to a screen reader
 inline constexpr char HelpMessage[] = "Вы можете возвратиться на любую строчку\r\n"
                                       "просто перетащив ее, на дисплей.\r\n"
                                       "прижав левой кнопкой мыши.\r\n";

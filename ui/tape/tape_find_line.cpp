@@ -1,10 +1,13 @@
 #include "ui/tape/tape_find_line.h"
 
 #include "ui/common/accessible.h"
+#include "ui/common/accessible_announcer.h"
 #include "ui/tape/tape_search.h"
 
 #include <QKeyEvent>
 #include <QLabel>
+
+#include <utility>
 
 namespace ui {
 
@@ -44,10 +47,21 @@ TapeFindLine::TapeFindLine(QWidget* parent) : QLineEdit(parent)
     searchText->hide();
 
     Search = new TapeSearch(this);
+    announcer = new accessible::Announcer(this);
+    connect(this, &QLineEdit::textEdited, this, [this] { foundWanted = false; });
+}
+
+void TapeFindLine::sayFound(const QString& line)
+{
+    if (std::exchange(foundWanted, false))
+        announcer->say(line);
 }
 
 void TapeFindLine::setMiss(bool miss)
 {
+    // A miss says itself.
+    if (miss)
+        foundWanted = false;
     if (this->miss == miss)
         return;
     this->miss = miss;
@@ -88,9 +102,11 @@ void TapeFindLine::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        foundWanted = true;
         Q_EMIT nextWanted();
         return;
     case Qt::Key_F3:
+        foundWanted = true;
         if (shift)
             Q_EMIT previousWanted();
         else

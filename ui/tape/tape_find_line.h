@@ -5,6 +5,7 @@
 // A text that is nowhere in the tape is shown in the box itself: its colour and the words
 // "Не найдено" at its right end; while a search goes on (on a large tape), "Поиск…" stands
 // there. The search itself runs on its own thread (Search), so typing never waits for it.
+// The line that Enter, F3 or Shift+F3 finds is said to a screen reader, the focus staying here.
 
 #include <QLineEdit>
 
@@ -12,6 +13,9 @@ class QLabel;
 
 namespace ui {
 
+namespace accessible {
+class Announcer;
+}
 class TapeSearch;
 
 class TapeFindLine : public QLineEdit {
@@ -25,6 +29,10 @@ public:
     void setSearching(bool searching);
     bool isSearching() const { return searching; }
     QLabel* searchingLabel() const { return searchText; }
+
+    // The line found: said to a listening screen reader when Enter, F3 or Shift+F3 asked for
+    // it, not when typing found it.
+    void sayFound(const QString& line);
 
     TapeSearch* Search = nullptr;
 
@@ -41,6 +49,8 @@ private:
     // The words at the right end: the margin keeps the typed text clear of them.
     void placeWords();
 
+    accessible::Announcer* announcer = nullptr;
+    bool foundWanted = false; // a key asked for the next or previous line
     QLabel* missText = nullptr;
     QLabel* searchText = nullptr;
     QPalette plain;
