@@ -1,6 +1,6 @@
 #include "engine/grouping.h"
 
-#include "engine/numtext.h"
+#include "text/utf8.h"
 
 namespace calc {
 
@@ -18,15 +18,12 @@ std::string DigitPoints(std::string_view Number)
     std::size_t first = count % 3;
     if (first == 0)
         first = 3;
-    std::size_t i = 0; // characters so far
-    for (const char c : Number) {
-        const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        if (starts) {
-            if (i >= first && (i - first) % 3 == 0)
-                out += '\'';
-            ++i;
-        }
-        out += c;
+    for (std::size_t at = 0, i = 0; at < Number.size(); ++i) { // i: characters so far
+        const std::size_t size = DecodeUtf8(Number, at).size;
+        if (i >= first && (i - first) % 3 == 0)
+            out += '\'';
+        out.append(Number, at, size);
+        at += size;
     }
     return out;
 }
