@@ -15,14 +15,18 @@ std::string DigitPoints(std::string_view Number)
     out.reserve(out.size() + Number.size() + count / 3);
     // The leftmost group keeps the one to three characters left over by the threes. A dropped
     // text may hold letters of several bytes: groups count characters, never split one.
-    std::size_t first = count % 3;
-    if (first == 0)
-        first = 3;
-    for (std::size_t at = 0, i = 0; at < Number.size(); ++i) { // i: characters so far
-        const std::size_t size = DecodeUtf8(Number, at).size;
-        if (i >= first && (i - first) % 3 == 0)
+    std::size_t left = count % 3 == 0 ? 3 : count % 3; // characters before the next apostrophe
+    for (std::size_t at = 0; at < Number.size();) {
+        if (left == 0) {
             out += '\'';
-        out.append(Number, at, size);
+            left = 3;
+        }
+        --left;
+        const std::size_t size = CharSize(Number, at);
+        if (size == 1)
+            out += Number[at];
+        else
+            out.append(Number.data() + at, size);
         at += size;
     }
     return out;

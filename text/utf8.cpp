@@ -68,7 +68,7 @@ std::size_t CharCount(std::string_view text)
 {
     std::size_t count = 0;
     for (std::size_t at = 0; at < text.size(); ++count)
-        at += DecodeUtf8(text, at).size;
+        at += CharSize(text, at);
     return count;
 }
 

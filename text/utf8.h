@@ -24,6 +24,13 @@ struct Utf8Char {
 // The character that begins at text[at]; at is less than text.size().
 Utf8Char DecodeUtf8(std::string_view text, std::size_t at);
 
+// The bytes the character that begins at text[at] takes: DecodeUtf8(text, at).size, found at
+// once for the common one-byte character.
+inline std::size_t CharSize(std::string_view text, std::size_t at)
+{
+    return static_cast<unsigned char>(text[at]) < 0x80 ? 1 : DecodeUtf8(text, at).size;
+}
+
 // The byte where the character that holds text[at] begins; at is less than text.size().
 std::size_t CharStart(std::string_view text, std::size_t at);
 

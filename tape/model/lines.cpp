@@ -113,7 +113,7 @@ namespace {
 std::size_t SkipChars(const std::string& text, std::size_t at, std::size_t chars)
 {
     for (; chars > 0 && at < text.size(); --chars)
-        at += DecodeUtf8(text, at).size;
+        at += CharSize(text, at);
     return std::min(at, text.size());
 }
 
