@@ -4,6 +4,7 @@
 #include "engine/numtext.h"
 #include "engine/pasted_number.h"
 #include "engine/powers.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,10 +52,7 @@ bool onlyBlanks(const std::string& text)
 // Removes the last character (a whole UTF-8 sequence) of a non-empty text.
 void dropLastChar(std::string& text)
 {
-    std::size_t n = text.size();
-    while (n > 0 && (static_cast<unsigned char>(text[n - 1]) & 0xC0) == 0x80)
-        --n;
-    text.resize(n > 0 ? n - 1 : 0);
+    text.resize(CharStart(text, text.size() - 1));
 }
 
 } // namespace

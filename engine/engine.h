@@ -69,7 +69,7 @@ public:
     virtual void appendTapeLine(const std::string& line) = 0;
     virtual void scrollToNewest() = 0;
     virtual void showMessage(Message which) = 0;        // modal; returns when closed
-    virtual void setKeyLook(Key key, bool pressed) = 0; // border style 1 / 0
+    virtual void setKeyLook(Key key, bool pressed) = 0; // pressed, or at rest
     // The looks shown now last at least this long: a release asked for meanwhile shows when
     // the time is up. Returns at once and delivers nothing, so no other key runs inside a step.
     virtual void holdLooks(int milliseconds) = 0;

@@ -1,6 +1,6 @@
 #include "engine/grouping.h"
 
-#include "engine/numtext.h"
+#include "text/utf8.h"
 
 namespace calc {
 
@@ -15,18 +15,19 @@ std::string DigitPoints(std::string_view Number)
     out.reserve(out.size() + Number.size() + count / 3);
     // The leftmost group keeps the one to three characters left over by the threes. A dropped
     // text may hold letters of several bytes: groups count characters, never split one.
-    std::size_t first = count % 3;
-    if (first == 0)
-        first = 3;
-    std::size_t i = 0; // characters so far
-    for (const char c : Number) {
-        const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        if (starts) {
-            if (i >= first && (i - first) % 3 == 0)
-                out += '\'';
-            ++i;
+    std::size_t left = count % 3 == 0 ? 3 : count % 3; // characters before the next apostrophe
+    for (std::size_t at = 0; at < Number.size();) {
+        if (left == 0) {
+            out += '\'';
+            left = 3;
         }
-        out += c;
+        --left;
+        const std::size_t size = CharSize(Number, at);
+        if (size == 1)
+            out += Number[at];
+        else
+            out.append(Number.data() + at, size);
+        at += size;
     }
     return out;
 }

@@ -1,6 +1,5 @@
 #include "engine/numtext.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -196,13 +195,6 @@ std::optional<double> ReadNumber(std::string_view text)
         return std::nullopt;
     }
     return negative ? -value : value;
-}
-
-std::size_t CharCount(std::string_view text)
-{
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
 }
 
 } // namespace calc

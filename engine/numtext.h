@@ -14,7 +14,4 @@ std::string NumberText(double value);
 // optional exponent ("E", sign, digits). Texts without a digit ("", ",", "-,") are no number.
 std::optional<double> ReadNumber(std::string_view text);
 
-// Number of characters (UTF-8 code points) of a text; the display limit counts characters.
-std::size_t CharCount(std::string_view text);
-
 } // namespace calc

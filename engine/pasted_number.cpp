@@ -1,6 +1,7 @@
 #include "engine/pasted_number.h"
 
 #include "engine/numtext.h"
+#include "text/utf8.h"
 
 #include <cmath>
 #include <string>
@@ -14,48 +15,15 @@ constexpr char32_t NoBreakSpace = 0x00A0;
 constexpr char32_t NarrowNoBreakSpace = 0x202F;
 constexpr char32_t RightSingleQuote = 0x2019;
 constexpr char32_t MinusSign = 0x2212;
-constexpr char32_t Invalid = 0xFFFFFFFF;
-
-// The code points of a UTF-8 text; a malformed sequence becomes Invalid, which no rule takes.
+// The characters of a UTF-8 text; a malformed byte is U+FFFD, which no rule takes.
 std::vector<char32_t> CodePoints(std::string_view text)
 {
     std::vector<char32_t> out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = b & 0x07;
-        } else {
-            out.push_back(Invalid);
-            ++i;
-            continue;
-        }
-        if (i + static_cast<std::size_t>(extra) >= text.size()) {
-            out.push_back(Invalid);
-            break;
-        }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((c & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        out.push_back(ok ? cp : Invalid);
-        i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Char c = DecodeUtf8(text, at);
+        out.push_back(c.code);
+        at += c.size;
     }
     return out;
 }

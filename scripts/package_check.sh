@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a finished build folder, checks what it says and holds (lintian
-# finds no error or warning in it; the manual pages read), unpacks it into a temporary root and starts the unpacked program as a user who cannot write
-# to its folder: the tape must then land in that user's data folder.
+# Builds the Debian package from a finished build folder and checks what it says and holds:
+# lintian finds no error or warning in it and no override it does not need; the manual pages
+# read; the icons are there at 48x48, 64x64 and as an SVG without text; the program was built
+# with Debian's flags, goes in stripped with its debug information beside the package, and
+# neither it nor the built one has a library search path of its own (RPATH or RUNPATH), so no
+# library is looked for in the current folder or beside the program; every file is dated
+# SOURCE_DATE_EPOCH (else the changelog's date) and a second package of the build is the same
+# bytes. Then it unpacks the package into a temporary root and starts the unpacked program as a
+# user who cannot write to its folder: the tape must then land in that user's data folder.
 # Usage: scripts/package_check.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 pid=""
 cleanup() {
@@ -17,11 +24,16 @@ fail() {
     exit 1
 }
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+package() { # OUTPUT_DIR
+    cpack --config "$build/CPackConfig.cmake" -G DEB -B "$1" >"$work/cpack.log" 2>&1 ||
+        { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+}
+package "$work/out"
 deb=$(ls "$work"/out/tarnwick-calc_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no package in $work/out"
 echo "package: $(basename "$deb")"
+debug_file="$work/out/tarnwick-calc.debug"
+[ -f "$debug_file" ] || fail "no debug file beside the package"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tarnwick-calc ] || fail "package name $(field Package)"
@@ -31,11 +43,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 field Depends | grep -q 'libqt6widgets6' || fail "no Qt dependency in: $(field Depends)"
 field Depends | grep -q 'qt6-translations-l10n' ||
     fail "no dependency on Qt's translations in: $(field Depends)"
+field Recommends | grep -q 'qt6-wayland' || fail "Qt's Wayland platform is not recommended: $(field Recommends)"
 
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
 for f in ./usr/bin/tarnwick-calc \
          ./usr/share/applications/tarnwick-calc.desktop \
          ./usr/share/metainfo/com.example.tarnwick.calculator.metainfo.xml \
+         ./usr/share/icons/hicolor/48x48/apps/tarnwick-calc.png \
          ./usr/share/icons/hicolor/64x64/apps/tarnwick-calc.png \
          ./usr/share/icons/hicolor/scalable/apps/tarnwick-calc.svg \
          ./usr/share/man/man1/tarnwick-calc.1.gz \
@@ -53,25 +67,91 @@ lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian
     lintian_status=$?
 grep -v '^running with root privileges is not recommended!$' "$work/lintian.log" >&2 || true
 [ "$lintian_status" -eq 0 ] || fail "lintian found errors or warnings (exit status $lintian_status)"
+! grep -E 'unused-override|mismatched-override' "$work/lintian.log" ||
+    fail "the package overrides a lintian tag it does not need"
 
-# An optimised build compiles with _FORTIFY_SOURCE=2. lintian cannot see it in this program,
-# whose calls give the compiler no size to check at run time, so the build's commands show it.
+# The flags Debian builds with, as the build's commands show them: _FORTIFY_SOURCE=2 (lintian
+# cannot see it in this program, whose calls give the compiler no size to check at run time),
+# -O2 rather than -O3, and -g.
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 sanitized=$(sed -n 's/^CALC_SANITIZE:BOOL=//p' "$build/CMakeCache.txt")
+compile=$(grep -B1 '"file": ".*/app/main.cpp"' "$build/compile_commands.json" | head -n 1)
 case "$build_type:$sanitized" in
-Release:OFF | RelWithDebInfo:OFF | MinSizeRel:OFF)
-    grep -B1 '"file": ".*/app/main.cpp"' "$build/compile_commands.json" |
-        grep -q -- '-D_FORTIFY_SOURCE=2' || fail "the program is built without _FORTIFY_SOURCE=2"
+Release:OFF | RelWithDebInfo:OFF)
+    for flag in -D_FORTIFY_SOURCE=2 -O2 -g; do
+        grep -q -- " $flag " <<<"$compile" || fail "the program is built without $flag"
+    done
+    ! grep -q -- ' -O3 ' <<<"$compile" || fail "the program is built with -O3"
     ;;
 esac
+
+# Stripped, with its debug information apart: the debug file has it, carries the program's
+# build ID, and is the one the program's .gnu_debuglink names (by its name and checksum).
+# (readelf complains that a debug file names no program interpreter, and fails.)
+sections() { readelf -S --wide "$1" 2>/dev/null || true; }
+build_id() { { readelf -n "$1" 2>/dev/null || true; } | sed -n 's/^ *Build ID: //p'; }
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/tarnwick-calc >"$work/packaged-program"
+! sections "$work/packaged-program" | grep -E ' \.(debug_info|symtab|comment) ' ||
+    fail "the packaged program keeps symbols, debug information or the compilers' notes"
+sections "$debug_file" | grep -q ' \.debug_info ' || fail "the debug file has no debug information"
+[ -n "$(build_id "$debug_file")" ] && [ "$(build_id "$debug_file")" = "$(build_id "$work/packaged-program")" ] ||
+    fail "the debug file is not the program's (build IDs differ)"
+objcopy --dump-section .gnu_debuglink="$work/debuglink" "$work/packaged-program" /dev/null 2>/dev/null ||
+    fail "the packaged program names no debug file"
+python3 - "$work/debuglink" "$debug_file" <<'PY' || fail "the program's .gnu_debuglink does not name the debug file"
+import struct, sys, zlib
+link = open(sys.argv[1], "rb").read()
+name = link[:link.index(b"\0")]
+crc = struct.unpack("<I", link[-4:])[0]
+sys.exit(name != b"tarnwick-calc.debug" or crc != zlib.crc32(open(sys.argv[2], "rb").read()))
+PY
+
+# No library search path of the program's own, in the built program and in the packaged one:
+# an empty entry would be the current folder, $ORIGIN the program's folder. The dynamic loader
+# itself shows where it looks, with a library of each name planted in both folders.
+for program in "$build/app/tarnwick-calc" "$work/packaged-program"; do
+    ! readelf -d "$program" | grep -E '\((RPATH|RUNPATH)\)' ||
+        fail "$program has a library search path of its own"
+done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 chmod 755 "$work" "$root"
-file "$root/usr/share/icons/hicolor/64x64/apps/tarnwick-calc.png" | grep -q '64 x 64' ||
-    fail "the PNG icon is not 64x64"
-file "$root/usr/share/icons/hicolor/scalable/apps/tarnwick-calc.svg" | grep -q 'SVG' ||
-    fail "the scalable icon is not an SVG image"
+planted="$work/planted"
+mkdir "$planted"
+for program in "$build/app/tarnwick-calc" "$root/usr/bin/tarnwick-calc"; do
+    for lib in $(readelf -d "$program" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
+        : >"$planted/$lib"
+        [ "$program" = "$build/app/tarnwick-calc" ] || : >"$root/usr/bin/$lib"
+    done
+    (cd "$planted" && env -u LD_LIBRARY_PATH LD_DEBUG=libs LD_TRACE_LOADED_OBJECTS=1 "$program") \
+        >"$work/ld.log" 2>&1 || { cat "$work/ld.log" >&2; fail "the loader does not load $program"; }
+    grep -q 'trying file=/' "$work/ld.log" || { cat "$work/ld.log" >&2; fail "no loader trace"; }
+    if grep -E 'trying file=([^/]|'"$planted"'/|'"$root"'/)|(RPATH|RUNPATH) from file' "$work/ld.log"; then
+        fail "$program looks for libraries in the current folder or its own"
+    fi
+    rm -f "$root/usr/bin/"lib*
+done
+for size in 48 64; do
+    file "$root/usr/share/icons/hicolor/${size}x$size/apps/tarnwick-calc.png" | grep -q "$size x $size" ||
+        fail "the ${size}x$size icon is not that size"
+done
+svg="$root/usr/share/icons/hicolor/scalable/apps/tarnwick-calc.svg"
+file "$svg" | grep -q 'SVG' || fail "the scalable icon is not an SVG image"
+# Drawn as outlines: a text element would need a font the system may lack.
+! grep -q '<text' "$svg" || fail "the scalable icon holds text"
+grep -q '<path' "$svg" || fail "the scalable icon holds no outlines"
+
+# Every file dated SOURCE_DATE_EPOCH, or the changelog's date, whatever the clock says; a
+# second package of the build, a moment later, is the same bytes.
+epoch=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$source_dir/packaging/deb/changelog" -STimestamp)}
+dated=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time >"$work/dates"
+! grep -v -F " $dated " "$work/dates" || fail "files in the package not dated $dated"
+sleep 1
+package "$work/again"
+cmp "$deb" "$work/again/$(basename "$deb")" || fail "a second package of the build differs"
+cmp "$debug_file" "$work/again/tarnwick-calc.debug" || fail "a second debug file of the build differs"
 desktop="$root/usr/share/applications/tarnwick-calc.desktop"
 grep -qx 'Name=Калькулятор Tarnwick' "$desktop" || fail "menu name"
 grep -qx 'Categories=Utility;Calculator;' "$desktop" || fail "menu categories"

@@ -1,4 +1,5 @@
 #include "support/fake_host.h"
+#include "support/utf8_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,19 @@ TEST(Backspace, KeySequences)
     };
     for (const auto& c : cases)
         ExpectKeys(c);
+}
+
+// A dropped text loses its last character whole, a malformed byte being one.
+TEST(Backspace, TakesTheLastCharacterEveryReaderSees)
+{
+    for (const Utf8Case& c : Utf8Cases()) {
+        Calc calc;
+        const std::string text = "1" + Joined(c);
+        calc.engine.setDisplay(text);
+        calc.engine.press(Key::Backspace);
+        EXPECT_EQ(calc.engine.display(), text.substr(0, text.size() - c.chars.back().size()))
+            << c.name;
+    }
 }
 
 TEST(Backspace, ResultKeepsEntryModeAfterOperator)

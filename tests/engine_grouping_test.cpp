@@ -1,4 +1,5 @@
 #include "engine/grouping.h"
+#include "support/utf8_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,21 @@ TEST(DigitPoints, GroupsInThreesFromTheRight)
     };
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(DigitPoints(in), out) << '"' << in << '"';
+    }
+}
+
+// A dropped text with malformed bytes: a group never splits a character, and a malformed byte
+// counts as one.
+TEST(DigitPoints, GroupsTheCharactersEveryReaderSees)
+{
+    for (const test::Utf8Case& c : test::Utf8Cases()) {
+        std::string grouped;
+        std::size_t first = c.chars.size() % 3; // the leftmost group: one to three
+        if (first == 0)
+            first = 3;
+        for (std::size_t i = 0; i < c.chars.size(); ++i)
+            grouped += (i >= first && (i - first) % 3 == 0 ? "'" : "") + c.chars[i];
+        EXPECT_EQ(DigitPoints(test::Joined(c)), grouped) << c.name;
     }
 }
 

@@ -159,20 +159,11 @@ TEST(NumberText, ReadsBackToTheSameText)
         const auto back = ReadNumber(text);
         ASSERT_TRUE(back.has_value()) << text;
         EXPECT_EQ(NumberText(*back), text);
-        EXPECT_LE(CharCount(text), 22u) << text; // "-1,23456789012345E-200"
+        EXPECT_LE(text.size(), 22u) << text; // "-1,23456789012345E-200"
         if (std::fabs(x) >= 1e-300) {
             EXPECT_LE(std::fabs(*back - x), std::fabs(x) * 1e-14) << text;
         }
     }
-}
-
-TEST(CharCount, CountsCodePointsNotBytes)
-{
-    EXPECT_EQ(CharCount(""), 0u);
-    EXPECT_EQ(CharCount("-0,333333333333"), 15u);
-    EXPECT_EQ(CharCount("Расчет"), 6u);
-    EXPECT_EQ(CharCount("€5,"), 3u);
-    EXPECT_EQ(CharCount("a\tb\n"), 4u);
 }
 
 } // namespace

@@ -83,6 +83,10 @@ TEST(PastedNumber, RefusesEverythingElse)
         "12\x01", "1\t2",
         "\1775", // DEL, then 5
         "\3775", // a byte that starts no UTF-8 character, then 5
+        // digits and a blank written in overlong forms, which are no characters
+        "\xC0\xB5", "\xE0\x80\xB5", "\xF0\x80\x80\xB5",
+        "1\xC0\xA0"
+        "234",
         "1e400", "-1e999",
         "1.7976931348623157e308", // its 15-digit text rounds beyond the largest double
     };

@@ -1,6 +1,8 @@
+#include "support/utf8_cases.h"
 #include "tape/logfile/read_write.h"
 #include "tape/logfile/testing.h"
 #include "tape/model/cp1251.h"
+#include "tape/model/lines.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,31 @@ TEST(TapeCodec, CharactersWithoutByteAndMalformedUtf8BecomeQuestionMarks)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.name;
+}
+
+// A line of the run in the file's form, and shown or printed a part at a time: one byte, and
+// one part, per character every reader sees; a head is never cut inside one.
+TEST(TapeCodec, ALineSplitsIntoTheCharactersEveryReaderSees)
+{
+    for (const calc::test::Utf8Case& c : calc::test::Utf8Cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string text = calc::test::Joined(c);
+        const std::string bytes = Utf8ToCp1251(text);
+        ASSERT_EQ(bytes.size(), c.chars.size());
+        const calc::TapeLines lines{text};
+        EXPECT_EQ(lines.length(0), c.chars.size());
+        std::size_t start = 0;
+        for (std::size_t k = 0; k < c.chars.size(); ++k) {
+            EXPECT_EQ(Utf8ToCp1251(c.chars[k]), bytes.substr(k, 1)) << k;
+            EXPECT_EQ(lines.part(0, k, 1), c.chars[k]) << k;
+            for (std::size_t cut = start; cut < start + c.chars[k].size(); ++cut) {
+                bool whole = true;
+                EXPECT_EQ(lines.head(0, cut, whole), text.substr(0, start)) << "at most " << cut;
+                EXPECT_FALSE(whole);
+            }
+            start += c.chars[k].size();
+        }
+    }
 }
 
 TEST(TapeCodec, ParseTable)

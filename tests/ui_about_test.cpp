@@ -1,16 +1,16 @@
 // The about window: what shows at opening, the frame cycle, the two reveals tick by tick, the
 // finale and closing during its waits, the picture and the links, one window at a time, and
-// finding the system-information program through a registry.
+// finding the system-information program on the PATH.
 
 #include "fake_platform.h"
-#include "platform/registry.h"
+#include "platform/qt_platform.h"
 #include "ui/about/about.h"
 #include "ui/about/about_art.h"
 #include "ui/about/oproge.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -18,98 +18,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <map>
-#include <optional>
-
 using ui::oProge;
 using ui::Place;
-namespace reg = platform::reg;
 
 namespace {
 
 const QString Title = QStringLiteral("Calculator Tarnwick");
 const QString Unavailable = QStringLiteral("System Information Is Unavailable At This Time");
-const char* const MsinfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-const char* const LocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
-// Value types a registry may hold beside strings.
-constexpr std::uint32_t RegBinary = 3;
-constexpr std::uint32_t RegDword = 4;
 constexpr int Forever = 3600 * 1000; // a timer that is on but never fires during a test
-
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// Keys and values in memory; remembers how keys were opened and which are still open.
-class FakeRegistry : public platform::Registry {
-public:
-    struct Value {
-        std::uint32_t type = reg::REG_SZ;
-        std::string bytes;
-        std::uint32_t size = 0; // the size the registry reports
-    };
-    struct Open {
-        std::uint32_t root, options, access;
-        std::string subKey;
-    };
-
-    FakeRegistry() { platform::installRegistry(this); }
-    ~FakeRegistry() override { platform::installRegistry(nullptr); }
-
-    static Value string(const std::string& text, bool withNul = true)
-    {
-        return {reg::REG_SZ, withNul ? text + '\0' : text,
-                std::uint32_t(text.size() + (withNul ? 1 : 0))};
-    }
-    void addKey(const std::string& key) { keys[upper(key)]; }
-    void set(const std::string& key, const std::string& name, const Value& value)
-    {
-        keys[upper(key)][upper(name)] = value;
-    }
-
-    long openKey(std::uint32_t root, const std::string& subKey, std::uint32_t options,
-                 std::uint32_t access, Key* result) override
-    {
-        opens.push_back({root, options, access, subKey});
-        if (root != reg::HKEY_LOCAL_MACHINE || !keys.count(upper(subKey)))
-            return reg::ERROR_FILE_NOT_FOUND;
-        *result = nextKey++;
-        openKeys[*result] = upper(subKey);
-        return reg::ERROR_SUCCESS;
-    }
-    long queryValue(Key key, const std::string& name, std::uint32_t* type, char* data,
-                    std::uint32_t* size) override
-    {
-        const auto open = openKeys.find(key);
-        if (open == openKeys.end())
-            return reg::ERROR_INVALID_HANDLE;
-        const auto& values = keys[open->second];
-        const auto value = values.find(upper(name));
-        if (value == values.end())
-            return reg::ERROR_FILE_NOT_FOUND;
-        *type = value->second.type;
-        if (*size < value->second.bytes.size()) {
-            *size = value->second.size;
-            return reg::ERROR_MORE_DATA;
-        }
-        std::memcpy(data, value->second.bytes.data(), value->second.bytes.size());
-        *size = value->second.size;
-        return reg::ERROR_SUCCESS;
-    }
-    long closeKey(Key key) override
-    {
-        return openKeys.erase(key) ? reg::ERROR_SUCCESS : reg::ERROR_INVALID_HANDLE;
-    }
-
-    std::map<std::string, std::map<std::string, Value>> keys;
-    std::map<Key, std::string> openKeys;
-    std::vector<Open> opens;
-    Key nextKey = 100;
-};
 
 // The fake platform with program starts that can fail.
 class AboutPlatform : public FakePlatform {
@@ -185,7 +101,6 @@ protected:
     void TearDown() override { delete window.data(); }
 
     AboutPlatform fake;
-    FakeRegistry registry;
     QPointer<oProge> window;
 };
 
@@ -627,231 +542,120 @@ TEST_F(AboutTest, FinalStripPictureIsWhole)
     EXPECT_GT(drawn, strip.width() * strip.height() / 3) << "the picture is there";
 }
 
-// GetKeyValue over a registry with one value, each case starting with KeyVal "held".
-struct KeyCase {
-    const char* name;
-    bool keyExists;
-    std::optional<FakeRegistry::Value> value;
-    bool result;
-    QString keyVal;
+// PATH for one test: the given folders only.
+class PathOf {
+public:
+    explicit PathOf(const QStringList& folders) : saved(qgetenv("PATH"))
+    {
+        qputenv("PATH", folders.join(':').toLocal8Bit());
+    }
+    ~PathOf() { qputenv("PATH", saved); }
+
+private:
+    QByteArray saved;
 };
 
-TEST_F(AboutTest, RegistryGetKeyValueReadsStringsAndMissingKeys)
+// Programs named in a blank-separated list; a "!" before a name makes a file that cannot run.
+void makePrograms(const QString& folder, const QString& names, const QByteArray& script)
 {
-    using V = FakeRegistry::Value;
-    const KeyCase cases[] = {
-        {"string stored with its NUL", true, FakeRegistry::string("C:\\Tools\\info.exe"), true,
-         "C:\\Tools\\info.exe"},
-        {"string stored without a NUL", true, FakeRegistry::string("C:\\Tools\\info.exe", false),
-         true, "C:\\Tools\\info.exe"},
-        {"empty string with its NUL", true, FakeRegistry::string(""), true, ""},
-        {"one character without a NUL", true, FakeRegistry::string("x", false), true, "x"},
-        {"a number keeps KeyVal", true, V{RegDword, std::string("\xFF\0\0\0", 4), 4}, true, "held"},
-        {"other type keeps KeyVal", true, V{RegBinary, "\x01\x02", 2}, true, "held"},
-        {"missing value", true, std::nullopt, false, ""},
-        {"missing key", false, std::nullopt, false, ""},
-    };
-    oProge& w = *open();
-    for (const KeyCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        registry.keys.clear();
-        registry.opens.clear();
-        if (c.keyExists)
-            registry.addKey("SOFTWARE\\Test");
-        if (c.value)
-            registry.set("SOFTWARE\\Test", "Value", *c.value);
-        QString keyVal = "held";
-        EXPECT_EQ(w.GetKeyValue(reg::HKEY_LOCAL_MACHINE, "SOFTWARE\\Test", "Value", keyVal),
-                  c.result);
-        EXPECT_EQ(keyVal, c.keyVal);
-        ASSERT_EQ(registry.opens.size(), 1u);
-        EXPECT_EQ(registry.opens[0].root, reg::HKEY_LOCAL_MACHINE);
-        EXPECT_EQ(registry.opens[0].subKey, "SOFTWARE\\Test");
-        EXPECT_EQ(registry.opens[0].options, 0u);
-        EXPECT_EQ(registry.opens[0].access, 0x2003Fu);
-        EXPECT_TRUE(registry.openKeys.empty()) << "the key is closed again";
+    for (QString name : names.split(' ', Qt::SkipEmptyParts)) {
+        const bool executable = !name.startsWith('!');
+        if (!executable)
+            name.remove(0, 1);
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(script);
+        f.close();
+        f.setPermissions(executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                    : QFile::ReadOwner | QFile::WriteOwner);
     }
 }
 
-TEST_F(AboutTest, RegistryValueOfSizeZeroIsARunTimeError)
-{
-    oProge& w = *open();
-    registry.set("SOFTWARE\\Test", "Value", {reg::REG_SZ, "", 0});
-    QString keyVal = "held";
-    EXPECT_THROW(w.GetKeyValue(reg::HKEY_LOCAL_MACHINE, "SOFTWARE\\Test", "Value", keyVal),
-                 ui::RunTimeError);
-    EXPECT_TRUE(registry.openKeys.empty());
-}
-
-// StartSysInfo over the registry's two values and the file system.
-struct SysCase {
+// System Info clicked with programs in two PATH folders.
+struct SysInfoCase {
     const char* name;
-    std::optional<FakeRegistry::Value> path; // MSINFO "PATH"
-    bool locationValue;                      // "Shared Tools Location" "MSINFO" -> a folder
-    const char* inFolder;                    // nullptr, "file" or "folder" named MSINFO32.EXE
+    const char* first;  // programs in the first folder
+    const char* second; // and in the second
+    const char* tried;  // the program started, "first/..." or "second/...", or nullptr
     bool startSucceeds;
-    const char* started; // "path", "folder" or nullptr
 };
 
-TEST_F(AboutTest, SysInfoStartsTheProgramItFindsOrSaysItIsUnavailable)
+TEST_F(AboutTest, SysInfoStartsTheMostFittingProgramOnThePathOrSaysItIsUnavailable)
 {
-    const SysCase cases[] = {
-        {"PATH present", FakeRegistry::string("/usr/bin/hardinfo"), true, "file", true, "path"},
-        {"neither value", std::nullopt, false, nullptr, true, nullptr},
-        {"location without MSINFO32.EXE", std::nullopt, true, nullptr, true, nullptr},
-        {"location with MSINFO32.EXE", std::nullopt, true, "file", true, "folder"},
-        {"location with a folder named MSINFO32.EXE", std::nullopt, true, "folder", true, nullptr},
-        {"PATH of size 0", FakeRegistry::Value{reg::REG_SZ, "", 0}, true, "file", true, nullptr},
-        {"PATH that cannot be started", FakeRegistry::string("/nowhere/info"), false, nullptr,
-         false, nullptr},
+    const SysInfoCase cases[] = {
+        {"an information viewer first, wherever it lies", "lxtask gnome-system-monitor", "hardinfo",
+         "second/hardinfo", true},
+        {"a system monitor before a task list", "lxtask", "gnome-system-monitor",
+         "second/gnome-system-monitor", true},
+        {"the first folder of PATH first", "kinfocenter", "kinfocenter", "first/kinfocenter", true},
+        {"a file that cannot run is passed over", "!hardinfo2", "mate-system-monitor",
+         "second/mate-system-monitor", true},
+        {"nothing installed", "", "", nullptr, true},
+        {"only other programs", "top htop", "!hardinfo", nullptr, true},
+        {"the program found cannot be started", "", "xfce4-taskmanager", "second/xfce4-taskmanager",
+         false},
     };
     oProge& w = *open();
-    for (const SysCase& c : cases) {
+    w.cmdSysInfo->show();
+    for (const SysInfoCase& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        const QString exe = folder.filePath("MSINFO32.EXE");
-        if (c.inFolder && std::string(c.inFolder) == "file") {
-            QFile f(exe);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        } else if (c.inFolder) {
-            ASSERT_TRUE(QDir(folder.path()).mkdir("MSINFO32.EXE"));
-        }
-        registry.keys.clear();
-        if (c.path)
-            registry.set(MsinfoKey, "PATH", *c.path);
-        if (c.locationValue)
-            registry.set(LocationKey, "MSINFO",
-                         FakeRegistry::string(folder.path().toLocal8Bit().toStdString()));
+        QTemporaryDir first, second;
+        makePrograms(first.path(), c.first, "#!/bin/sh\n");
+        makePrograms(second.path(), c.second, "#!/bin/sh\n");
+        const PathOf path({first.path(), second.path()});
         fake.startSucceeds = c.startSucceeds;
         fake.startedPrograms.clear();
         fake.messages.clear();
 
-        w.StartSysInfo();
+        QTest::mouseClick(w.cmdSysInfo, Qt::LeftButton);
 
-        const bool shouldStart = c.started != nullptr;
-        if (shouldStart) {
-            const QString expected =
-                std::string(c.started) == "path" ? QString("/usr/bin/hardinfo") : exe;
-            EXPECT_EQ(fake.startedPrograms, QStringList{expected});
+        QStringList tried;
+        if (c.tried) {
+            const QString where = QString(c.tried).section('/', 0, 0);
+            tried << (where == "first" ? first : second).filePath(QString(c.tried).section('/', 1));
+        }
+        EXPECT_EQ(fake.startedPrograms, tried);
+        if (c.tried && c.startSucceeds) {
             EXPECT_TRUE(fake.messages.empty());
         } else {
-            if (c.startSucceeds) {
-                EXPECT_TRUE(fake.startedPrograms.isEmpty());
-            }
             ASSERT_EQ(fake.messages.size(), 1u);
             EXPECT_EQ(fake.messages[0].text, Unavailable);
             EXPECT_EQ(fake.messages[0].title, Title);
             EXPECT_EQ(fake.messages[0].icon, platform::Icon::None);
         }
-        EXPECT_TRUE(registry.openKeys.empty());
+        EXPECT_TRUE(window) << "the window stays open";
     }
 }
 
-TEST_F(AboutTest, SysInfoButtonRunsStartSysInfo)
+// The fake platform that starts programs as the desktop does.
+class StartingPlatform : public FakePlatform {
+public:
+    bool startProgram(const QString& program) override
+    {
+        FakePlatform::startProgram(program);
+        return platform::QtPlatform().startProgram(program);
+    }
+};
+
+TEST(SysInfoSystem, TheProgramFoundRuns)
 {
-    oProge& w = *open();
-    w.cmdSysInfo->show();
-    w.cmdSysInfo->click();
-    ASSERT_EQ(fake.messages.size(), 1u);
-    EXPECT_EQ(fake.messages[0].text, Unavailable);
-    registry.set(MsinfoKey, "PATH", FakeRegistry::string("/opt/info/bin/sysinfo"));
-    w.cmdSysInfo->click();
-    EXPECT_EQ(fake.startedPrograms, QStringList{"/opt/info/bin/sysinfo"});
-    EXPECT_TRUE(window) << "the window stays open";
-}
-
-void makeProgram(const QString& path, bool executable = true)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n");
-    f.close();
-    f.setPermissions(executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                : QFile::ReadOwner | QFile::WriteOwner);
-}
-
-std::pair<long, std::string> readPath(platform::Registry& r, std::uint32_t* type = nullptr)
-{
-    platform::Registry::Key key = 0;
-    const long opened = r.openKey(reg::HKEY_LOCAL_MACHINE,
-                                  "software\\microsoft\\shared tools\\msinfo", 0, 0x2003F, &key);
-    if (opened != reg::ERROR_SUCCESS)
-        return {opened, {}};
-    std::string buffer(1024, '\0');
-    std::uint32_t size = 1024, t = 0;
-    const long read = r.queryValue(key, "Path", &t, buffer.data(), &size);
-    EXPECT_EQ(r.closeKey(key), reg::ERROR_SUCCESS);
-    if (type)
-        *type = t;
-    return {read, buffer.substr(0, read == reg::ERROR_SUCCESS ? size : 0)};
-}
-
-TEST(RegistrySystem, AnswersThePathOfTheMostFittingInstalledProgram)
-{
-    QTemporaryDir first, second;
-    makeProgram(first.filePath("lxtask"));
-    makeProgram(second.filePath("gnome-system-monitor"));
-    makeProgram(second.filePath("hardinfo"), false);
-    platform::SystemRegistry r({first.path(), second.path()});
-
-    std::uint32_t type = 0;
-    auto [result, bytes] = readPath(r, &type);
-    EXPECT_EQ(result, reg::ERROR_SUCCESS);
-    EXPECT_EQ(type, reg::REG_SZ);
-    EXPECT_EQ(bytes, second.filePath("gnome-system-monitor").toStdString() + '\0')
-        << "a system monitor before a task list, stored with its NUL";
-
-    makeProgram(second.filePath("hardinfo"));
-    EXPECT_EQ(readPath(r).second, second.filePath("hardinfo").toStdString() + '\0')
-        << "an information viewer first, once it can run";
-}
-
-TEST(RegistrySystem, EverythingElseIsMissing)
-{
+    StartingPlatform fake;
     QTemporaryDir folder;
-    makeProgram(folder.filePath("hardinfo"));
-    platform::SystemRegistry r({folder.path()});
-    platform::Registry::Key key = 0;
-    EXPECT_EQ(r.openKey(reg::HKEY_LOCAL_MACHINE, LocationKey, 0, 0x2003F, &key),
-              reg::ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(r.openKey(0x80000001u, MsinfoKey, 0, 0x2003F, &key), reg::ERROR_FILE_NOT_FOUND);
-    ASSERT_EQ(r.openKey(reg::HKEY_LOCAL_MACHINE, MsinfoKey, 0, 0x2003F, &key), reg::ERROR_SUCCESS);
-    char small[4];
-    std::uint32_t size = sizeof small, type = 0;
-    EXPECT_EQ(r.queryValue(key, "PATH", &type, small, &size), reg::ERROR_MORE_DATA);
-    EXPECT_EQ(size, folder.filePath("hardinfo").toLocal8Bit().size() + 1);
-    size = sizeof small;
-    EXPECT_EQ(r.queryValue(key, "MSINFO", &type, small, &size), reg::ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(r.closeKey(key), reg::ERROR_SUCCESS);
-    EXPECT_NE(r.closeKey(key), reg::ERROR_SUCCESS) << "closed once";
-
-    QTemporaryDir empty;
-    platform::SystemRegistry none({empty.path()});
-    EXPECT_EQ(readPath(none).first, reg::ERROR_FILE_NOT_FOUND);
-}
-
-TEST(SysInfoSystem, StartsTheProgramFoundOnThePathOrSaysItIsUnavailable)
-{
-    AboutPlatform fake;
-    QTemporaryDir folder, empty;
-    makeProgram(folder.filePath("mate-system-monitor"));
-    for (bool installed : {true, false}) {
-        SCOPED_TRACE(installed);
-        platform::SystemRegistry system({installed ? folder.path() : empty.path()});
-        platform::installRegistry(&system);
-        auto* w = new oProge;
-        w->StartSysInfo();
-        delete w;
-        platform::installRegistry(nullptr);
-        if (installed) {
-            EXPECT_EQ(fake.startedPrograms, QStringList{folder.filePath("mate-system-monitor")});
-            EXPECT_TRUE(fake.messages.empty());
-        } else {
-            ASSERT_EQ(fake.messages.size(), 1u);
-            EXPECT_EQ(fake.messages[0].text, Unavailable);
-        }
-    }
+    const QString mark = folder.filePath("ran");
+    makePrograms(folder.path(), "hardinfo",
+                 "#!/bin/sh\necho \"$0\" > '" + mark.toLocal8Bit() + "'\n");
+    const PathOf path({folder.path()});
+    oProge w;
+    w.Timer1->stop();
+    w.Timer2->stop();
+    w.show();
+    w.cmdSysInfo->show();
+    QTest::mouseClick(w.cmdSysInfo, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(mark).size() > 0, 10000);
+    QFile f(mark);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().trimmed(), folder.filePath("hardinfo").toLocal8Bit());
+    EXPECT_TRUE(fake.messages.empty());
 }
 
 } // namespace

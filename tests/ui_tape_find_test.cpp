@@ -42,10 +42,12 @@ protected:
         MainWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        std::vector<std::string> lines = {"Итог за март", "   12,5"};
-        for (int i = 0; i < 200; ++i)
-            lines.insert(lines.end(), {"   1,", "+"});
-        lines.push_back("ИТОГ ЗА АПРЕЛЬ");
+        std::vector<std::string> lines(2 + 400 + 1, "+");
+        lines.front() = "Итог за март";
+        lines[1] = "   12,5";
+        for (std::size_t i = 2; i < 402; i += 2)
+            lines[i] = "   1,";
+        lines.back() = "ИТОГ ЗА АПРЕЛЬ";
         seedLog(lines);
         startRun();
         list = tape->List1;

@@ -188,7 +188,7 @@ TEST_F(TapePrintTest, ALineWiderThanThePageGoesOnOverMarkedRows)
     start(4);
     std::string wide;
     for (int i = 0; wide.size() < 500; ++i)
-        wide += "w" + std::to_string(i) + " ";
+        wide.append("w").append(std::to_string(i)).append(" ");
     tape->appendLine(wide);
     tape->appendLine(std::string("   42,5"));
     const QString pdf = dir.filePath("wide.pdf");

@@ -1,6 +1,7 @@
 #include "tape/logfile/header_text.h"
 
 #include "tape/model/cp1251.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -70,12 +71,12 @@ std::optional<std::string> HeaderText(std::string_view text)
     std::string out;
     bool blankBefore = false;
     for (std::size_t i = 0; i < text.size();) {
-        char32_t cp = 0;
-        const std::size_t length = DecodeUtf8(text, i, cp);
-        if (length == 0)
+        const Utf8Char c = DecodeUtf8(text, i);
+        if (!c.wellFormed)
             return std::nullopt;
-        const std::string_view sign = text.substr(i, length);
-        i += length;
+        const char32_t cp = c.code;
+        const std::string_view sign = text.substr(i, c.size);
+        i += c.size;
         if (IsFormatMark(cp))
             continue;
         if (IsBlank(cp)) {

@@ -1,5 +1,7 @@
 #include "tape/model/cp1251.h"
 
+#include "text/utf8.h"
+
 #include <array>
 #include <cstddef>
 
@@ -30,26 +32,13 @@ constexpr std::array<char32_t, 128> HighHalf = {
 
 constexpr char32_t HighestMapped = 0x2122;
 
-struct Utf8Bytes {
-    char bytes[3];
-    unsigned char size;
-};
-
 // UTF-8 of each high byte, built once so reading a large file is a table copy per byte.
-const std::array<Utf8Bytes, 128>& HighHalfUtf8()
+const std::array<std::string, 128>& HighHalfUtf8()
 {
     static const auto table = [] {
-        std::array<Utf8Bytes, 128> t{};
-        for (std::size_t i = 0; i < HighHalf.size(); ++i) {
-            const char32_t c = HighHalf[i];
-            if (c < 0x800) {
-                t[i] = {{char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F)), 0}, 2};
-            } else {
-                t[i] = {{char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)),
-                         char(0x80 | (c & 0x3F))},
-                        3};
-            }
-        }
+        std::array<std::string, 128> t;
+        for (std::size_t i = 0; i < HighHalf.size(); ++i)
+            EncodeUtf8(t[i], HighHalf[i]);
         return t;
     }();
     return table;
@@ -69,46 +58,6 @@ const std::array<unsigned char, HighestMapped + 1>& ReverseTable()
 
 } // namespace
 
-// Decodes one UTF-8 sequence at text[i]. Returns its length, or 0 when the byte at i does not
-// start a well-formed sequence (overlong forms, surrogates and values past U+10FFFF included).
-std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp)
-{
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b = at(i);
-    const std::size_t left = text.size() - i;
-    const auto cont = [&](std::size_t k, unsigned char lo, unsigned char hi) {
-        return k < left && at(i + k) >= lo && at(i + k) <= hi;
-    };
-    if (b < 0x80) {
-        cp = b;
-        return 1;
-    }
-    if (b >= 0xC2 && b <= 0xDF) {
-        if (!cont(1, 0x80, 0xBF))
-            return 0;
-        cp = char32_t(b & 0x1F) << 6 | (at(i + 1) & 0x3F);
-        return 2;
-    }
-    if (b >= 0xE0 && b <= 0xEF) {
-        const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char hi = b == 0xED ? 0x9F : 0xBF;
-        if (!cont(1, lo, hi) || !cont(2, 0x80, 0xBF))
-            return 0;
-        cp = char32_t(b & 0x0F) << 12 | char32_t(at(i + 1) & 0x3F) << 6 | (at(i + 2) & 0x3F);
-        return 3;
-    }
-    if (b >= 0xF0 && b <= 0xF4) {
-        const unsigned char lo = b == 0xF0 ? 0x90 : 0x80;
-        const unsigned char hi = b == 0xF4 ? 0x8F : 0xBF;
-        if (!cont(1, lo, hi) || !cont(2, 0x80, 0xBF) || !cont(3, 0x80, 0xBF))
-            return 0;
-        cp = char32_t(b & 0x07) << 18 | char32_t(at(i + 1) & 0x3F) << 12 |
-             char32_t(at(i + 2) & 0x3F) << 6 | (at(i + 3) & 0x3F);
-        return 4;
-    }
-    return 0;
-}
-
 void AppendUtf8(std::string& out, std::string_view bytes)
 {
     const auto& high = HighHalfUtf8();
@@ -117,8 +66,7 @@ void AppendUtf8(std::string& out, std::string_view bytes)
         if (b < 0x80) {
             out.push_back(ch);
         } else {
-            const Utf8Bytes& u = high[b - 0x80];
-            out.append(u.bytes, u.size);
+            out += high[b - 0x80];
         }
     }
 }
@@ -134,16 +82,10 @@ void AppendCp1251(std::string& out, std::string_view text, bool breaksAsBlanks)
             ++i;
             continue;
         }
-        char32_t cp = 0;
-        const std::size_t size = DecodeUtf8(text, i, cp);
-        if (size == 0) {
-            out.push_back('?'); // one per malformed byte, as U+FFFD would be
-            ++i;
-            continue;
-        }
-        const unsigned char b = cp <= HighestMapped ? reverse[cp] : 0;
-        out.push_back(b ? static_cast<char>(b) : '?');
-        i += size;
+        const Utf8Char c = DecodeUtf8(text, i);
+        const unsigned char b = c.code <= HighestMapped ? reverse[c.code] : 0;
+        out.push_back(b ? static_cast<char>(b) : '?'); // U+FFFD has none
+        i += c.size;
     }
 }
 

@@ -2,10 +2,9 @@
 
 // Byte <-> text conversion for Windows-1251, the code page of "Log.txt" and saved tapes.
 // Every byte has a character (0x98, which has none in the code page, reads as U+0098 and
-// writes back as 0x98); a character with no byte is written as "?". Malformed UTF-8 is taken
-// byte by byte as U+FFFD, written as "?".
+// writes back as 0x98); a character with no byte is written as "?", and so is each malformed
+// byte of a UTF-8 text (text/utf8.h).
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,10 +12,6 @@ namespace calc {
 
 std::string Cp1251ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1251(std::string_view text);
-
-// Decodes one UTF-8 sequence at text[i]. Returns its length, or 0 when the byte at i does not
-// start a well-formed sequence (overlong forms, surrogates and values past U+10FFFF included).
-std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp);
 
 // The same conversions appending to out, for building a whole file or line without copies.
 void AppendUtf8(std::string& out, std::string_view bytes);

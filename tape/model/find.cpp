@@ -2,6 +2,7 @@
 
 #include "tape/model/byte_sink.h"
 #include "tape/model/cp1251.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -13,17 +14,15 @@ namespace calc {
 
 namespace {
 
-// UTF-8 to code points; a byte that starts no character is U+FFFD, as the code page's
-// conversion takes it.
+// UTF-8 to code points; a malformed byte is U+FFFD, as the code page's conversion takes it.
 std::u32string CodePoints(std::string_view text)
 {
     std::u32string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        char32_t c = 0;
-        const std::size_t size = DecodeUtf8(text, i, c);
-        out.push_back(size != 0 ? c : char32_t{0xFFFD});
-        i += size != 0 ? size : 1;
+        const Utf8Char c = DecodeUtf8(text, i);
+        out.push_back(c.code);
+        i += c.size;
     }
     return out;
 }
@@ -31,21 +30,7 @@ std::u32string CodePoints(std::string_view text)
 std::string Utf8Of(char32_t c)
 {
     std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    EncodeUtf8(out, c);
     return out;
 }
 
@@ -230,7 +215,7 @@ TapeFinder::TapeFinder(std::string_view text)
         folded.push_back(Compared(c));
     std::string utf8;
     for (const char32_t c : folded)
-        utf8 += Utf8Of(c);
+        EncodeUtf8(utf8, c);
     bytes = Utf8ToCp1251(utf8);
     confirm = bytes.find('?') != std::string::npos;
 }

@@ -1,6 +1,7 @@
 #include "tape/model/lines.h"
 
 #include "tape/model/cp1251.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 
@@ -103,23 +104,16 @@ std::string TapeLines::head(std::size_t line, std::size_t maxBytes, bool& whole)
     whole = text.size() <= maxBytes;
     if (whole)
         return text;
-    std::size_t cut = maxBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut; // not inside a character
-    return text.substr(0, cut);
+    return text.substr(0, CharStart(text, maxBytes)); // not inside a character
 }
 
 namespace {
 
-// The byte where the character `chars` on of a UTF-8 text starts from `at`; a byte that
-// starts no character counts as one.
+// The byte where the character `chars` on of a UTF-8 text starts from `at`.
 std::size_t SkipChars(const std::string& text, std::size_t at, std::size_t chars)
 {
-    for (; chars > 0 && at < text.size(); --chars) {
-        char32_t c = 0;
-        const std::size_t size = DecodeUtf8(text, at, c);
-        at += size != 0 ? size : 1;
-    }
+    for (; chars > 0 && at < text.size(); --chars)
+        at += CharSize(text, at);
     return std::min(at, text.size());
 }
 
@@ -131,10 +125,7 @@ std::size_t TapeLines::length(std::size_t line) const
     if (piece->block)
         return piece->block->raw(i).size();
     const std::string& text = piece->texts[i];
-    std::size_t chars = 0;
-    for (std::size_t at = 0; at < text.size(); ++chars)
-        at = SkipChars(text, at, 1);
-    return chars;
+    return CharCount(text);
 }
 
 std::string TapeLines::part(std::size_t line, std::size_t first, std::size_t count) const

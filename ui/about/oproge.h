@@ -19,20 +19,12 @@
 
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 
 class QLabel;
 class QPushButton;
 class QTimer;
 
 namespace ui {
-
-// A failure of a run-time service (a bad character position, a program that cannot be
-// started); StartSysInfo turns it into its unavailability message.
-class RunTimeError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // One horizontal window unit in twips, and one vertical one.
 constexpr double TwipsPerUnitX = 1.0649039;
@@ -63,8 +55,6 @@ public:
     void FinaleTimer_Timer();
 
     void StartSysInfo();
-    bool GetKeyValue(std::uint32_t KeyRoot, const QString& KeyName, const QString& SubKeyRef,
-                     QString& KeyVal);
 
     // Position properties in window units, read and written as the animations do.
     double Left(const QWidget* control) const { return place(control).Left; }

@@ -297,9 +297,8 @@ void PictureButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QRect all = rect();
     if (BorderStyle == 1) {
-        // A fixed single border with the 3D look of a picture box: two pixels of sunken edge,
-        // and the picture keeps its size at the top left of the smaller inside, so it seems
-        // pushed in.
+        // The pressed look: two pixels of sunken edge, and the picture keeps its size at the
+        // top left of the smaller inside, so it seems pushed in.
         const QRect inside = all.adjusted(2, 2, -2, -2);
         p.save();
         p.setClipRect(inside);

@@ -1,12 +1,12 @@
 #pragma once
 
-// A picture box used as a button: it draws its artwork, a thin sunken frame while held
-// (border style 1) and, for keys with a hover outline, a red outline while the pointer is
-// strictly inside it. While the outline shows, the button grabs the mouse so that it sees the
-// pointer leave and can hide the outline again. Mouse events are passed on as the program's
-// handlers take them: button (1 left, 2 right, 4 middle), shift state, X and Y in pixels.
-// It takes the keyboard focus with Tab (not with a click), shows a solid two-pixel focus ring,
-// and Space presses it as the left mouse button does.
+// A picture used as a button: it draws its artwork, the pressed look while it is held (the
+// picture sunk into a thin frame: borderStyle 1, and 0 at rest) and, for keys with a hover
+// outline, a red outline while the pointer is strictly inside it. While the outline shows, the
+// button grabs the mouse so that it sees the pointer leave and can hide the outline again. Mouse
+// events are passed on as the program's handlers take them: button (1 left, 2 right, 4 middle),
+// shift state, X and Y in pixels. It takes the keyboard focus with Tab (not with a click), shows a
+// solid two-pixel focus ring, and Space presses it as the left mouse button does.
 //
 // Two pictures at one place, the upper one showing, make a switch (pairWith): the first one
 // holds the focus and stands for the switch to a screen reader, which reads it by the first
@@ -51,7 +51,7 @@ signals:
     void mouseMove(int button, int shift, int x, int y);
     void mouseUp(int button, int shift, int x, int y);
     void clicked();
-    // Border style 0 / 1 changed (the pressed look).
+    // The pressed look came (1) or went (0).
     void borderStyleChanged(int style);
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QFontMetricsF>
 #include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
@@ -41,9 +42,15 @@ void paintIcon(QPainter& p, double size)
     QFont font("Arial");
     font.setBold(true);
     font.setPixelSize(qMax(6, qRound(s * 0.15)));
-    p.setFont(font);
-    p.setPen(QColor(0, 255, 0));
-    p.drawText(display.adjusted(0, 0, -s * 0.03, 0), Qt::AlignRight | Qt::AlignVCenter, "2,2");
+    // The digits as outlines of the font's letters, right-aligned and centred as text would
+    // stand: the icon file written from this drawing needs no font where it is shown.
+    const QString digits = QStringLiteral("2,2");
+    const QFontMetricsF metrics(font);
+    const QRectF box = display.adjusted(0, 0, -s * 0.03, 0);
+    QPainterPath outline;
+    outline.addText(box.right() - metrics.horizontalAdvance(digits),
+                    box.center().y() + (metrics.ascent() - metrics.descent()) / 2, font, digits);
+    p.fillPath(outline, QColor(0, 255, 0));
     p.setPen(Qt::NoPen);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {

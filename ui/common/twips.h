@@ -19,7 +19,7 @@ inline QRect twipRect(double left, double top, double width, double height)
 }
 inline QPoint twipPoint(double x, double y) { return QPoint(px(x), px(y)); }
 
-// Colours are kept as &H00BBGGRR& values.
+// Colours are written as 0xBBGGRR numbers: blue in the high byte, red in the low one.
 inline QColor bgr(unsigned value)
 {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
