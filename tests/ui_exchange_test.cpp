@@ -707,14 +707,12 @@ TEST_F(ExchangeTest, ASaveThatCannotBeWrittenTellsTheUserAndKeepsTheOldFile)
 TEST_F(ExchangeTest, WidthIsHeldAt4330Twips)
 {
     start();
-    tape->resize(150, 300);
-    tape->Timer1_Timer();
-    EXPECT_EQ(tape->frameGeometry().width(), ui::px(4330));
-    EXPECT_EQ(tape->height(), 300) << "the height is the user's";
-    tape->resize(500, 300);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return tape->frameGeometry().width() == ui::px(4330); }, 1500))
-        << "undone within half a second";
+    // A change of the width is undone at once; the height is the user's.
+    for (const int width : {150, 500}) {
+        tape->resize(width, 300);
+        EXPECT_EQ(tape->frameGeometry().width(), ui::px(4330)) << "asked for " << width;
+        EXPECT_EQ(tape->height(), 300) << "the height is the user's";
+    }
 }
 
 TEST_F(ExchangeTest, ResizingMovesTheListAndPictureWithTheHeight)

@@ -1,17 +1,23 @@
-// A native Wayland session, where windows may not place themselves or stay on top: the
-// docking and stay-on-top switches are shown unavailable and say why, no window is recreated,
-// the root dialog and the about window open as children of the main window, and the hover
-// outline works without grabbing the pointer. The platform fake stands for that session.
+// Desktops where the program may not place its windows: a native Wayland session, and sway's or
+// weston's window managers through X. The platform fake stands for them. The tape is taken in
+// at the main window's right edge, so the pair is one window that looks as the docked pair
+// does; stay-on-top is shown unavailable and says why, no window is recreated, the root dialog
+// and the about window open as children of the main window without hiding it, and the hover
+// outline works without grabbing the pointer. On native Wayland the docking switch parts the
+// tape into a window of its own and takes it in again; through X it is unavailable too.
 
 #include "fake_platform.h"
 #include "main_window_fixture.h"
 #include "ui/about/oproge.h"
+#include "ui/common/twips.h"
 #include "ui/dialogs/pick_dialog.h"
+#include "ui/main/display_label.h"
 #include "ui/main/frmcalc.h"
 #include "ui/tape/spisok.h"
 #include "window_helpers.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,19 +26,20 @@
 
 #include <memory>
 
+using platform::Placement;
 using ui::frmCalc;
 using ui::PickDialog;
 
 namespace {
 
-class WaylandSessionTest : public MainWindowTest {
+class WaylandSessionTest : public MainWindowTest, public ::testing::WithParamInterface<Placement> {
 protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        fake.places = false;
+        fake.placing = GetParam();
         startRun();
     }
     void TearDown() override
@@ -40,12 +47,51 @@ protected:
         closeAboutWindows();
         closeRun();
     }
+
+    // The program's top-level windows on the screen.
+    static QWidgetList shownWindows()
+    {
+        QWidgetList shown;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && !qobject_cast<QMenu*>(top))
+                shown << top;
+        return shown;
+    }
+
+    // The pair as one window: the calculator's 285 pixels, the tape's 289 at its right edge,
+    // as high as the window.
+    void expectJoined()
+    {
+        EXPECT_EQ(tape->parentWidget(), w.get());
+        EXPECT_TRUE(tape->isVisible());
+        EXPECT_EQ(tape->geometry(), QRect(ui::px(4275), 0, ui::px(4330), w->height()));
+        EXPECT_EQ(w->width(), ui::px(4275) + ui::px(4330));
+        EXPECT_GE(w->height(), ui::px(5985));
+        EXPECT_EQ(shownWindows(), QWidgetList{w.get()}) << "one window, one title";
+    }
+
+    static bool nativeWayland() { return GetParam() == Placement::Compositor; }
 };
 
-TEST_F(WaylandSessionTest, SwitchesAreUnavailableAndSayWhyAndClicksRecreateNothing)
+TEST_P(WaylandSessionTest, ThePairIsOneWindowWithTheTapeAtTheRightEdge)
+{
+    expectJoined();
+    EXPECT_EQ(w->windowTitle(), "Calculator Tarnwick");
+    // The docking tick moves nothing: there is nothing to follow.
+    const QRect tapeAt = tape->geometry();
+    w->Timer1_Timer();
+    EXPECT_EQ(tape->geometry(), tapeAt);
+}
+
+TEST_P(WaylandSessionTest, StayOnTopIsUnavailableAndSaysWhyAndClicksRecreateNothing)
 {
     const WId mainId = w->windowHandle()->winId();
-    for (ui::PictureButton* s : {w->Image3[0], w->Image3[1], w->Image6[0], w->Image6[1]}) {
+    std::vector<ui::PictureButton*> unavailable = {w->Image6[0], w->Image6[1]};
+    if (!nativeWayland())
+        unavailable.insert(unavailable.end(), {w->Image3[0], w->Image3[1]});
+    else
+        EXPECT_TRUE(w->Image3[1]->isEnabled()) << "docking parts the pair on native Wayland";
+    for (ui::PictureButton* s : unavailable) {
         SCOPED_TRACE(s->objectName().toStdString());
         EXPECT_FALSE(s->isEnabled());
         EXPECT_TRUE(s->toolTip().contains("Wayland")) << s->toolTip().toStdString();
@@ -56,9 +102,80 @@ TEST_F(WaylandSessionTest, SwitchesAreUnavailableAndSayWhyAndClicksRecreateNothi
     EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(w->windowHandle()->winId(), mainId) << "the main window was not recreated";
     EXPECT_TRUE(w->Timer1->isActive()) << "docking was not switched";
+    expectJoined();
 }
 
-TEST_F(WaylandSessionTest, RootDialogOpensAsAModalChildOverTheShownMainWindow)
+TEST_P(WaylandSessionTest, DockingSwitchPartsTheTapeAndTakesItInAgainOnNativeWayland)
+{
+    if (!nativeWayland())
+        GTEST_SKIP() << "the switch is unavailable here";
+    QWindow* win = w->windowHandle();
+    const auto clickSwitch = [&] {
+        QTest::mouseClick(win, Qt::LeftButton, {},
+                          w->Image3[1]->mapTo(w.get(), w->Image3[1]->rect().center()));
+    };
+    // Action: "Разделить формы".
+    clickSwitch();
+    EXPECT_TRUE(frmCalc::isAbove(w->Image3[0], w->Image3[1])) << "Склеить формы on top";
+    EXPECT_TRUE(tape->isWindow());
+    EXPECT_TRUE(tape->isVisible());
+    EXPECT_EQ(w->size(), QSize(ui::px(4275), ui::px(5985))) << "the calculator alone";
+    EXPECT_EQ(tape->frameGeometry().width(), ui::px(4330));
+    ASSERT_NE(tape->windowHandle(), nullptr);
+    EXPECT_EQ(tape->windowHandle()->transientParent(), win) << "the tape belongs to the main one";
+    EXPECT_EQ(shownWindows().size(), 2);
+    // Action: "Склеить формы" (the same place).
+    clickSwitch();
+    EXPECT_TRUE(frmCalc::isAbove(w->Image3[1], w->Image3[0]));
+    expectJoined();
+}
+
+TEST_P(WaylandSessionTest, TheTapeClosedComesBackTakenIn)
+{
+    if (!nativeWayland())
+        GTEST_SKIP() << "the tape is always taken in here";
+    w->Image3_Click(1);
+    ASSERT_TRUE(tape->isWindow());
+    const auto linesBefore = tape->tape().all();
+    tape->close();
+    EXPECT_TRUE(w->Image5->isVisible());
+    EXPECT_EQ(shownWindows(), QWidgetList{w.get()});
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                      w->Image5->mapTo(w.get(), w->Image5->rect().center()));
+    EXPECT_FALSE(w->Image5->isVisible());
+    expectJoined();
+    EXPECT_EQ(tape->tape().all(), linesBefore) << "the same lines, no second header";
+}
+
+TEST_P(WaylandSessionTest, KeysGoBetweenTheCalculatorAndTheTapeTakenIn)
+{
+    activate(w.get());
+    // F6 takes the keys to the tape's list, F6 there brings them back to the calculator.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    ASSERT_EQ(QApplication::focusWidget(), tape->List1);
+    QTest::keyClick(tape->List1, Qt::Key_F6);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_FALSE(tape->isAncestorOf(QApplication::focusWidget()))
+        << "the keys are the calculator's again";
+    // A digit typed in the list counts in the calculator, which takes the keys.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    ASSERT_EQ(QApplication::focusWidget(), tape->List1);
+    QTest::keyClick(tape->List1, Qt::Key_7);
+    EXPECT_EQ(w->lblDisplay->text(), "7,");
+    EXPECT_FALSE(tape->isAncestorOf(QApplication::focusWidget()));
+    // A key of the calculator typed there now counts once.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_8);
+    EXPECT_EQ(w->lblDisplay->text(), "78,");
+}
+
+TEST_P(WaylandSessionTest, ARightClickOnTheTapeOpensNoMenuOfTheCalculator)
+{
+    QTest::mouseClick(w->windowHandle(), Qt::RightButton, {},
+                      tape->mapTo(w.get(), tape->Image1_1->geometry().center()));
+    EXPECT_FALSE(w->Meny->isVisible());
+}
+
+TEST_P(WaylandSessionTest, RootDialogOpensAsAModalChildOverTheShownMainWindow)
 {
     w->engine.setDisplay("16");
     click(w->Picture1);
@@ -70,11 +187,10 @@ TEST_F(WaylandSessionTest, RootDialogOpensAsAModalChildOverTheShownMainWindow)
     EXPECT_TRUE(w->isVisible()) << "a hidden window would come back anywhere";
     EXPECT_TRUE(w->tapeWindow()->isVisible());
     d->close();
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(w->tapeWindow()->isVisible());
+    expectJoined();
 }
 
-TEST_F(WaylandSessionTest, AboutWindowIsAChildOfTheMainWindow)
+TEST_P(WaylandSessionTest, AboutWindowIsAChildOfTheMainWindow)
 {
     w->proga_Click();
     ui::oProge* about = shownAboutWindow();
@@ -83,7 +199,7 @@ TEST_F(WaylandSessionTest, AboutWindowIsAChildOfTheMainWindow)
     EXPECT_EQ(about->windowHandle()->transientParent(), w->windowHandle());
 }
 
-TEST_F(WaylandSessionTest, HoverOutlineShowsAndHidesWithoutGrabbingThePointer)
+TEST_P(WaylandSessionTest, HoverOutlineShowsAndHidesWithoutGrabbingThePointer)
 {
     ui::PictureButton* key = w->picNumber[5];
     ASSERT_TRUE(key->hasHoverOutline());
@@ -98,5 +214,12 @@ TEST_F(WaylandSessionTest, HoverOutlineShowsAndHidesWithoutGrabbingThePointer)
     QCoreApplication::sendEvent(key, &leave);
     EXPECT_FALSE(key->outlineVisible()) << "the leave hides the outline";
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WaylandSessionTest,
+                         ::testing::Values(Placement::Compositor, Placement::WindowManager),
+                         [](const ::testing::TestParamInfo<Placement>& info) {
+                             return info.param == Placement::Compositor ? "NativeWayland"
+                                                                        : "ThroughX";
+                         });
 
 } // namespace
