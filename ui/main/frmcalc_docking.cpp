@@ -219,9 +219,11 @@ void frmCalc::Timer1_Timer()
 void frmCalc::dockTape()
 {
     // Window frames touch: tape left = main left + main width, tops aligned. The tape holds its
-    // outer width of 4330 twips itself.
+    // outer width of 4330 twips itself; asked here too, since a window manager may frame it
+    // without moving its inside, which tells the tape nothing.
     if (!platform::current().placesWindows())
         return;
+    Tape->holdWidth();
     const QRect main = frameGeometry();
     Tape->move(main.left() + main.width(), main.top());
 }
