@@ -9,12 +9,14 @@
 # the pair is one window, the tape taken in at the calculator's right edge.
 # The window manager's own tree (swaymsg/i3-msg -t get_tree) must show the windows among the
 # floating ones at the size the program gives them. Skips (exit 77) when the window manager is
-# not installed or cannot start; every wait is bounded.
-# Usage: tests/tiling_check.sh sway|sway-wayland|i3 PROGRAM
+# not installed or cannot start; every wait is bounded. Given the window tests too, on
+# sway-wayland they part the pair with the docking switch and join it again, read in sway's tree.
+# Usage: tests/tiling_check.sh sway|sway-wayland|i3 PROGRAM [WINDOW_TESTS]
 set -euo pipefail
 . "$(dirname "$0")/check_helpers.sh"
 wm_name=${1:?usage: $0 sway|sway-wayland|i3 PROGRAM}
 program=${2:?usage: $0 sway|sway-wayland|i3 PROGRAM}
+window_tests=${3:-}
 skip() {
     echo "tiling $wm_name: SKIPPED: $*"
     [ -f "${work:-}/wm.log" ] && tail -n 5 "$work/wm.log" | sed "s/^/$wm_name: /"
@@ -211,5 +213,28 @@ if [ "$wm_name" = i3 ]; then
     at_start || fail "after three root dialogs the main window's frame stands at $(place)," \
         "not at $start"
     echo "tiling $wm_name: three root dialogs left the main window at $start"
+fi
+
+if [ "$wm_name" = sway-wayland ] && [ -n "$window_tests" ]; then
+    kill -KILL "$calc"
+    { wait "$calc"; } 2>/dev/null || true
+    calc=""
+    cp "$window_tests" "$work/run/window_tests"
+    cat >"$work/run/tests.sh" <<START
+#!/bin/sh
+cd "$work/run" || exit 1
+env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=wayland HOME="$work" ./window_tests \
+    --gtest_filter=NativeWaylandPair.* >tests.log 2>&1
+echo \$? >tests.status
+START
+    chmod 755 "$work/run/tests.sh"
+    [ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$work/run"
+    swaymsg exec "$work/run/tests.sh" >/dev/null
+    wait_for 600 test -s "$work/run/tests.status" || fail "the window tests did not end"
+    if [ "$(cat "$work/run/tests.status")" != 0 ] || ! grep -q '^\[  PASSED  \] 1 test' "$work/run/tests.log"; then
+        sed 's/^/window tests: /' "$work/run/tests.log" >&2
+        fail "the docking switch did not part and join the pair"
+    fi
+    echo "tiling $wm_name: the docking switch parts the pair into two windows and joins them"
 fi
 echo "tiling $wm_name: passed"

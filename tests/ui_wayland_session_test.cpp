@@ -17,6 +17,10 @@
 #include "window_helpers.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +28,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using platform::Placement;
@@ -221,5 +226,65 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WaylandSessionTest,
                              return info.param == Placement::Compositor ? "NativeWayland"
                                                                         : "ThroughX";
                          });
+
+// The same on a real compositor: sway, with the program a native Wayland client (the tiling
+// check runs it there; elsewhere it skips itself). sway's own tree of windows shows the pair as
+// one window, the docking switch parting it into two and joining them again.
+class NativeWaylandPair : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "wayland" || qEnvironmentVariableIsEmpty("SWAYSOCK"))
+            GTEST_SKIP() << "needs sway with the program on Wayland (the tiling check runs it)";
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        fake.placing = Placement::Compositor;
+        startRun();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    // The widths sway gives the program's windows, by title.
+    static QMap<QString, int> windowWidths()
+    {
+        QProcess swaymsg;
+        swaymsg.start("swaymsg", {"-t", "get_tree"});
+        if (!swaymsg.waitForFinished(5000))
+            return {};
+        QMap<QString, int> widths;
+        const std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
+            const QString name = node.value("name").toString();
+            if (node.contains("app_id") && (name == "Calculator Tarnwick" || name == u("Счет")))
+                widths[name] = node.value("window_rect").toObject().value("width").toInt();
+            for (const char* children : {"nodes", "floating_nodes"})
+                for (const QJsonValue& child : node.value(children).toArray())
+                    walk(child.toObject());
+        };
+        walk(QJsonDocument::fromJson(swaymsg.readAllStandardOutput()).object());
+        return widths;
+    }
+
+    void clickDockingSwitch()
+    {
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                          w->Image3[1]->mapTo(w.get(), w->Image3[1]->rect().center()));
+    }
+};
+
+TEST_F(NativeWaylandPair, TheDockingSwitchPartsAndJoinsThePairAsSwayReportsIt)
+{
+    const QMap<QString, int> joined = {{"Calculator Tarnwick", 574}};
+    const QMap<QString, int> parted = {{"Calculator Tarnwick", 285}, {u("Счет"), 289}};
+    QMap<QString, int> seen;
+    const auto swayShows = [&](const QMap<QString, int>& wanted) {
+        return QTest::qWaitFor([&] { return (seen = windowWidths()) == wanted; }, 5000);
+    };
+    const auto show = [&] { return QStringList(seen.keys()).join(", ").toStdString(); };
+    EXPECT_TRUE(swayShows(joined)) << show();
+    clickDockingSwitch(); // "Разделить формы"
+    EXPECT_TRUE(swayShows(parted)) << show();
+    clickDockingSwitch(); // "Склеить формы"
+    EXPECT_TRUE(swayShows(joined)) << show();
+}
 
 } // namespace
