@@ -10,7 +10,8 @@
 # The window manager's own tree (swaymsg/i3-msg -t get_tree) must show the windows among the
 # floating ones at the size the program gives them. Skips (exit 77) when the window manager is
 # not installed or cannot start; every wait is bounded. Given the window tests too, on
-# sway-wayland they part the pair with the docking switch and join it again, read in sway's tree.
+# sway-wayland they part the pair with the docking switch and join it again, and show a box
+# without a title, all read in sway's tree.
 # Usage: tests/tiling_check.sh sway|sway-wayland|i3 PROGRAM [WINDOW_TESTS]
 set -euo pipefail
 . "$(dirname "$0")/check_helpers.sh"
@@ -231,10 +232,13 @@ START
     [ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$work/run"
     swaymsg exec "$work/run/tests.sh" >/dev/null
     wait_for 600 test -s "$work/run/tests.status" || fail "the window tests did not end"
-    if [ "$(cat "$work/run/tests.status")" != 0 ] || ! grep -q '^\[  PASSED  \] 1 test' "$work/run/tests.log"; then
+    # Every one of them ran and passed: none skipped itself for want of sway.
+    if [ "$(cat "$work/run/tests.status")" != 0 ] || grep -q '^\[  SKIPPED \]' "$work/run/tests.log" ||
+        ! grep -q '^\[  PASSED  \]' "$work/run/tests.log"; then
         sed 's/^/window tests: /' "$work/run/tests.log" >&2
-        fail "the docking switch did not part and join the pair"
+        fail "the window tests on sway failed"
     fi
-    echo "tiling $wm_name: the docking switch parts the pair into two windows and joins them"
+    echo "tiling $wm_name: the docking switch parts the pair into two windows and joins them;" \
+        "a box without a title shows none"
 fi
 echo "tiling $wm_name: passed"

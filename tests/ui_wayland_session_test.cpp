@@ -8,6 +8,7 @@
 
 #include "fake_platform.h"
 #include "main_window_fixture.h"
+#include "platform/qt_platform.h"
 #include "ui/about/oproge.h"
 #include "ui/common/twips.h"
 #include "ui/dialogs/pick_dialog.h"
@@ -20,8 +21,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using platform::Placement;
 using ui::frmCalc;
@@ -244,23 +248,30 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
 
-    // The widths sway gives the program's windows, by title.
-    static QMap<QString, int> windowWidths()
+    // The titles and widths sway gives this run's windows.
+    static QList<std::pair<QString, int>> swayWindows()
     {
         QProcess swaymsg;
         swaymsg.start("swaymsg", {"-t", "get_tree"});
         if (!swaymsg.waitForFinished(5000))
             return {};
-        QMap<QString, int> widths;
+        QList<std::pair<QString, int>> windows;
         const std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
-            const QString name = node.value("name").toString();
-            if (node.contains("app_id") && (name == "Calculator Tarnwick" || name == u("Счет")))
-                widths[name] = node.value("window_rect").toObject().value("width").toInt();
+            if (node.value("pid").toInteger() == QCoreApplication::applicationPid())
+                windows.append({node.value("name").toString(),
+                                node.value("window_rect").toObject().value("width").toInt()});
             for (const char* children : {"nodes", "floating_nodes"})
                 for (const QJsonValue& child : node.value(children).toArray())
                     walk(child.toObject());
         };
         walk(QJsonDocument::fromJson(swaymsg.readAllStandardOutput()).object());
+        return windows;
+    }
+    static QMap<QString, int> windowWidths()
+    {
+        QMap<QString, int> widths;
+        for (const auto& [name, width] : swayWindows())
+            widths[name] = width;
         return widths;
     }
 
@@ -270,6 +281,35 @@ protected:
                           w->Image3[1]->mapTo(w.get(), w->Image3[1]->rect().center()));
     }
 };
+
+// First: a box is modal, and a run closed before (the main window's close ends the event loop)
+// leaves no modal loop running.
+TEST_F(NativeWaylandPair, ABoxWithoutATitleShowsNone)
+{
+    // The desktop's own box, as the 16th digit brings it, read in sway's tree while it is open.
+    std::optional<QString> boxTitle;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (const auto& [name, width] : swayWindows())
+            if (name != "Calculator Tarnwick")
+                boxTitle = name;
+        if (boxTitle)
+            box->button(QMessageBox::Ok)->click();
+    });
+    look.start(100);
+    // Watchdog: a box that never shows in the tree fails the test instead of hanging it.
+    QTimer::singleShot(10000, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    platform::QtPlatform().messageBox(w.get(), u("Не более 15 символов"), QString(),
+                                      platform::Icon::Exclamation);
+    ASSERT_TRUE(boxTitle) << "the box never showed in sway's tree";
+    EXPECT_TRUE(boxTitle->trimmed().isEmpty()) << boxTitle->toStdString();
+}
 
 TEST_F(NativeWaylandPair, TheDockingSwitchPartsAndJoinsThePairAsSwayReportsIt)
 {
