@@ -493,7 +493,7 @@ TEST_F(AccessibilityTest, TheTapeIsAListOfItsLinesThatTellsNewLinesAndTheCurrent
     // The user moves to a line: it is current, selected and focused, and the move is told.
     tape->show();
     tape->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    ASSERT_TRUE(waitForActive(tape));
     list->setFocus();
     told.clear();
     const int row = after - 2;
@@ -525,14 +525,14 @@ TEST_F(AccessibilityTest, TheTapeStartsAtItsNewestLineAndARowsPressUsesIt)
         press(b);
     tape->show();
     tape->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    ASSERT_TRUE(waitForActive(tape));
     const auto newest = [list] { return list->model()->rowCount() - 1; };
 
     // From the keyboard, the list takes the focus on its newest line.
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     tape->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    ASSERT_TRUE(waitForActive(tape));
     list->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list->currentIndex().row(), newest());
 
@@ -548,7 +548,7 @@ TEST_F(AccessibilityTest, TheTapeStartsAtItsNewestLineAndARowsPressUsesIt)
     press(w->picNumber[7]);
     press(w->picOperator[4]);
     tape->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    ASSERT_TRUE(waitForActive(tape));
     tape->Find_Open();
     list->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list->currentIndex().row(), newest());
@@ -597,7 +597,7 @@ TEST_F(AccessibilityTest, TheTapeTellsItsCurrentLineOnceTheListHasTheFocus)
     focusesTold.clear();
 
     key(Qt::Key_F6);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    ASSERT_TRUE(waitForActive(tape));
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }, 2000));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !focusesTold.empty() && focusesTold.back() == newest; }, 2000));

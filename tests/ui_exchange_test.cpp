@@ -739,7 +739,7 @@ TEST_F(ExchangeTest, KeysOfTheCalculatorTypedInTheListCountInTheMainWindow)
 {
     start({"   12,5"});
     tape->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    ASSERT_TRUE(waitForActive(tape));
     tape->List1->setFocus();
     QTest::keyClick(tape->List1, Qt::Key_5);
     EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));

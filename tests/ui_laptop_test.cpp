@@ -169,7 +169,7 @@ TEST_F(Laptop, F6MovesBetweenTheWindowsAndOpensAClosedTape)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         key(Qt::Key_F6);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+        ASSERT_TRUE(waitForActive(tape));
         EXPECT_TRUE(tape->List1->hasFocus());
         fake.active = tape;
         key(Qt::Key_F6);
@@ -180,7 +180,7 @@ TEST_F(Laptop, F6MovesBetweenTheWindowsAndOpensAClosedTape)
     ASSERT_TRUE(w->Image5->isVisible());
     activate(w.get());
     key(Qt::Key_F6);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    ASSERT_TRUE(waitForActive(tape));
     EXPECT_TRUE(tape->isVisible());
     EXPECT_FALSE(w->Image5->isVisible()) << "opened as Image5 opens it";
     EXPECT_EQ(w->engine.display(), "0") << "F6 is no key of the calculator";

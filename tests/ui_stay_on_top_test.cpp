@@ -179,7 +179,7 @@ TEST_F(StayOnTopX11, TheTapeGoesWithTheMainWindowAsTheWindowManagerReportsIt)
 TEST_F(StayOnTopX11, AboutWindowOpensAboveBothWindows)
 {
     w->tapeWindow()->activateWindow(); // the tape last used, as after a drag from it
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w->tapeWindow()));
+    ASSERT_TRUE(waitForActive(w->tapeWindow()));
     w->proga_Click();
     ui::oProge* about = shownAboutWindow();
     ASSERT_NE(about, nullptr);
