@@ -1,8 +1,8 @@
 // The date and time of the header lines as "Log.txt" holds them: digits 0-9, only signs with a
 // byte in Windows-1251, and numbers alone when the user's format has a sign without one.
 
-#include "tape/logfile/header_text.h"
 #include "tape/model/cp1251.h"
+#include "tape/logfile/header_text.h"
 
 #include <gtest/gtest.h>
 
