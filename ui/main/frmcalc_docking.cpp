@@ -71,8 +71,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == mainHandle) {
-            if (event->type() == QEvent::Expose && mainHandle->isExposed() && tape->isWindow() &&
-                tape->isVisible())
+            if (event->type() == QEvent::Expose && mainHandle->isExposed() && tape &&
+                tape->isWindow() && tape->isVisible())
                 platform::makeTransientFor(tape, main);
             return false;
         }
@@ -90,7 +90,7 @@ protected:
 
 private:
     QWidget* main;
-    QWidget* tape;
+    QPointer<QWidget> tape;
     QPointer<QWindow> mainHandle;
     std::function<void()> layOut;
 };
