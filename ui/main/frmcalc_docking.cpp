@@ -102,8 +102,10 @@ void frmCalc::setUpPair()
     CalculatorArea = size();
     TapeWindowFlags = Tape->windowFlags();
     new TapeTie(this, Tape.get(), [this] { layOutJoined(); });
-    // The calculator's focus is where it was when the tape, taken in, gives the keys back.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    // The calculator's focus is where it was when the tape, taken in, gives the keys back. Tied
+    // to the tape, which goes before this window's controls do, so that their going (which
+    // moves the focus) asks nothing of a window being destroyed.
+    connect(qApp, &QApplication::focusChanged, Tape.get(), [this](QWidget* old, QWidget* now) {
         if (old && inCalculator(old) && now && !inCalculator(now) && now->window() == this)
             CalculatorFocus = old;
     });
