@@ -5,6 +5,7 @@
 // window. The windows call it through current(); tests install a fake that answers the
 // modal parts, so no test ever blocks on a window of its own.
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,18 @@ class QUrl;
 namespace platform {
 
 enum class Icon { None, Information, Exclamation, Critical };
+
+// Who decides where a window stands and which window stays above which.
+enum class Placement {
+    // The program: on X, with a window manager that puts a window where the program asks.
+    Program,
+    // The compositor alone: a native Wayland window, which may not place itself or ask to stay
+    // above others.
+    Compositor,
+    // X through a Wayland compositor whose own X window manager puts every window where it
+    // likes (sway's and weston's), whatever the program asks.
+    WindowManager,
+};
 
 // What the save dialog hands back: the chosen path (empty on cancel) and the index of the
 // chosen file type in the list it was given.
@@ -71,9 +84,10 @@ public:
     virtual void setTopmost(QWidget* window, bool topmost) = 0;
     virtual QWidget* activeWindow() = 0;
 
-    // Whether a window may place itself and keep itself above others. An X window may; a
-    // native Wayland window is placed and stacked by the compositor alone.
-    virtual bool placesWindows() = 0;
+    // Who places the windows of this run.
+    virtual Placement placement() = 0;
+    // Whether a window may place itself and keep itself above others.
+    bool placesWindows() { return placement() == Placement::Program; }
 
     // Whether assistive technology (a screen reader) is listening to the program, as Qt
     // reports it.
@@ -96,8 +110,11 @@ bool loadQtRussian();
 // Sets or clears a window's stay-on-top flag. The flag recreates the native window, which
 // hides it: a shown window is shown again where it was.
 void applyTopmostFlag(QWidget* window, bool topmost);
-// Makes a window a transient child of its owner, for a compositor that places windows itself:
-// it centres the child on the owner and keeps it above.
+// Makes a window a transient child of its owner. The window manager or compositor then treats
+// it as a part of the owner: it keeps it above the owner, minimises and restores it with the
+// owner and takes it along to another workspace; one that places windows itself centres it on
+// the owner. A window manager ties them only once it manages the owner: a window shown before
+// its owner was is tied again by a second call once the owner shows.
 void makeTransientFor(QWidget* window, QWidget* owner);
 // Fixes a top-level window's width, its height still the user's down to minimumHeight, where
 // the compositor places windows: a tiling one lets a window float at its own size only when the
@@ -116,6 +133,12 @@ enum class Centre { OverWindow, OnScreen };
 // message box's text then scrolls, a dialog shrinks down to its least size.
 void keepOnScreen(QWidget* window, const QWidget* over, Centre centre = Centre::OverWindow);
 
+// Puts a shown top-level window's frame back at frameAt, where it stood before it was hidden.
+// A window manager may map a re-shown window elsewhere (a title bar higher, or its frame where
+// the program gave the window's inside) without always telling the program: while it handles
+// the window, where the window really stands is asked of the window system, and the window is
+// moved again when it is not there.
+void putBack(QWidget* window, QPoint frameAt);
 // Installs another platform (tests); nullptr goes back to the desktop one.
 void install(Platform* platform);
 

@@ -1,5 +1,7 @@
 #include "platform/qt_platform.h"
 
+#include "platform/x11.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
@@ -29,14 +31,6 @@
 #include <QWindow>
 
 #include <algorithm>
-
-#if CALC_HAVE_XCB && QT_CONFIG(xcb)
-#include <QGuiApplication>
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#endif
 
 namespace platform {
 
@@ -88,18 +82,6 @@ void widenForTitle(QMessageBox& box)
 
 namespace {
 
-#if CALC_HAVE_XCB && QT_CONFIG(xcb)
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-#endif
-
 // Qt names a window whose title is empty after the application, so on X the names it gave
 // the window are emptied again once the window is shown.
 class EmptyTitle : public QObject {
@@ -115,29 +97,19 @@ protected:
     }
 
 private:
-    static void clearNames([[maybe_unused]] QWidget* window)
+    static void clearNames(QWidget* window)
     {
-#if CALC_HAVE_XCB && QT_CONFIG(xcb)
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (!x11 || !window->windowHandle() || !window->windowTitle().isEmpty())
-            return;
-        xcb_connection_t* connection = x11->connection();
-        const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
-        const xcb_atom_t netName = internAtom(connection, "_NET_WM_NAME");
-        const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING");
-        if (netName != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, netName, utf8, 8, 0,
-                                nullptr);
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME,
-                            XCB_ATOM_STRING, 8, 0, nullptr);
-        xcb_flush(connection);
-#endif
+        if (window->windowHandle() && window->windowTitle().isEmpty())
+            x11::clearTitle(window->windowHandle()->winId());
     }
 };
 
-// A box whose title is empty shows an empty title bar, not the program's name.
-void keepTitleEmpty(QMessageBox& box)
+// A box whose title is empty shows an empty title bar, not the program's name. Only on X can
+// the names Qt gives the window be emptied; elsewhere (Wayland) the title is a blank.
+void setBoxTitle(QMessageBox& box, const QString& title, QWidget* parent)
 {
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    box.setWindowTitle(title.isEmpty() && (parent == nullptr || !onX) ? QString(" ") : title);
     if (box.windowTitle().isEmpty())
         box.installEventFilter(new EmptyTitle(&box));
 }
@@ -165,19 +137,18 @@ void setBoxIcon(QMessageBox& box, Icon icon)
 void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString& title, Icon icon)
 {
     OnScreen<QMessageBox> box(parent);
-    box.setWindowTitle(title.isEmpty() && parent == nullptr ? QString(" ") : title);
+    setBoxTitle(box, title, parent);
     box.setText(text);
     setBoxIcon(box, icon);
     box.setStandardButtons(QMessageBox::Ok);
     widenForTitle(box);
-    keepTitleEmpty(box);
     box.exec();
 }
 
 bool QtPlatform::retryBox(QWidget* parent, const QString& text, const QString& title, Icon icon)
 {
     OnScreen<QMessageBox> box(parent);
-    box.setWindowTitle(title.isEmpty() && parent == nullptr ? QString(" ") : title);
+    setBoxTitle(box, title, parent);
     box.setText(text);
     setBoxIcon(box, icon);
     QPushButton* retry = box.addButton(QString::fromUtf8("Повторить"), QMessageBox::AcceptRole);
@@ -185,7 +156,6 @@ bool QtPlatform::retryBox(QWidget* parent, const QString& text, const QString& t
     box.setDefaultButton(retry);
     box.setEscapeButton(cancel);
     widenForTitle(box);
-    keepTitleEmpty(box);
     box.exec();
     return box.clickedButton() == retry;
 }
@@ -341,59 +311,6 @@ bool QtPlatform::startProgram(const QString& program)
 void QtPlatform::beep()
 {
     QApplication::beep();
-}
-
-void applyTopmostFlag(QWidget* window, bool topmost)
-{
-    if (!window)
-        return;
-    const bool visible = window->isVisible();
-    QWindow* handle = window->windowHandle();
-    if (visible && handle) {
-        // Told to the window as it is: a window made anew loses the activation and the keyboard
-        // focus, which a window manager may not give back.
-        Qt::WindowFlags flags = window->windowFlags();
-        flags.setFlag(Qt::WindowStaysOnTopHint, topmost);
-        window->overrideWindowFlags(flags);
-        handle->setFlags(flags);
-        return;
-    }
-    const QPoint where = window->pos();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-    if (visible) {
-        window->move(where);
-        window->show();
-    }
-}
-
-void QtPlatform::setTopmost(QWidget* window, bool topmost)
-{
-    // Where the flag has no effect, it would only recreate the window, which the compositor
-    // then places afresh.
-    if (placesWindows())
-        applyTopmostFlag(window, topmost);
-}
-
-bool QtPlatform::placesWindows()
-{
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-void makeTransientFor(QWidget* window, QWidget* owner)
-{
-    if (!window || !owner)
-        return;
-    window->winId();
-    owner->winId();
-    window->windowHandle()->setTransientParent(owner->windowHandle());
-}
-
-void fixWidthWhereCompositorPlaces(QWidget* window, int width, int minimumHeight)
-{
-    if (!window || current().placesWindows())
-        return;
-    window->setFixedWidth(width);
-    window->setMinimumHeight(std::max(1, minimumHeight));
 }
 
 QWidget* QtPlatform::activeWindow()

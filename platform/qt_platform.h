@@ -70,7 +70,7 @@ public:
     void beep() override;
     void setTopmost(QWidget* window, bool topmost) override;
     QWidget* activeWindow() override;
-    bool placesWindows() override;
+    Placement placement() override;
     bool assistiveTechnologyActive() override;
     void tellAssistiveTechnology(QAccessibleEvent* event) override;
 };

@@ -15,7 +15,7 @@ declare -A group=(
     [build]="cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n libxcb1-dev
              fonts-liberation2"
     [test]="libgtest-dev libgmock-dev xvfb xauth dpkg-dev file desktop-file-utils appstream
-            openbox metacity weston xwayland qt6-wayland sway i3-wm xdotool x11-utils
+            openbox metacity weston xwayland qt6-wayland sway i3-wm xdotool wmctrl x11-utils
             lintian man-db dbus-daemon dbus-bin at-spi2-core python3-pyatspi poppler-utils"
     [robustness]="clang libclang-rt-dev"
     [bench]="libbenchmark-dev libgtest-dev xvfb xauth"

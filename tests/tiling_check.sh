@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Under a tiling window manager both windows keep their own size and float, as they do on any
-# other desktop: the main window (fixed size) and the tape window (a tool window whose width is
-# held). sway runs headless, with XWayland, which the program then goes through ("sway"), or
-# without it, the program a native Wayland client ("sway-wayland"); i3 runs on Xvfb.
-# The window manager's own tree (swaymsg/i3-msg -t get_tree) must show each window among the
-# floating ones at the size the program gives it. Skips (exit 77) when the window manager is not
-# installed or cannot start; every wait is bounded.
-# Usage: tests/tiling_check.sh sway|sway-wayland|i3 PROGRAM
+# Under a tiling window manager the calculator and its tape float at their own size, as on any
+# other desktop. i3 runs on Xvfb and lets the program place its windows: the main window (fixed
+# size) and the tape window (a tool window whose width is held) float side by side, and three
+# root dialogs, which hide the main window and show it again, leave it where it was (i3 tells
+# the program no frame, and maps a re-shown window by its frame where its inside was). sway runs
+# headless, with XWayland, which the program then goes through ("sway"), or without it, the
+# program a native Wayland client ("sway-wayland"): there sway places every window itself, so
+# the pair is one window, the tape taken in at the calculator's right edge.
+# The window manager's own tree (swaymsg/i3-msg -t get_tree) must show the windows among the
+# floating ones at the size the program gives them. Skips (exit 77) when the window manager is
+# not installed or cannot start; every wait is bounded. Given the window tests too, on
+# sway-wayland they part the pair with the docking switch and join it again, and show a box
+# without a title, all read in sway's tree.
+# Usage: tests/tiling_check.sh sway|sway-wayland|i3 PROGRAM [WINDOW_TESTS]
 set -euo pipefail
 . "$(dirname "$0")/check_helpers.sh"
 wm_name=${1:?usage: $0 sway|sway-wayland|i3 PROGRAM}
 program=${2:?usage: $0 sway|sway-wayland|i3 PROGRAM}
+window_tests=${3:-}
 skip() {
     echo "tiling $wm_name: SKIPPED: $*"
     [ -f "${work:-}/wm.log" ] && tail -n 5 "$work/wm.log" | sed "s/^/$wm_name: /"
@@ -19,7 +26,7 @@ skip() {
 case "$wm_name" in
 sway) tools=(sway swaymsg Xwayland python3) ;;
 sway-wayland) tools=(sway swaymsg python3) ;;
-i3) tools=(i3 i3-msg Xvfb python3) ;;
+i3) tools=(i3 i3-msg Xvfb xdotool python3) ;;
 *) echo "$0: unknown window manager $wm_name" >&2; exit 2 ;;
 esac
 for tool in "${tools[@]}"; do
@@ -36,13 +43,17 @@ tell_more() {
 
 # The sizes the program gives its windows at scale 1 (15 twips a pixel): the main window's
 # client area 4275 x 5985 twips; the tape window's outer width 4330 twips and the height it is
-# made with, 6030 twips.
+# made with, 6030 twips. Taken in, the tape makes the main window 285 + 289 pixels wide and as
+# high as the tape.
 main_size="285x399"
 tape_outer_width=289
 tape_height=402
+joined_size="574x402"
 
-# Reads a get_tree answer; "check" prints one line per window and fails unless both float at
-# their size, "show" prints what the tree holds of the program's windows.
+# Reads a get_tree answer. "check" prints one line per window and fails unless both float at
+# their size; "joined" fails unless the main window alone floats, at the pair's size; "place"
+# prints where the main window's frame stands; "show" prints what the tree holds of the
+# program's windows.
 cat >"$work/windows.py" <<'EOF'
 import json, sys
 
@@ -64,6 +75,28 @@ def walk(node, floating, found):
 found = {}
 walk(json.load(sys.stdin), False, found)
 problems = []
+if mode == "place":
+    node, _ = found.get("Calculator Tarnwick", ({"rect": {}}, False))
+    print(node["rect"].get("x"), node["rect"].get("y"))
+    sys.exit(0)
+if mode == "joined":
+    if "Счет" in found:
+        problems.append("Счет: a window of its own")
+    if "Calculator Tarnwick" not in found:
+        problems.append("Calculator Tarnwick: not in the tree")
+    else:
+        node, floating = found["Calculator Tarnwick"]
+        window = node["window_rect"]
+        size = f'{window["width"]}x{window["height"]}'
+        print(f'Calculator Tarnwick: {"floating" if floating else "tiled"}, {size}, the tape taken in')
+        if not floating:
+            problems.append("Calculator Tarnwick: tiled")
+        elif size != main_size:
+            problems.append(f"Calculator Tarnwick: {size}, not {main_size}")
+    if problems:
+        print("; ".join(problems))
+        sys.exit(1)
+    sys.exit(0)
 for title in ("Calculator Tarnwick", "Счет"):
     if title not in found:
         problems.append(f"{title}: not in the tree")
@@ -78,7 +111,7 @@ for title in ("Calculator Tarnwick", "Счет"):
     elif title == "Calculator Tarnwick" and size != main_size:
         problems.append(f"{title}: {size}, not {main_size}")
     elif title == "Счет" and not (window["height"] == tape_height and
-                                  window["width"] <= tape_outer_width <= outer["width"]):
+                                  outer["width"] == tape_outer_width):
         problems.append(f"{title}: {size}, not {tape_outer_width} wide with its frame and "
                         f"{tape_height} high")
 if mode == "check" and problems:
@@ -146,12 +179,66 @@ else
     calc=$!
 fi
 
-# Both windows up and settled (the tape window takes its width within a second).
+# The windows up and settled.
 settled() {
-    tree >"$work/tree.json" 2>/dev/null &&
+    tree >"$work/tree.json" 2>/dev/null || return 1
+    if [ "$wm_name" = i3 ]; then
         python3 "$work/windows.py" check "$main_size" "$tape_outer_width" "$tape_height" \
             <"$work/tree.json" >"$work/result" 2>&1
+    else
+        python3 "$work/windows.py" joined "$joined_size" <"$work/tree.json" >"$work/result" 2>&1
+    fi
 }
 wait_for 150 settled || fail "$(tail -n 1 "$work/result" 2>/dev/null)"
 sed "s/^/tiling $wm_name: /" "$work/result"
+
+if [ "$wm_name" = i3 ]; then
+    # Three root dialogs: each hides the main window and shows it again where it stood.
+    place() { tree | python3 "$work/windows.py" place; }
+    main=$(xdotool search --onlyvisible --name '^Calculator Tarnwick$' | head -n 1)
+    [ -n "$main" ] || fail "the main window is not on the X display"
+    xdotool windowactivate --sync "$main" key 9 || true
+    start=$(place)
+    at_start() { [ "$(place)" = "$start" ]; }
+    dialog_shown() { tree | grep -q '"name": *"Извлечение корня"'; }
+    for opening in 1 2 3; do
+        # The root key: 900, 3330 twips in the main window, 40 x 30 pixels.
+        xdotool mousemove --window "$main" 80 237 click 1
+        wait_for 50 dialog_shown || fail "root dialog $opening did not open"
+        xdotool key Escape
+        wait_for 50 at_start || fail "after root dialog $opening the main window's frame" \
+            "stands at $(place), not at $start"
+    done
+    # And stays there once every look at it is over.
+    sleep 1.5
+    at_start || fail "after three root dialogs the main window's frame stands at $(place)," \
+        "not at $start"
+    echo "tiling $wm_name: three root dialogs left the main window at $start"
+fi
+
+if [ "$wm_name" = sway-wayland ] && [ -n "$window_tests" ]; then
+    kill -KILL "$calc"
+    { wait "$calc"; } 2>/dev/null || true
+    calc=""
+    cp "$window_tests" "$work/run/window_tests"
+    cat >"$work/run/tests.sh" <<START
+#!/bin/sh
+cd "$work/run" || exit 1
+env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=wayland HOME="$work" ./window_tests \
+    --gtest_filter=NativeWaylandPair.* >tests.log 2>&1
+echo \$? >tests.status
+START
+    chmod 755 "$work/run/tests.sh"
+    [ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$work/run"
+    swaymsg exec "$work/run/tests.sh" >/dev/null
+    wait_for 600 test -s "$work/run/tests.status" || fail "the window tests did not end"
+    # Every one of them ran and passed: none skipped itself for want of sway.
+    if [ "$(cat "$work/run/tests.status")" != 0 ] || grep -q '^\[  SKIPPED \]' "$work/run/tests.log" ||
+        ! grep -q '^\[  PASSED  \]' "$work/run/tests.log"; then
+        sed 's/^/window tests: /' "$work/run/tests.log" >&2
+        fail "the window tests on sway failed"
+    fi
+    echo "tiling $wm_name: the docking switch parts the pair into two windows and joins them;" \
+        "a box without a title shows none"
+fi
 echo "tiling $wm_name: passed"

@@ -511,7 +511,7 @@ TEST_F(AccessibilityTest, TheTapeIsAListOfItsLinesThatTellsNewLinesAndTheCurrent
     // The user moves to a line: it is current, selected and focused, and the move is told.
     tape->show();
     tape->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    ASSERT_TRUE(waitForActive(tape));
     list->setFocus();
     told.clear();
     const int row = after - 3; // "=": the list stands on the result below it already
@@ -543,15 +543,15 @@ TEST_F(AccessibilityTest, TheTapeStartsAtItsNewestLineAndARowsPressUsesIt)
         press(b);
     tape->show();
     tape->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    ASSERT_TRUE(waitForActive(tape));
     // The newest result, above the asterisks that close it.
     const auto newest = [list] { return list->model()->rowCount() - 2; };
 
     // From the keyboard, the list takes the focus on its newest result, chosen by nobody.
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(waitForActive(w.get()));
     tape->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    ASSERT_TRUE(waitForActive(tape));
     list->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list->currentIndex().row(), newest());
     EXPECT_EQ(list->chosenRow(), -1);
@@ -568,7 +568,7 @@ TEST_F(AccessibilityTest, TheTapeStartsAtItsNewestLineAndARowsPressUsesIt)
     press(w->picNumber[7]);
     press(w->picOperator[4]);
     tape->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    ASSERT_TRUE(waitForActive(tape));
     tape->Find_Open();
     list->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list->currentIndex().row(), newest());
@@ -617,7 +617,7 @@ TEST_F(AccessibilityTest, TheTapeTellsItsCurrentLineOnceTheListHasTheFocus)
     focusesTold.clear();
 
     key(Qt::Key_F6);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    ASSERT_TRUE(waitForActive(tape));
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }, 2000));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !focusesTold.empty() && focusesTold.back() == newest; }, 2000));
@@ -1159,7 +1159,7 @@ TEST_F(AccessibilityTest, AResultTakenFromTheTapeIsSaidOnReturn)
         key(Qt::Key_Escape);
         ASSERT_TRUE(flashesEnded(*w));
         key(Qt::Key_F6);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+        ASSERT_TRUE(waitForActive(tape));
         QCoreApplication::processEvents();
         int row = tape->List1->model()->rowCount() - 1;
         while (row > 0 && tape->List1->model()->index(row, 0).data().toString().trimmed() != "4,")
@@ -1168,7 +1168,7 @@ TEST_F(AccessibilityTest, AResultTakenFromTheTapeIsSaidOnReturn)
         heard.said.clear();
         told.clear();
         key(Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(waitForActive(w.get()));
         EXPECT_EQ(w->lblDisplay->displayText(), "4,");
         QTest::qWait(50);
         EXPECT_EQ(heard.said, c.said);

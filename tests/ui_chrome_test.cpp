@@ -290,18 +290,25 @@ TEST_F(ChromeTest, RightButtonOnBareAreaOpensMenuNotOnAButton)
 
 // ---- docking and the switches ----
 
+// Whether the tape stands docked at the main window's right edge: frames touching, tops
+// aligned, the tape at its outer width of 4330 twips.
+bool tapeDocked(frmCalc& w)
+{
+    const QRect m = w.frameGeometry(), t = w.tapeWindow()->frameGeometry();
+    return t.left() == m.left() + m.width() && t.top() == m.top() && t.width() == ui::px(4330);
+}
+
 TEST_F(ChromeTest, DockingWithTheMainWindowActiveMovesTheTape)
 {
+    // State: the main window active, the tape away from it and asked to be narrower.
     fake.active = w.get();
     w->move(60, 40);
     tape->move(500, 300);
     tape->resize(200, tape->height());
-    w->Timer1_Timer();
-    const QRect m = w->frameGeometry(), t = tape->frameGeometry();
-    EXPECT_EQ(t.left(), m.left() + m.width()) << "frames touch";
-    EXPECT_EQ(t.top(), m.top());
-    EXPECT_EQ(t.width(), ui::px(4330));
-    EXPECT_EQ(w->LastActiveWindow, w.get());
+    ASSERT_FALSE(tapeDocked(*w));
+    // Expected: the docking timer's own tick (every second) brings the tape to the main window.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tapeDocked(*w); }, 2500))
+        << "the tape was not docked by a tick of the running timer";
     EXPECT_EQ(w->pos(), QPoint(60, 40)) << "the leader stays";
 }
 
@@ -317,14 +324,12 @@ TEST_F(ChromeTest, DockingWithTheTapeActiveMovesTheMainWindow)
     EXPECT_EQ(m.top(), t.top());
     EXPECT_EQ(w->size(), mainSize) << "the keypad keeps its size";
     EXPECT_EQ(tape->pos(), QPoint(500, 300)) << "the leader stays";
-    EXPECT_EQ(w->LastActiveWindow, tape);
 
     // Another program active: the main window follows the tape as well.
     fake.active = nullptr;
     tape->move(520, 200);
     w->Timer1_Timer();
     EXPECT_EQ(w->frameGeometry().top(), tape->frameGeometry().top());
-    EXPECT_EQ(w->LastActiveWindow, nullptr);
 }
 
 TEST_F(ChromeTest, DockingTickLeavesAClosedTapeClosed)
@@ -361,7 +366,7 @@ TEST_F(ChromeTest, DockingSwitchBothWays)
     EXPECT_EQ(tape->frameGeometry().left(), w->frameGeometry().left() + w->frameGeometry().width());
 }
 
-TEST_F(ChromeTest, ReopeningTheTapeWaitsThenDocksAndMakesItTopmostInMode1)
+TEST_F(ChromeTest, ReopeningTheTapeDocksItAtOnceAndMakesItTopmostInMode1)
 {
     clickAt(centre(w->Image6[0]));
     ASSERT_EQ(w->OnTopState, 1);
@@ -372,25 +377,17 @@ TEST_F(ChromeTest, ReopeningTheTapeWaitsThenDocksAndMakesItTopmostInMode1)
     EXPECT_FALSE(tape->windowFlags() & Qt::WindowStaysOnTopHint) << "unloaded: not topmost";
     fake.pauses.clear();
     fake.topmostCalls.clear();
-    bool hiddenDuringPause = false;
-    fake.onPause = [&](int ms) {
-        if (ms == 1000)
-            hiddenDuringPause = !tape->isVisible();
-    };
     w->move(80, 50);
     // Action: click "Показать счет >".
     clickAt(centre(w->Image5));
+    // Expected: after the click's one-second wait, the tape back, docked.
     ASSERT_FALSE(fake.pauses.empty());
     EXPECT_EQ(fake.pauses.front(), 1000);
-    EXPECT_TRUE(hiddenDuringPause) << "the wait comes before the tape shows";
     EXPECT_TRUE(tape->isVisible());
     EXPECT_FALSE(w->Image5->isVisible());
     EXPECT_TRUE(w->Timer1->isActive());
     EXPECT_TRUE(frmCalc::isAbove(w->Image3[1], w->Image3[0])) << "docking shows as on";
-    const QRect m = w->frameGeometry(), t = tape->frameGeometry();
-    EXPECT_EQ(t.left(), m.left() + m.width());
-    EXPECT_EQ(t.top(), m.top());
-    EXPECT_EQ(t.width(), ui::px(4330));
+    EXPECT_TRUE(tapeDocked(*w));
     ASSERT_EQ(fake.topmostCalls.size(), 1u);
     EXPECT_EQ(fake.topmostCalls[0], std::make_pair(static_cast<QWidget*>(tape), true));
     EXPECT_EQ(tape->tape().all(), linesBefore) << "the same lines, no second header";

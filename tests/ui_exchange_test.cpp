@@ -706,14 +706,12 @@ TEST_F(ExchangeTest, ASaveThatCannotBeWrittenTellsTheUserAndKeepsTheOldFile)
 TEST_F(ExchangeTest, WidthIsHeldAt4330Twips)
 {
     start();
-    tape->resize(150, 300);
-    tape->Timer1_Timer();
-    EXPECT_EQ(tape->frameGeometry().width(), ui::px(4330));
-    EXPECT_EQ(tape->height(), 300) << "the height is the user's";
-    tape->resize(500, 300);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return tape->frameGeometry().width() == ui::px(4330); }, 1500))
-        << "undone within half a second";
+    // A change of the width is undone at once; the height is the user's.
+    for (const int width : {150, 500}) {
+        tape->resize(width, 300);
+        EXPECT_EQ(tape->frameGeometry().width(), ui::px(4330)) << "asked for " << width;
+        EXPECT_EQ(tape->height(), 300) << "the height is the user's";
+    }
 }
 
 TEST_F(ExchangeTest, ResizingMovesTheListAndPictureWithTheHeight)
@@ -776,7 +774,7 @@ TEST_F(ExchangeTest, KeysTypedInTheListBringTheCalculatorForwardWithABeepAndCoun
         QApplication::sendEvent(tape->List1, &press);
         EXPECT_EQ(fake.beeps, beeps + (r.beeps ? 1 : 0));
         if (r.beeps) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w.get())) << "the calculator came forward";
+            EXPECT_TRUE(waitForActive(w.get())) << "the calculator came forward";
         }
         QWidget* mainFocus =
             QApplication::focusWidget() && QApplication::focusWidget()->window() == w.get()

@@ -3,6 +3,7 @@
 
 #include "fake_platform.h"
 #include "main_window_fixture.h"
+#include "window_helpers.h"
 #include "platform/qt_platform.h"
 #include "ui/common/picture_button.h"
 #include "ui/common/twips.h"
@@ -95,7 +96,7 @@ TEST_F(FitTest, LongMemoryValuesFitTheMemoryBox)
 {
     // Through the keys: 2 - 123456789012345, a negative value of 15 digits, stored in memory.
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(waitForActive(w.get()));
     QTest::keyClick(w.get(), Qt::Key_2);
     QTest::keyClick(w.get(), Qt::Key_Minus, Qt::KeypadModifier);
     for (const char c : std::string("123456789012345"))

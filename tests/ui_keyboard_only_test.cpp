@@ -273,7 +273,7 @@ TEST_F(KeyboardOnly, EnterOnAChosenTapeLineUsesItAsItsDragOntoTheDisplayDoes)
                   QStringList({"   12,5", "+", "   3,", "=", "   15,5", QString(33, '*')}));
         const int operand = static_cast<int>(before.size()) - 6;
         key(Qt::Key_F6);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+        ASSERT_TRUE(waitForActive(tape));
         ASSERT_TRUE(tape->List1->hasFocus());
         if (r.keys.empty()) {
             const QRect line = tape->List1->visualRect(tape->List1->model()->index(operand, 0));
@@ -289,7 +289,7 @@ TEST_F(KeyboardOnly, EnterOnAChosenTapeLineUsesItAsItsDragOntoTheDisplayDoes)
             << "a number line is written again";
         EXPECT_EQ(w->engine.state().OperandCount, 1);
         EXPECT_EQ(fake.beeps, 0);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()))
+        EXPECT_TRUE(waitForActive(w.get()))
             << "the next key is typed in the calculator";
     }
 }
@@ -326,7 +326,7 @@ TEST_F(KeyboardOnly, TheTapeStandsOnItsNewestResultWithNothingSelected)
         startRun();
         activate(w.get());
         key(Qt::Key_F6);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+        ASSERT_TRUE(waitForActive(tape));
         ASSERT_TRUE(tape->List1->hasFocus());
         const QStringList lines = tapeLines(*w);
         const QString entry = r.entry.empty() ? lines.at(lines.size() - 2) : u(r.entry.c_str());
@@ -349,19 +349,19 @@ TEST_F(KeyboardOnly, NewLinesLeaveNoLineSelected)
     key(Qt::Key_Return);
     EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
     key(Qt::Key_F6);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    ASSERT_TRUE(waitForActive(tape));
     const QRect first = tape->List1->visualRect(tape->List1->model()->index(0, 0));
     QTest::mouseClick(tape->List1->viewport(), Qt::LeftButton, {}, first.center());
     ASSERT_EQ(tape->List1->chosenRow(), 0);
     key(Qt::Key_F6);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(waitForActive(w.get()));
     key(Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
     EXPECT_EQ(tape->currentLine(), "");
     type("1");
     key(Qt::Key_Return);
     key(Qt::Key_F6);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    ASSERT_TRUE(waitForActive(tape));
     EXPECT_EQ(tape->List1->currentIndex().data().toString(), "   10");
     EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
 }
@@ -376,13 +376,13 @@ TEST_F(KeyboardOnly, DownOnTheNewestLineChoosesIt)
     click(w->Picture5);
     ASSERT_EQ(tapeLines(*w).constLast(), "Rent");
     key(Qt::Key_F6);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    ASSERT_TRUE(waitForActive(tape));
     EXPECT_EQ(tape->List1->currentIndex().data().toString(), "Rent");
     EXPECT_EQ(tape->currentLine(), "");
     key(Qt::Key_Down);
     EXPECT_EQ(tape->currentLine(), "Rent");
     key(Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_TRUE(waitForActive(w.get()));
     EXPECT_EQ(w->engine.display(), "42,");
     EXPECT_EQ(w->engine.state().OperandCount, 1);
     EXPECT_EQ(fake.beeps, 0);
@@ -413,12 +413,12 @@ TEST_F(KeyboardOnly, EnterInTheTapeWithNoLineChosenChangesNothing)
         const QStringList before = tapeLines(*w);
         ASSERT_EQ(before.mid(before.size() - 3), QStringList({"7", "   5,", "+"}));
         toTape();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+        ASSERT_TRUE(waitForActive(tape));
         ASSERT_TRUE(tape->List1->hasFocus());
         EXPECT_EQ(tape->List1->chosenRow(), -1) << "nothing chosen by the program";
         const int beeps = fake.beeps;
         key(Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        EXPECT_TRUE(waitForActive(w.get()));
         EXPECT_EQ(fake.beeps, beeps + 1);
         EXPECT_EQ(w->engine.display(), "3,");
         EXPECT_EQ(tapeLines(*w), before);
@@ -443,7 +443,7 @@ TEST_F(KeyboardOnly, AfterEnterOnATapeLineTheNextKeysGoOnFromIt)
     const QRect line = tape->List1->visualRect(tape->List1->model()->index(row, 0));
     QTest::mouseClick(tape->List1->viewport(), Qt::LeftButton, {}, line.center());
     key(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(waitForActive(w.get()));
     key(Qt::Key_Plus, Qt::KeypadModifier);
     type("1");
     key(Qt::Key_Return);

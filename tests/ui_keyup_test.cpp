@@ -128,7 +128,7 @@ TEST_F(KeyUpTest, EnterThatClosedABoxOrChoseATapeLineDoesNotPressEquals)
              t.key(Qt::Key_Plus, Qt::KeypadModifier);
              ui::spisok* tape = t.w->tapeWindow();
              tape->activateWindow();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+             ASSERT_TRUE(waitForActive(tape));
              tape->List1->setCurrentIndex(tape->List1->model()->index(0, 0));
              tape->List1->setFocus();
              // The press uses the line; the user is back in the main window when the

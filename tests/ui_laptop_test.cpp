@@ -170,11 +170,11 @@ TEST_F(Laptop, F6MovesBetweenTheWindowsAndOpensAClosedTape)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         key(Qt::Key_F6);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+        ASSERT_TRUE(waitForActive(tape));
         EXPECT_TRUE(tape->List1->hasFocus());
         fake.active = tape;
         key(Qt::Key_F6);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(waitForActive(w.get()));
         fake.active = w.get();
     }
     tape->close();
@@ -183,7 +183,7 @@ TEST_F(Laptop, F6MovesBetweenTheWindowsAndOpensAClosedTape)
     fake.pauses.clear();
     key(Qt::Key_F6);
     EXPECT_TRUE(fake.pauses.empty()) << "no wait before the tape opens";
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tape));
+    ASSERT_TRUE(waitForActive(tape));
     EXPECT_TRUE(tape->isVisible());
     EXPECT_FALSE(w->Image5->isVisible()) << "opened as Image5 opens it";
     EXPECT_TRUE(tape->List1->hasFocus());

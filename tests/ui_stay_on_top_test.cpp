@@ -1,6 +1,9 @@
 // Stay-on-top under a real X window manager (its ctest entries run it under xvfb-run with
 // openbox and with metacity; elsewhere it skips itself): opening and closing the root dialog leaves
 // the main and tape windows where they were, however often, and the about window opens above both.
+// The tape belongs to the main window for the window manager: minimising, restoring and sending
+// the main window to another workspace take the tape along, as the window manager reports it
+// (xprop), and docking and the tape's own close box go on working.
 
 #include "fake_platform.h"
 #include "main_window_fixture.h"
@@ -38,6 +41,30 @@ QList<WId> stackingOrder()
     for (const QString& part : out.section('#', 1).split(',', Qt::SkipEmptyParts))
         ids << part.trimmed().toULongLong(nullptr, 16);
     return ids;
+}
+
+// What xprop reads of a window's property (the whole line it prints).
+QString property(WId window, const char* name)
+{
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(window), name});
+    if (!xprop.waitForFinished(5000))
+        return {};
+    return QString::fromLatin1(xprop.readAllStandardOutput()).trimmed();
+}
+
+// Asks the window manager something of a window, as a user's click on its frame or taskbar does.
+bool tellWindowManager(const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    return tool.waitForFinished(5000) && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
+}
+
+bool hidden(WId window)
+{
+    return property(window, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN");
 }
 
 // The pair as the docking tick leaves it: the tape's frame at the main window's right edge, the
@@ -109,10 +136,50 @@ TEST_F(StayOnTopX11, RootDialogOpeningsLeaveBothWindowsInPlace)
     }
 }
 
+TEST_F(StayOnTopX11, TheTapeGoesWithTheMainWindowAsTheWindowManagerReportsIt)
+{
+    const WId mainId = w->windowHandle()->winId();
+    const WId tapeId = w->tapeWindow()->windowHandle()->winId();
+    EXPECT_TRUE(property(tapeId, "WM_TRANSIENT_FOR").endsWith(QString::number(mainId, 16)))
+        << property(tapeId, "WM_TRANSIENT_FOR").toStdString();
+
+    // Minimised, both go; the tape, on top of all others, stays out of sight.
+    ASSERT_TRUE(tellWindowManager("xdotool", {"windowminimize", QString::number(mainId)}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hidden(mainId) && hidden(tapeId); }, 5000))
+        << "tape: " << property(tapeId, "_NET_WM_STATE").toStdString();
+    // Restored, both come back, docked.
+    ASSERT_TRUE(tellWindowManager("xdotool", {"windowactivate", QString::number(mainId)}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !hidden(mainId) && !hidden(tapeId); }, 5000))
+        << "tape: " << property(tapeId, "_NET_WM_STATE").toStdString();
+    EXPECT_TRUE(windowsSettled({w.get(), w->tapeWindow()}, [this] { return docked(*w); }));
+
+    // Sent to the second workspace and back, the main window takes the tape along.
+    for (const char* desktop : {"1", "0"}) {
+        SCOPED_TRACE(desktop);
+        ASSERT_TRUE(tellWindowManager(
+            "xdotool", {"set_desktop_for_window", QString::number(mainId), desktop}));
+        const QString onDesktop = QString("_NET_WM_DESKTOP(CARDINAL) = %1").arg(desktop);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return property(mainId, "_NET_WM_DESKTOP") == onDesktop &&
+                       property(tapeId, "_NET_WM_DESKTOP") == onDesktop;
+            },
+            5000))
+            << "tape: " << property(tapeId, "_NET_WM_DESKTOP").toStdString();
+    }
+
+    // The tape's own close box (the window manager's close request) closes the tape alone.
+    ASSERT_TRUE(tellWindowManager("wmctrl", {"-i", "-c", QString::number(tapeId)}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Image5->isVisible(); }, 5000));
+    EXPECT_FALSE(w->tapeWindow()->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(hidden(mainId));
+}
+
 TEST_F(StayOnTopX11, AboutWindowOpensAboveBothWindows)
 {
     w->tapeWindow()->activateWindow(); // the tape last used, as after a drag from it
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w->tapeWindow()));
+    ASSERT_TRUE(waitForActive(w->tapeWindow()));
     w->proga_Click();
     ui::oProge* about = shownAboutWindow();
     ASSERT_NE(about, nullptr);

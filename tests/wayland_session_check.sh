@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A Wayland session with XWayland and Qt's Wayland plugin installed: weston's headless
 # compositor. Started as a user starts it (no QT_QPA_PLATFORM), the program must go through X,
-# so both its windows are X windows with the desktop entry's window class, the tape window at
-# its docked width (weston's own X window manager decides where windows stand, so their
-# places are not checked here). Without an X display it runs natively and quietly. Skips (exit 77) only where the compositor cannot start; bounded by a
+# its window an X window with the desktop entry's window class. weston's own X window manager
+# puts every window where it likes, so the tape is taken in at the calculator's right edge: one
+# window, 285 + 289 pixels wide, and no tape window of its own. Without an X display it runs
+# natively and quietly. Skips (exit 77) only where the compositor cannot start; bounded by a
 # watchdog in every wait and by ctest's timeout.
 # Usage: tests/wayland_session_check.sh PROGRAM DESKTOP_ENTRY
 set -euo pipefail
@@ -69,28 +70,24 @@ named() {
         xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"Calculator Tarnwick"' && echo "$w"
     done | head -n 1
 }
-both_shown() { [ -n "$(named 'Calculator Tarnwick')" ] && [ -n "$(named 'Счет')" ]; }
-wait_for 150 both_shown ||
-    fail "the main and tape windows did not appear on the X side: $(windows | wc -l) found"
+main_shown() { [ -n "$(named 'Calculator Tarnwick')" ]; }
+wait_for 150 main_shown ||
+    fail "the main window did not appear on the X side: $(windows | wc -l) found"
 kill -0 "$calc" 2>/dev/null || fail "the program ended"
 main=$(named 'Calculator Tarnwick')
-tape=$(named 'Счет')
 
 class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
-for w in "$main" "$tape"; do
-    xprop -id "$w" WM_CLASS | grep -qF "\"tarnwick-calc\", \"$class\"" ||
-        fail "window class $(xprop -id "$w" WM_CLASS) is not the desktop entry's $class"
-done
+xprop -id "$main" WM_CLASS | grep -qF "\"tarnwick-calc\", \"$class\"" ||
+    fail "window class $(xprop -id "$main" WM_CLASS) is not the desktop entry's $class"
 
-# The tape's outer width is the docked width, 4330 twips at 15 twips a pixel; weston's own X
-# window manager decides where the windows stand.
-outer_width() {
-    local frame
-    frame=$(xwininfo -id "$1" -children | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
-    xwininfo -id "$frame" | sed -n 's/^ *Width: //p'
-}
-docked() { [ "$(outer_width "$tape")" = 289 ]; }
-wait_for 50 docked || fail "the tape is $(outer_width "$tape") pixels wide, not docked (289)"
+# The pair is the main window alone, as wide as the calculator and the tape together (4275 and
+# 4330 twips at 15 twips a pixel).
+width() { xwininfo -id "$1" | sed -n 's/^ *Width: //p'; }
+joined() { [ "$(width "$main")" = 574 ]; }
+wait_for 50 joined || fail "the main window is $(width "$main") pixels wide, not the pair's 574"
+for w in $(xdotool search --onlyvisible --name '^Счет$' 2>/dev/null); do
+    xprop -id "$w" WM_CLASS | grep -q '"Calculator Tarnwick"' && fail "the tape is a window of its own"
+done
 if grep -qi 'wayland' "$work/program.log"; then
     fail "the program reports on Wayland although it runs through X"
 fi
@@ -122,5 +119,5 @@ calc=""
 if [ -s "$work/program.log" ]; then
     fail "the native run printed warnings"
 fi
-echo "wayland session: passed (windows on X display $display, class $class, tape docked;" \
+echo "wayland session: passed (the pair one window on X display $display, class $class;" \
     "native run without X quiet)"

@@ -67,7 +67,7 @@ public:
     void beep() override { ++beeps; }
     void setTopmost(QWidget* window, bool topmost) override;
     QWidget* activeWindow() override { return active; }
-    bool placesWindows() override { return places; }
+    platform::Placement placement() override { return placing; }
     bool assistiveTechnologyActive() override { return screenReader; }
     void tellAssistiveTechnology(QAccessibleEvent* event) override
     {
@@ -109,7 +109,9 @@ public:
     int beeps = 0;
     std::vector<std::pair<QWidget*, bool>> topmostCalls;
     QWidget* active = nullptr;
-    bool places = true;        // false: windows as on a native Wayland session
+    // Who places the windows: Compositor as on a native Wayland session, WindowManager as
+    // under sway or weston through X.
+    platform::Placement placing = platform::Placement::Program;
     bool screenReader = false; // true: as while a screen reader listens
 
     // Called inside pause with its milliseconds, e.g. to see a button held down meanwhile.

@@ -9,6 +9,7 @@
 #include "ui/main/frmcalc.h"
 #include "ui/tape/spisok.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -69,7 +70,10 @@ protected:
     {
         QCoreApplication::processEvents();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        // The application's own active window: QTest's wait counts the tape window, a transient
+        // child of the main window, as active whenever the main window is.
+        ASSERT_TRUE(
+            QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000));
         fake.active = window;
     }
 

@@ -90,6 +90,14 @@ inline bool windowsSettled(const QList<QWidget*>& windows,
         5000);
 }
 
+// Waits (at most five seconds) until the window is the application's active one. QTest's own
+// wait counts a transient child (the tape window is one of the main window) as active whenever
+// its parent is.
+inline bool waitForActive(QWidget* window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+}
+
 // A left click in a control's top left corner, as a user clicks a key.
 inline void click(QWidget* w)
 {

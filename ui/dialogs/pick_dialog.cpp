@@ -189,10 +189,11 @@ void PickDialog::showWindows()
     if (!Main)
         return;
     Main->show();
-    // A window manager may map a re-shown stay-on-top window a title bar higher: it is put
-    // back where it stood, however often the dialog opens.
+    // A window manager may map a re-shown window elsewhere (metacity a stay-on-top one a title
+    // bar higher, i3 with its frame where the window's inside was): it is put back where it
+    // stood, however often the dialog opens.
     if (hidWindows)
-        Main->move(mainAt);
+        platform::putBack(Main, mainAt);
     if (showTape)
         showTape(true);
 }

@@ -110,7 +110,6 @@ public:
     // The description box has the focus: the character keys are its own (Form_KeyPress).
     bool TypingDescription = false;
     long OnTopState = 0;
-    QWidget* LastActiveWindow = nullptr;
 
     // Handlers.
     void Form_Load();
@@ -186,6 +185,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Activated again: a result that came meanwhile is said.
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -203,14 +203,27 @@ private:
     void setKeyLook(calc::Key key, bool pressed) override;
     void holdLooks(int milliseconds) override;
 
-    // Tape top = main top, tape left = main left + main width, tape width = 4330 twips.
+    // Tape top = main top, tape left = main left + main width; the tape holds its width.
     void dockTape();
     void buildControls();
     void buildKeypad();
     void buildSwitches();
     void buildMenu();
-    // Docking and stay-on-top shown unavailable where windows may not place themselves.
-    void showPlacingUnavailable();
+    // The tape tied to this window, and, where windows may not place themselves, taken in at
+    // its right edge, with the switches that do nothing there shown unavailable.
+    void setUpPair();
+    // The tape as a part of this window, at its right edge, or as a window of its own again.
+    void joinTape();
+    void splitTape();
+    bool tapeJoined() const;
+    void layOutJoined();
+    // Whether a widget is one of the calculator's own, not of the tape taken in.
+    bool inCalculator(const QWidget* widget) const;
+    // The keyboard's focus back on the calculator's part of the window.
+    void giveKeysToCalculator();
+    QSize CalculatorArea;
+    Qt::WindowFlags TapeWindowFlags;
+    QPointer<QWidget> CalculatorFocus;
     // A dialog's computation done: the dialog closes, then a refusal is told.
     void finishDialog(PickDialog* dialog, std::optional<calc::Message> refusal);
     // The tape line a drag over the window carries (see lblDisplay_DragDrop).

@@ -272,7 +272,7 @@ void frmCalc::buildSwitches()
         connect(Image6[i], &PictureButton::clicked, this, [this, i] { Image6_Click(i); });
     }
     connect(Image5, &PictureButton::clicked, this, &frmCalc::Image5_Click);
-    showPlacingUnavailable();
+    setUpPair();
 }
 
 std::vector<PictureButton*> frmCalc::allPictureButtons() const

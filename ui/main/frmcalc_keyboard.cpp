@@ -79,7 +79,7 @@ bool frmCalc::eventFilter(QObject* watched, QEvent* event)
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != this)
+    if (!inCalculator(widget))
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (alreadySeen(key, widget))
@@ -154,6 +154,10 @@ void frmCalc::comeForward()
     show();
     raise();
     activateWindow();
+    // The tape taken in keeps the keys until they are given back.
+    if (QWidget* focused = QApplication::focusWidget();
+        tapeJoined() && focused && !inCalculator(focused))
+        giveKeysToCalculator();
 }
 
 void frmCalc::notePressForKeyUp(calc::Key pressed, const QKeyEvent& key)

@@ -20,7 +20,6 @@
 #include <QLinearGradient>
 #include <QLocale>
 #include <QMenu>
-#include <QTimer>
 
 #include <algorithm>
 #include <ctime>
@@ -31,7 +30,7 @@ using namespace spisok_texts;
 
 namespace {
 
-constexpr int FixedWidthTwips = 4330;
+constexpr int WidthTwips = 4330;
 constexpr int Image1_1HeightTwips = 1170;
 
 void paintStrip(QPainter& p, const QRect& r)
@@ -80,8 +79,10 @@ spisok::spisok(const QString& logPath)
     pal.setColor(QPalette::Window, bgr(0xE0E0E0));
     setPalette(pal);
     resize(px(6585), px(6030));
-    // A tiling compositor floats the window, at its own size, only for limits told before it shows.
-    platform::fixWidthWhereCompositorPlaces(this, px(FixedWidthTwips), px(1350));
+    // Limits told before the window first shows: the width fixed, and a height of at least a
+    // pixel, which a tiling window manager needs to float the window at its own size.
+    setMinimumHeight(1);
+    holdWidth();
 
     model = new TapeListModel(lines, this);
 
@@ -134,11 +135,6 @@ spisok::spisok(const QString& logPath)
     connect(FindLine, &TapeFindLine::previousWanted, this, &spisok::Find_Previous);
     connect(FindLine, &TapeFindLine::closeWanted, this, &spisok::Find_Close);
     connect(FindLine->Search, &TapeSearch::done, this, &spisok::Find_Found);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(500);
-    connect(Timer1, &QTimer::timeout, this, &spisok::Timer1_Timer);
 
     buildMenu();
 }
@@ -200,16 +196,25 @@ void spisok::placeFindLine()
 void spisok::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    holdWidth();
     Form_Resize();
 }
 
-void spisok::Timer1_Timer()
+void spisok::moveEvent(QMoveEvent* event)
 {
-    // The outer width is held; the user sizes only the height.
-    const int frameExtra = frameGeometry().width() - width();
-    const int wanted = px(FixedWidthTwips) - frameExtra;
-    if (width() != wanted)
-        resize(wanted, height());
+    QWidget::moveEvent(event);
+    holdWidth();
+}
+
+void spisok::holdWidth()
+{
+    // The window's limits hold its outer width: the user sizes only the height, and a width
+    // set otherwise is undone at once. The window manager's frame is known once it has framed
+    // the window, which moves the window's inside.
+    const int frameExtra = isWindow() ? frameGeometry().width() - width() : 0;
+    const int wanted = px(WidthTwips) - frameExtra;
+    if (minimumWidth() != wanted || maximumWidth() != wanted)
+        setFixedWidth(wanted);
 }
 
 } // namespace ui

@@ -94,7 +94,10 @@ public:
 
     void Form_Unload();
     void Form_Resize();
-    void Timer1_Timer();
+    // The outer width, 4330 twips, held by the window's size limits (the height is the user's).
+    // Kept by the window itself when it is moved, sized or framed; a window that takes the tape
+    // in as a part of its own calls it once it has done so.
+    void holdWidth();
     void Clear_Click();
     // Ctrl+Z and the popup menu's "Вернуть очищенные строки": the latest clearing undone.
     void Restore_Click();
@@ -131,7 +134,6 @@ public:
     QWidget* Frame1_0 = nullptr;
     QWidget* Image1_0 = nullptr;
     QWidget* Image1_1 = nullptr;
-    QTimer* Timer1 = nullptr;
     QMenu* Meny = nullptr;
     QAction* Clear = nullptr;
     QAction* sawe = nullptr;
@@ -149,6 +151,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -50,7 +50,6 @@ void spisok::readLog(const calc::TapeLines& appended, bool header)
         lines.append(calc::SeparatorLine);
     }
     ScrollToNewest();
-    Timer1->start();
     logFile.tapeChanged(lines.all());
     if (read.unwritable) {
         tell(QString::fromUtf8(FolderUnwritable)
@@ -97,7 +96,7 @@ void spisok::setTapeVisible(bool visible)
         placeWhileHidden = frameGeometry().topLeft();
     setVisible(visible);
     if (reshown) {
-        move(*placeWhileHidden);
+        platform::putBack(this, *placeWhileHidden);
         placeWhileHidden.reset();
     }
 }
@@ -108,7 +107,6 @@ void spisok::Form_Unload()
     tellWrite(logFile.unload(lines.all()));
     loaded = false;
     closedAt = lines.size();
-    Timer1->stop();
     // A closed window loses its topmost state: re-opened, it is topmost only when the main
     // window makes it so.
     if (windowFlags() & Qt::WindowStaysOnTopHint)
