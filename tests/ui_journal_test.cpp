@@ -30,6 +30,17 @@ namespace {
 class JournalWindows : public MainWindowTest {
 protected:
     QStringList journals() const { return QDir(dir.path()).entryList({"*.journal"}, QDir::Files); }
+    // Waits (at most five seconds) until the run's journal holds the tape line.
+    bool inJournal(const char* line) const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const QStringList names = journals();
+                return !names.isEmpty() &&
+                       readBytes(dir.filePath(names[0])).contains(QByteArray("\r\n+ ") + line);
+            },
+            5000);
+    }
     QStringList stored() const
     {
         QStringList out;
@@ -49,7 +60,7 @@ TEST_F(JournalWindows, AFullDiskAtCloseOffersARetryThatWorksOnceThereIsRoom)
     auto w = startWindow();
     click(w->picNumber[7]);
     click(w->picOperator[1]);
-    ASSERT_EQ(journals().size(), 1);
+    ASSERT_TRUE(inJournal("   7,"));
     const QString journal = journals()[0];
     FailedWrites full;
     fake.retryAnswers = {true};
@@ -64,11 +75,13 @@ TEST_F(JournalWindows, AFullDiskAtCloseOffersARetryThatWorksOnceThereIsRoom)
 TEST_F(JournalWindows, AGivenUpCloseKeepsTheLinesForTheNextStart)
 {
     // State: the disk stays full at the close and the user gives up. Action: start again with
-    // room. Expected: the run's lines, its end line and separator once, before the new header.
+    // room. Expected: the run's lines, its end line and separator once, before the new header;
+    // the start says how many lines of the run came back.
     {
         auto w = startWindow();
         click(w->picNumber[3]);
         click(w->picOperator[1]);
+        ASSERT_TRUE(inJournal("   3,"));
         FailedWrites full;
         EXPECT_EQ(closeAndRun(*w), 0);
         full.end();
@@ -83,7 +96,10 @@ TEST_F(JournalWindows, AGivenUpCloseKeepsTheLinesForTheNextStart)
         << tape.join('|').toStdString();
     EXPECT_TRUE(tape[tape.size() - 2].endsWith("Начало работы"));
     EXPECT_EQ(journals().size(), 1) << "the new run's own";
-    EXPECT_EQ(fake.messages.size(), 1u) << "nothing to tell at the start";
+    ASSERT_EQ(fake.messages.size(), 2u) << "the run that came back, told once";
+    EXPECT_TRUE(fake.messages[1].text.contains(u("строк - 4")))
+        << fake.messages[1].text.toStdString();
+    EXPECT_TRUE(fake.messages[1].text.contains(logPath));
 }
 
 TEST_F(JournalWindows, AJournalThatCannotBeMadeIsToldOnceAndTheRunGoesOn)

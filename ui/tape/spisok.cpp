@@ -53,24 +53,13 @@ void paintBottom(QPainter& p, const QRect& r)
         p.drawLine(x, r.bottom(), x + r.height(), r.top() + r.height() / 2);
 }
 
-// A dead run's part ends as its own close would have ended it, at the time of its last entry.
-std::vector<std::string> deadRunEndLines(std::time_t lastEntry)
-{
-    const auto [date, time] =
-        headerDateTime(QLocale::system(), QDateTime::fromSecsSinceEpoch(lastEntry));
-    return {calc::EndOfWorkLine(date, time), calc::SeparatorLine};
-}
-
 } // namespace
 
 spisok::spisok(const QString& logPath)
     : QWidget(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      LogPath(logPath), logFile(QFile::encodeName(logPath).toStdString())
+      LogPath(logPath), record(QFile::encodeName(logPath).toStdString(), deadRunEndLines())
 {
-    // A long tape is read while the windows are built.
-    logFile.readAhead();
-    logFile.keepJournal(deadRunEndLines);
     setObjectName("spisok");
     accessible::makeWindow(this, QAccessible::Window);
     setWindowTitle(QString::fromUtf8(Caption));
@@ -116,7 +105,7 @@ spisok::spisok(const QString& logPath)
     List1->viewport()->installEventFilter(this);
     connect(List1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                lines.setCurrentIndex(current.isValid() ? current.row() : -1);
+                record.select(current.isValid() ? current.row() : -1);
             });
 
     Image1_1 = new Painted(this, "Image1_1", paintBottom);
@@ -140,8 +129,6 @@ spisok::spisok(const QString& logPath)
 
     buildMenu();
 }
-
-spisok::~spisok() = default;
 
 void spisok::buildMenu()
 {

@@ -1,0 +1,316 @@
+#include "tape/logfile/tape_keeper.h"
+
+#include "tape/logfile/format.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <unistd.h>
+
+namespace calc {
+
+namespace {
+
+// How long a write of the run's file waits for the journal to hold that it is about to happen.
+constexpr std::chrono::milliseconds WriteAnnounced{1000};
+// How long a run that ends without its file written gives its journal to catch up.
+constexpr std::chrono::milliseconds LastChance{1000};
+
+} // namespace
+
+TapeKeeper::Prepared TapeKeeper::PrepareNow(const std::string& path, const EndLines& endLines)
+{
+    Prepared prepared;
+    RemoveStaleTemporaries(path);
+    // The dead runs' lines first, so that the file read holds them; the recovery hands over the
+    // file as it read or wrote it, so that it is read once.
+    if (endLines)
+        prepared.recovery = RecoverDeadJournals(path, endLines);
+    CreateEmptyIfMissing(path);
+    if (prepared.recovery.log)
+        prepared.read = std::move(prepared.recovery.log);
+    else
+        prepared.read = ReadLogWithBase(path);
+    prepared.recovery.log.reset();
+    if (endLines) {
+        prepared.journal = RunJournal::Create(path);
+        if (!prepared.journal)
+            prepared.journalErr = errno;
+    }
+    return prepared;
+}
+
+std::future<TapeKeeper::Prepared> TapeKeeper::Launch(const std::string& path,
+                                                     const EndLines& endLines)
+{
+    try {
+        return std::async(std::launch::async,
+                          [path, endLines] { return PrepareNow(path, endLines); });
+    } catch (const std::system_error&) {
+        return {}; // no thread to be had: the start does the work itself
+    }
+}
+
+std::optional<TapeKeeper::EarlyStart>& TapeKeeper::Early()
+{
+    static std::optional<EarlyStart> early;
+    return early;
+}
+
+void TapeKeeper::Prepare(const std::string& logPath, EndLines endLines)
+{
+    if (!Early())
+        Early() = EarlyStart{logPath, Launch(logPath, endLines)};
+}
+
+TapeKeeper::TapeKeeper(std::string logPath, EndLines endLines)
+    : log(std::move(logPath)), endLines(std::move(endLines))
+{
+    if (Early() && Early()->path == log.logPath()) {
+        preparing = std::move(Early()->job);
+        Early().reset();
+    }
+    if (!preparing.valid())
+        preparing = Launch(log.logPath(), this->endLines);
+}
+
+TapeKeeper::~TapeKeeper()
+{
+    if (journal)
+        journal->setTrouble(nullptr);
+    // Never started: its journal holds nothing of a run.
+    if (preparing.valid()) {
+        Prepared prepared = preparing.get();
+        if (prepared.journal)
+            prepared.journal->remove();
+    }
+}
+
+TapeKeeper::Loaded TapeKeeper::start(const std::string& stamp,
+                                     const std::vector<std::string>& header)
+{
+    Prepared prepared = preparing.valid() ? preparing.get() : PrepareNow(log.logPath(), endLines);
+    begun = true;
+    Loaded loaded;
+    loaded.recovered = std::move(prepared.recovery.runs);
+    loaded.leftAlone = std::move(prepared.recovery.leftAlone);
+    journal = std::move(prepared.journal);
+    if (journal && troubleTold)
+        journal->setTrouble(troubleTold);
+    if (!journal && endLines && ::access(FolderOf(log.logPath()).c_str(), W_OK | X_OK) == 0)
+        loaded.journalFailed = prepared.journalErr ? prepared.journalErr : EIO;
+
+    LogKeeper::Loaded file = log.load(stamp, std::move(prepared.read));
+    loaded.unreadable = file.unreadable;
+    loaded.unwritable = file.unwritable;
+    TapeLines all = std::move(file.lines);
+    for (const std::string& line : header)
+        all.push_back(line);
+    lines.replace(std::move(all));
+    open = true;
+    restate();
+    return loaded;
+}
+
+TapeKeeper::Write TapeKeeper::close()
+{
+    const Write written = writeTape();
+    open = false;
+    closedAt = lines.size();
+    readBack = written.ok() && !log.writesElsewhere();
+    return written;
+}
+
+TapeKeeper::Loaded TapeKeeper::reopen(const std::string& stamp)
+{
+    Loaded loaded;
+    open = true;
+    if (!readBack)
+        return loaded;
+    LogKeeper::Loaded file = log.load(stamp);
+    loaded.unreadable = file.unreadable;
+    loaded.unwritable = file.unwritable;
+    TapeLines all = std::move(file.lines);
+    const std::size_t from = std::min(closedAt, lines.size());
+    all.append(lines.all(), from, lines.size() - from);
+    lines.replace(std::move(all));
+    restate();
+    return loaded;
+}
+
+void TapeKeeper::append(std::string line)
+{
+    if (journal)
+        journal->append(line);
+    lines.append(std::move(line));
+}
+
+void TapeKeeper::clear(const std::vector<std::string>& header)
+{
+    clearings.push_back(
+        {lines.all(), header.empty() ? std::string() : header.front(), log.cleared()});
+    lines.clear();
+    for (const std::string& line : header)
+        lines.append(line);
+    restate();
+}
+
+bool TapeKeeper::undoClear()
+{
+    if (clearings.empty())
+        return false;
+    Clearing undone = std::move(clearings.back());
+    clearings.pop_back();
+    const TapeLines& now = lines.all();
+    std::size_t at = now.findPair(undone.startLine, SeparatorLine);
+    std::size_t headerLines = 2;
+    if (at == now.size()) {
+        at = 0;
+        headerLines = 0;
+    }
+    TapeLines restored = now.slice(0, at);
+    restored.append(undone.lines);
+    restored.append(now, at + headerLines, now.size() - at - headerLines);
+    lines.replace(std::move(restored));
+    log.clearUndone(undone.file);
+    restate();
+    return true;
+}
+
+void TapeKeeper::select(long long index)
+{
+    lines.setCurrentIndex(index);
+}
+
+TapeKeeper::Write TapeKeeper::writeTape()
+{
+    const std::string target = NameOf(log.target());
+    const bool ended = EndsWithEndLines(lines.all());
+    const Write written = log.write(lines.all(), [&](const WrittenBytes& bytes) {
+        if (journal)
+            journal->intend({ended, bytes.size, bytes.hash, bytes.lineCount, target},
+                            WriteAnnounced);
+    });
+    if (written.ok())
+        restate();
+    return written;
+}
+
+void TapeKeeper::restate()
+{
+    if (!journal)
+        return;
+    const LogBase& base = log.known();
+    JournalBase known;
+    known.cleared = base.cleared;
+    known.size = base.size;
+    known.hash = base.hash;
+    known.lineCount = base.lineCount;
+    known.endsLine = base.endsLine;
+    known.target = NameOf(log.target());
+    const std::size_t from = std::min(base.tapeFrom, lines.size());
+    journal->restate(known, base.read, lines.all().slice(from, lines.size() - from));
+}
+
+TapeKeeper::Write TapeKeeper::writeAtEnd()
+{
+    const Write written = writeTape();
+    if (written.ok())
+        dropJournal(true);
+    return written;
+}
+
+TapeKeeper::Kept TapeKeeper::kept(std::chrono::milliseconds wait)
+{
+    Kept kept;
+    if (!journal) {
+        kept.linesNotOnDisk = lines.size() - std::min(log.known().tapeFrom, lines.size());
+        return kept;
+    }
+    if (journal->state().restateWanted)
+        restate();
+    const RunJournal::State state = journal->settle(wait);
+    kept.journal = journal->path();
+    kept.error = state.error;
+    kept.linesNotOnDisk = state.linesNotOnDisk;
+    kept.onDisk = state.onDisk;
+    return kept;
+}
+
+bool TapeKeeper::giveUp()
+{
+    // The disk may have room again by now.
+    if (writeTape().ok()) {
+        dropJournal(true);
+        return true;
+    }
+    if (journal) {
+        if (journal->state().restateWanted)
+            restate();
+        if (journal->settle(LastChance).onDisk) {
+            dropJournal(false);
+            return true;
+        }
+    }
+    // No room for a new file, or no journal: the lines go to the end of the file as it stands.
+    if (log.appendInPlace(lines.all()).ok()) {
+        dropJournal(true);
+        return true;
+    }
+    dropJournal(false);
+    return false;
+}
+
+void TapeKeeper::writeAtLostDisplay(const std::vector<std::string>& endLines)
+{
+    for (const std::string& line : endLines)
+        append(line);
+    dropJournal(writeTape().ok());
+}
+
+void TapeKeeper::dropJournal(bool remove)
+{
+    if (!journal)
+        return;
+    journal->setTrouble(nullptr);
+    if (remove)
+        journal->remove();
+    journal.reset(); // what it still holds is written and flushed as far as the disk takes it
+}
+
+void TapeKeeper::onTrouble(std::function<void()> told)
+{
+    troubleTold = std::move(told);
+    if (journal)
+        journal->setTrouble(troubleTold);
+}
+
+std::optional<TapeKeeper::Trouble> TapeKeeper::takeTrouble()
+{
+    if (!journal)
+        return std::nullopt;
+    const RunJournal::State state = journal->state();
+    if (state.restateWanted)
+        restate();
+    if (troubleTaken || state.error == 0)
+        return std::nullopt;
+    troubleTaken = true;
+    // One disk trouble is told once: the user who heard that "Log.txt" could not be written
+    // knows why the journal cannot keep up either.
+    if (log.failureTold())
+        return std::nullopt;
+    return Trouble{journal->path(), state.error, state.linesNotOnDisk};
+}
+
+void TapeKeeper::completeAtExit()
+{
+    if (journal)
+        journal->completeAtExit();
+}
+
+std::string TapeKeeper::journalPath() const
+{
+    return journal ? journal->path() : std::string();
+}
+
+} // namespace calc
