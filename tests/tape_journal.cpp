@@ -480,16 +480,19 @@ TEST_F(Journal, AFullDiskMidRunIsToldOnceAndSpaceComingBackLosesNothing)
 TEST_F(Journal, AFullDiskAtTheEndKeepsEveryLineWhateverComesNext)
 {
     // State: the disk is full as the run ends. Each row: what the disk is like, and what happens
-    // before the run gives up. Expected: what the run says it kept is true; with room again
-    // before it gives up, every line is in "Log.txt" and no journal is left; with no free inode,
-    // the journal keeps every line, or without a journal they go to the end of "Log.txt"; with
-    // the disk full for good, the lines typed before it filled come back at the next start.
-    enum Disk { RoomAgain, StaysFull, NoInode, NoInodeNoJournal };
+    // before the run gives up. Expected: what the run says it kept is true, and the next start
+    // finds exactly that. With room again before it gives up, every line is in "Log.txt" and no
+    // journal is left. Full for good, the journal holds the run (its end lines the next start
+    // adds itself), or, when the disk filled before the last line, all but that line. With no
+    // free inode the journal still grows; without a journal the lines go to the end of
+    // "Log.txt" as it stands.
+    enum Disk { RoomAgain, StaysFull, FilledBefore, NoInode, NoInodeNoJournal };
     const struct {
         const char* name;
         Disk disk;
     } rows[] = {{"room again before the answer", RoomAgain},
                 {"the disk stays full", StaysFull},
+                {"the disk filled before the last line", FilledBefore},
                 {"no free inode", NoInode},
                 {"no free inode from the start: no journal", NoInodeNoJournal}};
     int row = 0;
@@ -501,13 +504,19 @@ TEST_F(Journal, AFullDiskAtTheEndKeepsEveryLineWhateverComesNext)
         put(log, "old\r\n");
         FakeDisk disk;
         disk.setNoNewFiles(r.disk == NoInodeNoJournal);
+        const bool lastLost = r.disk == FilledBefore;
         {
             TapeRun run(log);
-            run.add("kept 1");
-            run.add("kept 2");
             EXPECT_EQ(run.loaded.journalFailed != 0, r.disk == NoInodeNoJournal);
+            run.add("kept 1");
             if (r.disk != NoInodeNoJournal) {
                 ASSERT_TRUE(run.synced());
+            }
+            if (lastLost)
+                disk.fill();
+            run.add("kept 2");
+            if (r.disk != NoInodeNoJournal) {
+                run.synced();
             }
             if (r.disk == NoInode)
                 disk.setNoNewFiles(true);
@@ -518,28 +527,26 @@ TEST_F(Journal, AFullDiskAtTheEndKeepsEveryLineWhateverComesNext)
             EXPECT_FALSE(run.file->writeAtEnd().ok());
             const calc::TapeKeeper::Kept kept = run.file->kept(std::chrono::milliseconds(500));
             EXPECT_EQ(kept.journal.empty(), r.disk == NoInodeNoJournal);
-            EXPECT_EQ(kept.onDisk, r.disk == NoInode) << "a journal grows without a new file";
-            if (r.disk == NoInodeNoJournal) {
-                EXPECT_EQ(kept.linesNotOnDisk, 6u);
-            } else if (r.disk != NoInode) {
-                EXPECT_EQ(kept.linesNotOnDisk, 2u) << "the end lines";
-            }
+            EXPECT_EQ(kept.onDisk, r.disk != NoInodeNoJournal && !lastLost);
+            const std::size_t notOnDisk = r.disk == NoInodeNoJournal ? 6 : lastLost ? 3 : 0;
+            EXPECT_EQ(kept.linesNotOnDisk, notOnDisk);
             if (r.disk == RoomAgain)
                 disk.free();
-            EXPECT_EQ(run.file->giveUp(), r.disk != StaysFull);
+            EXPECT_EQ(run.file->giveUp(), !lastLost);
             run.die();
         }
         disk.free();
         disk.setNoNewFiles(false);
-        EXPECT_EQ(journals(folder).empty(), r.disk == RoomAgain || r.disk == NoInodeNoJournal);
-        const Lines whole = {"old",    "start", calc::SeparatorLine, "kept 1",
-                             "kept 2", EndLine, calc::SeparatorLine};
-        if (r.disk == RoomAgain || r.disk == NoInodeNoJournal) {
-            EXPECT_EQ(Texts(get(log)), whole);
+        const bool inLog = r.disk == RoomAgain || r.disk == NoInodeNoJournal;
+        EXPECT_EQ(journals(folder).empty(), inLog);
+        if (inLog) {
+            EXPECT_EQ(Texts(get(log)), (Lines{"old", "start", calc::SeparatorLine, "kept 1",
+                                              "kept 2", EndLine, calc::SeparatorLine}));
         }
         TapeRun next(log);
         const Lines tape = next.tape();
-        EXPECT_EQ(std::count(tape.begin(), tape.end(), "kept 2"), 1);
+        EXPECT_EQ(std::count(tape.begin(), tape.end(), "kept 1"), 1);
+        EXPECT_EQ(std::count(tape.begin(), tape.end(), "kept 2"), lastLost ? 0 : 1);
         EXPECT_EQ(std::count(tape.begin(), tape.end(), EndLine), 1);
     }
 }

@@ -234,6 +234,12 @@ TapeKeeper::Kept TapeKeeper::kept(std::chrono::milliseconds wait)
     kept.error = state.error;
     kept.linesNotOnDisk = state.linesNotOnDisk;
     kept.onDisk = state.onDisk;
+    // The end-of-work line and the separator, the last lines handed over, are what the next
+    // start adds to a dead run's part itself: without them the journal holds the run.
+    if (!kept.onDisk && EndsWithEndLines(lines.all()) && kept.linesNotOnDisk <= 2) {
+        kept.linesNotOnDisk = 0;
+        kept.onDisk = true;
+    }
     return kept;
 }
 
@@ -244,13 +250,9 @@ bool TapeKeeper::giveUp()
         dropJournal(true);
         return true;
     }
-    if (journal) {
-        if (journal->state().restateWanted)
-            restate();
-        if (journal->settle(LastChance).onDisk) {
-            dropJournal(false);
-            return true;
-        }
+    if (journal && kept(LastChance).onDisk) {
+        dropJournal(false);
+        return true;
     }
     // No room for a new file, or no journal: the lines go to the end of the file as it stands.
     if (log.appendInPlace(lines.all()).ok()) {

@@ -90,7 +90,9 @@ public:
         std::string journal;            // its file; empty when the run has none
         int error = 0;                  // why the disk does not take it, while that lasts
         std::size_t linesNotOnDisk = 0; // of the run's lines, in no file yet
-        bool onDisk = false;            // every line of the run is in the journal on the disk
+        // Every line of the run is in the journal on the disk (its end lines excepted, which
+        // the next start adds to a dead run's part itself).
+        bool onDisk = false;
     };
     Kept kept(std::chrono::milliseconds wait);
     // The run ends without its tape written: "Log.txt" tried once more, the journal given the

@@ -17,6 +17,7 @@ struct RecordedMessage {
     QString text;
     QString title;
     platform::Icon icon;
+    QWidget* parent = nullptr; // the window the box belongs to
 };
 
 class FakePlatform : public platform::Platform {
