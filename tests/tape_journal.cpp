@@ -54,6 +54,7 @@ struct TapeRun {
         : file(std::in_place, log, EndLines)
     {
         loaded = file->start(Stamp, {header, calc::SeparatorLine});
+        recovered = file->recovered();
     }
     void add(const std::string& line) { file->append(line); }
     void clear() { file->clear({"cleared", calc::SeparatorLine}); }
@@ -78,6 +79,7 @@ struct TapeRun {
 
     std::optional<calc::TapeKeeper> file;
     calc::TapeKeeper::Loaded loaded;
+    calc::TapeKeeper::Recovered recovered;
 };
 
 class Journal : public TempFolder {
@@ -225,8 +227,8 @@ TEST_F(Journal, TheNextStartTakesDeadRunsUpOnceAndLeavesLiveOnesAlone)
     }
 
     TapeRun third(log(), "third start");
-    ASSERT_EQ(third.loaded.recovered.size(), 1u);
-    const calc::RecoveredRun& back = third.loaded.recovered[0];
+    ASSERT_EQ(third.recovered.runs.size(), 1u);
+    const calc::RecoveredRun& back = third.recovered.runs[0];
     EXPECT_EQ(back.lines, 4u) << "its header and two lines";
     EXPECT_GE(back.lastEntry, died);
     EXPECT_LE(back.lastEntry, std::time(nullptr));
@@ -235,7 +237,7 @@ TEST_F(Journal, TheNextStartTakesDeadRunsUpOnceAndLeavesLiveOnesAlone)
     EXPECT_EQ(journals().size(), 2u); // the live run's and the third's own
 
     TapeRun fourth(log());
-    EXPECT_TRUE(fourth.loaded.recovered.empty());
+    EXPECT_TRUE(fourth.recovered.runs.empty());
 }
 
 TEST_F(Journal, SeveralStartsTogetherTakeADeadRunUpOnce)
@@ -408,11 +410,42 @@ TEST_F(Journal, AStartReadsLogTxtOnceWhateverDeadRunsLieBesideIt)
         FakeDisk disk;
         TapeRun run(log);
         EXPECT_EQ(disk.reads("Log.txt"), 1);
-        EXPECT_EQ(run.loaded.recovered.size(), static_cast<std::size_t>(r.deadRuns));
+        EXPECT_EQ(run.recovered.runs.size(), static_cast<std::size_t>(r.deadRuns));
         const Lines tape = run.tape();
         for (int i = 0; i < r.deadRuns; ++i)
             EXPECT_EQ(std::count(tape.begin(), tape.end(), "dead " + std::to_string(i)), 1);
     }
+}
+
+TEST_F(Journal, ADeadRunWhoseWriteFailsAtTheStartIsTakenUpOnceLater)
+{
+    // State: a dead run's journal; the disk is full while the next start writes its part. Action:
+    // that start shows the part and goes on; the disk has room again; the run ends; a third start.
+    // Expected: "Log.txt" holds the dead run's lines and the second run's once each.
+    put(log(), "old\r\n");
+    {
+        TapeRun dead(log(), "dead start");
+        dead.add("dead 1");
+        dead.die();
+    }
+    {
+        FakeDisk disk;
+        disk.fill();
+        TapeRun second(log(), "second start");
+        const Lines shown = second.tape();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "dead 1"), 1) << "shown from its journal";
+        ASSERT_EQ(second.recovered.runs.size(), 1u);
+        EXPECT_FALSE(second.recovered.runs[0].written.ok);
+        disk.free();
+        second.add("second 1");
+        second.end();
+    }
+    TapeRun third(log(), "third start");
+    const Lines tape = third.tape();
+    for (const char* line : {"old", "dead 1", "second 1", "dead start", "second start"})
+        EXPECT_EQ(std::count(tape.begin(), tape.end(), line), 1) << line;
+    EXPECT_EQ(std::count(tape.begin(), tape.end(), EndLine), 2);
+    EXPECT_TRUE(journals().size() == 1) << "the third run's own";
 }
 
 TEST_F(Journal, AFullDiskMidRunIsToldOnceAndSpaceComingBackLosesNothing)
@@ -590,14 +623,14 @@ TEST_F(Journal, AForeignOrHugeFileNamedLikeAJournalIsLeftAloneAndTold)
         const auto size = fs::file_size(planted);
         {
             TapeRun run(log);
-            EXPECT_TRUE(run.loaded.recovered.empty());
+            EXPECT_TRUE(run.recovered.runs.empty());
             if (r.told) {
-                ASSERT_EQ(run.loaded.leftAlone.size(), 1u);
-                EXPECT_EQ(run.loaded.leftAlone[0].path, planted);
-                EXPECT_EQ(run.loaded.leftAlone[0].why, *r.told);
+                ASSERT_EQ(run.recovered.leftAlone.size(), 1u);
+                EXPECT_EQ(run.recovered.leftAlone[0].path, planted);
+                EXPECT_EQ(run.recovered.leftAlone[0].why, *r.told);
                 EXPECT_EQ(fs::file_size(planted), size) << "left as it is";
             } else {
-                EXPECT_TRUE(run.loaded.leftAlone.empty());
+                EXPECT_TRUE(run.recovered.leftAlone.empty());
                 EXPECT_FALSE(fs::exists(planted));
             }
             EXPECT_EQ(run.tape().front(), "old");
@@ -628,7 +661,7 @@ TEST_F(Journal, AHugeFileNamedLikeAJournalNeedsNoMemory)
         if (::setrlimit(RLIMIT_AS, &limit) != 0)
             ::_exit(10);
         TapeRun run(log());
-        ::_exit(run.loaded.leftAlone.size() == 1 ? 0 : 11);
+        ::_exit(run.recovered.leftAlone.size() == 1 ? 0 : 11);
     });
     EXPECT_EQ(fs::file_size(huge), 1200000000u);
     EXPECT_FALSE(fs::exists(titled)) << "a journal with nothing in it goes";

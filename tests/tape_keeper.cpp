@@ -98,7 +98,7 @@ TEST_F(TapeKeeper, ARunThroughStartCloseAndReopen)
         const calc::TapeKeeper::Write first = keeper.close();
         EXPECT_EQ(first.outcome, c.first);
         EXPECT_EQ(first.target, c.unreadable ? recovery : log);
-        EXPECT_TRUE(keeper.reopen(Stamp).recovered.empty());
+        keeper.reopen(Stamp);
         keeper.append("   7");
         EXPECT_EQ(keeper.close().outcome, c.second);
         if (c.diskFull) {

@@ -98,8 +98,9 @@ TEST_F(JournalWindows, AGivenUpCloseKeepsTheLinesForTheNextStart)
     EXPECT_TRUE(tape[tape.size() - 4].endsWith("Завершение работы"))
         << tape.join('|').toStdString();
     EXPECT_TRUE(tape[tape.size() - 2].endsWith("Начало работы"));
-    EXPECT_EQ(journals().size(), 1) << "the new run's own";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.messages.size() >= 2; }, 5000));
     ASSERT_EQ(fake.messages.size(), 2u) << "the run that came back, told once";
+    EXPECT_EQ(journals().size(), 1) << "the new run's own";
     EXPECT_TRUE(fake.messages[1].text.contains(u("строк - 4")))
         << fake.messages[1].text.toStdString();
     EXPECT_TRUE(fake.messages[1].text.contains(logPath));
@@ -137,7 +138,7 @@ TEST_F(JournalWindows, ADiskThatFillsDuringTheRunIsToldOnceAtTheCalculator)
         click(w->picNumber[static_cast<std::size_t>(i)]);
         click(w->picOperator[1]);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!fake.messages.empty(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.messages.empty(); }, 5000));
     // Keys meanwhile, and the disk that has room for a moment and fills again.
     for (int i = 0; i < 10; ++i) {
         click(w->picNumber[static_cast<std::size_t>(i)]);
@@ -209,7 +210,7 @@ TEST_F(JournalWindows, TheCloseSaysWhatIsKeptAndCancelLosesNoMoreThanItSays)
             click(w->picOperator[1]);
             std::size_t told = 0;
             if (r.fill == DuringTheRun) {
-                QTRY_VERIFY_WITH_TIMEOUT(fake.messages.size() == 1, 5000);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return fake.messages.size() == 1; }, 5000));
                 told = 1; // the trouble, at once
             } else {
                 ASSERT_TRUE(journalHolds("   6,"));
@@ -292,6 +293,8 @@ TEST_F(JournalWindows, AFileNamedLikeAJournalThatIsNoneIsToldAndLeftAlone)
         file.write("not a journal\n");
     }
     auto w = startWindow();
+    EXPECT_TRUE(fake.messages.empty()) << "told over the windows, once they show";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.messages.empty(); }, 5000));
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_TRUE(fake.messages[0].text.contains(planted));
     EXPECT_TRUE(fake.messages[0].text.contains(u("оставлен без изменений")));

@@ -188,8 +188,9 @@ void MarkTakenUp(const Dead& dead, const WrittenBytes& written)
 
 // Every journal taken up into one file: the file read once, written once.
 void TakeUp(const std::string& folder, const std::string& targetName, std::vector<Dead*>& runs,
-            const EndLines& endLines, Recovery& recovery, bool isLog)
+            const EndLines& endLines, Recovery& recovery, const ToBeWritten* toBeWritten)
 {
+    const bool isLog = toBeWritten != nullptr;
     const std::string target = PathIn(folder, targetName);
     const std::size_t first = recovery.runs.size();
     for (const Dead* dead : runs) {
@@ -234,6 +235,8 @@ void TakeUp(const std::string& folder, const std::string& targetName, std::vecto
         }
 
         if (changed) {
+            if (isLog && *toBeWritten)
+                (*toBeWritten)(current);
             WrittenBytes written;
             const FileResult result =
                 WriteLines(target, current, written, [&](const WrittenBytes& w) {
@@ -251,6 +254,7 @@ void TakeUp(const std::string& folder, const std::string& targetName, std::vecto
                 return;
             }
             if (isLog) {
+                recovery.logWritten = true;
                 recovery.log.emplace();
                 LogBase& base = recovery.log->base;
                 base.present = true;
@@ -285,7 +289,8 @@ bool HoldsWrite(std::string_view fileBytes, std::uint64_t size, std::uint64_t ha
     return fileBytes.size() >= size && LogHash(fileBytes.substr(0, size)) == hash;
 }
 
-Recovery RecoverDeadJournals(const std::string& logPath, const EndLines& endLines)
+Recovery RecoverDeadJournals(const std::string& logPath, const EndLines& endLines,
+                             const ToBeWritten& toBeWritten)
 {
     Recovery recovery;
     const std::string folder = FolderOf(logPath);
@@ -343,7 +348,8 @@ Recovery RecoverDeadJournals(const std::string& logPath, const EndLines& endLine
     for (const auto& run : dead)
         byTarget[run->target].push_back(run.get());
     for (auto& [target, runs] : byTarget)
-        TakeUp(folder, target, runs, endLines, recovery, target == logName);
+        TakeUp(folder, target, runs, endLines, recovery,
+               target == logName ? &toBeWritten : nullptr);
     return recovery;
 }
 

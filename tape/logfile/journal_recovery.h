@@ -43,7 +43,12 @@ struct Recovery {
     // The log file as the recovery read it, or wrote it when it added a part: the start takes
     // it instead of reading the file again. None when the recovery did not read it.
     std::optional<BaseReadResult> log;
+    bool logWritten = false; // dead runs' parts were added to the log file
 };
+
+// Told the lines the log file is to hold when dead runs' parts are added to it, before they are
+// written: a start can show them while the write goes on.
+using ToBeWritten = std::function<void(const TapeLines& lines)>;
 
 // No run writes a journal near this size; a file named like one that is larger is not read.
 constexpr std::uint64_t MaxJournalBytes = std::uint64_t{1} << 30;
@@ -55,7 +60,8 @@ constexpr std::uint64_t MaxJournalBytes = std::uint64_t{1} << 30;
 // in between takes nothing up twice. Journals of live runs and of other users stay untouched;
 // when several instances start together, each journal is taken up by one of them only. A
 // journal is read piece by piece, never whole.
-Recovery RecoverDeadJournals(const std::string& logPath, const EndLines& endLines);
+Recovery RecoverDeadJournals(const std::string& logPath, const EndLines& endLines,
+                             const ToBeWritten& toBeWritten = {});
 
 // Whether the file's bytes begin with what the write wrote: it took place.
 bool HoldsWrite(std::string_view fileBytes, std::uint64_t size, std::uint64_t hash);

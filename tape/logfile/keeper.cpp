@@ -45,7 +45,8 @@ bool Replaceable(const std::string& path)
 
 } // namespace
 
-LogKeeper::Loaded LogKeeper::load(const std::string& stamp, std::optional<BaseReadResult> read)
+LogKeeper::Loaded LogKeeper::load(const std::string& stamp, std::optional<BaseReadResult> read,
+                                  bool beingWritten)
 {
     Loaded loaded;
     ++generation;
@@ -59,8 +60,9 @@ LogKeeper::Loaded LogKeeper::load(const std::string& stamp, std::optional<BaseRe
     // Taken only when it is a plain file that is still the one read: a link (of anyone) is read
     // again the careful way, and so is anything that changed.
     struct stat st {};
-    if (!read || !read->ok || !read->base.stamp || ::lstat(path.c_str(), &st) != 0 ||
-        !S_ISREG(st.st_mode) || StampOf(path) != read->base.stamp)
+    if (!read || !read->ok ||
+        (!beingWritten && (!read->base.stamp || ::lstat(path.c_str(), &st) != 0 ||
+                           !S_ISREG(st.st_mode) || StampOf(path) != read->base.stamp)))
         read = ReadLogWithBase(path);
     base = read->base;
     if (!read->ok) {

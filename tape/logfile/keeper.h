@@ -40,9 +40,14 @@ public:
         std::optional<Unwritable> unwritable; // to tell the user, once
     };
     // Reads "Log.txt"; `read` is what was read of it already (at the start, on another thread),
-    // taken when the file is unchanged since. stamp names the recovery file should the stored
-    // tape prove unreadable: the date and time now as "yyyyMMdd-HHmmss".
-    Loaded load(const std::string& stamp, std::optional<BaseReadResult> read = {});
+    // taken when the file is unchanged since; `beingWritten`: the lines the file is being
+    // written with right now (dead runs taken up), taken as its content until written() says
+    // how that ended. stamp names the recovery file should the stored tape prove unreadable:
+    // the date and time now as "yyyyMMdd-HHmmss".
+    Loaded load(const std::string& stamp, std::optional<BaseReadResult> read = {},
+                bool beingWritten = false);
+    // The write the load took its lines from has ended: base describes the file now.
+    void written(const LogBase& now) { base = now; }
 
     enum class Outcome {
         Written,

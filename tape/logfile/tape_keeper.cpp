@@ -18,37 +18,65 @@ constexpr std::chrono::milliseconds LastChance{1000};
 
 } // namespace
 
-TapeKeeper::Prepared TapeKeeper::PrepareNow(const std::string& path, const EndLines& endLines)
+Recovery TapeKeeper::DoWork(const std::string& path, const EndLines& endLines,
+                            std::promise<Prepared>& ready)
 {
     Prepared prepared;
-    RemoveStaleTemporaries(path);
-    // The dead runs' lines first, so that the file read holds them; the recovery hands over the
-    // file as it read or wrote it, so that it is read once.
-    if (endLines)
-        prepared.recovery = RecoverDeadJournals(path, endLines);
-    CreateEmptyIfMissing(path);
-    if (prepared.recovery.log)
-        prepared.read = std::move(prepared.recovery.log);
-    else
-        prepared.read = ReadLogWithBase(path);
-    prepared.recovery.log.reset();
-    if (endLines) {
-        prepared.journal = RunJournal::Create(path);
-        if (!prepared.journal)
-            prepared.journalErr = errno;
+    bool told = false;
+    const auto tell = [&] {
+        if (!told) {
+            told = true;
+            ready.set_value(std::move(prepared));
+        }
+    };
+    Recovery recovery;
+    try {
+        RemoveStaleTemporaries(path);
+        if (endLines) {
+            // Made first: a start beside this one sees the run alive.
+            prepared.journal = RunJournal::Create(path);
+            if (!prepared.journal)
+                prepared.journalErr = errno;
+            // The dead runs' lines first, so that the file read holds them. The start shows the
+            // lines as soon as they are known, while they are written; the file is read once.
+            recovery = RecoverDeadJournals(path, endLines, [&](const TapeLines& lines) {
+                BaseReadResult toBe;
+                toBe.lines = lines;
+                toBe.base.present = true;
+                toBe.base.lineCount = lines.size();
+                toBe.base.tapeFrom = lines.size();
+                prepared.read = std::move(toBe);
+                prepared.beingWritten = true;
+                tell();
+            });
+        }
+        if (!told) {
+            CreateEmptyIfMissing(path);
+            if (recovery.log)
+                prepared.read = std::move(recovery.log);
+            else
+                prepared.read = ReadLogWithBase(path);
+            recovery.log.reset();
+        }
+    } catch (const std::bad_alloc&) {
+        // The start reads the file itself, and says what it finds.
     }
-    return prepared;
+    tell();
+    return recovery;
 }
 
-std::future<TapeKeeper::Prepared> TapeKeeper::Launch(const std::string& path,
-                                                     const EndLines& endLines)
+TapeKeeper::Work TapeKeeper::Launch(const std::string& path, const EndLines& endLines)
 {
+    auto ready = std::make_shared<std::promise<Prepared>>();
+    Work work;
     try {
-        return std::async(std::launch::async,
-                          [path, endLines] { return PrepareNow(path, endLines); });
+        work.done = std::async(std::launch::async,
+                               [path, endLines, ready] { return DoWork(path, endLines, *ready); });
+        work.ready = ready->get_future();
     } catch (const std::system_error&) {
         return {}; // no thread to be had: the start does the work itself
     }
+    return work;
 }
 
 std::optional<TapeKeeper::EarlyStart>& TapeKeeper::Early()
@@ -67,11 +95,11 @@ TapeKeeper::TapeKeeper(std::string logPath, EndLines endLines)
     : log(std::move(logPath)), endLines(std::move(endLines))
 {
     if (Early() && Early()->path == log.logPath()) {
-        preparing = std::move(Early()->job);
+        work = std::move(Early()->work);
         Early().reset();
     }
-    if (!preparing.valid())
-        preparing = Launch(log.logPath(), this->endLines);
+    if (!work.ready.valid())
+        work = Launch(log.logPath(), this->endLines);
 }
 
 TapeKeeper::~TapeKeeper()
@@ -79,28 +107,38 @@ TapeKeeper::~TapeKeeper()
     if (journal)
         journal->setTrouble(nullptr);
     // Never started: its journal holds nothing of a run.
-    if (preparing.valid()) {
-        Prepared prepared = preparing.get();
+    if (work.ready.valid()) {
+        Prepared prepared = work.ready.get();
         if (prepared.journal)
             prepared.journal->remove();
     }
+    if (work.done.valid())
+        work.done.wait();
 }
 
 TapeKeeper::Loaded TapeKeeper::start(const std::string& stamp,
                                      const std::vector<std::string>& header)
 {
-    Prepared prepared = preparing.valid() ? preparing.get() : PrepareNow(log.logPath(), endLines);
+    Prepared prepared;
+    if (work.ready.valid()) {
+        prepared = work.ready.get();
+    } else {
+        std::promise<Prepared> ready;
+        std::future<Prepared> known = ready.get_future();
+        recovery = DoWork(log.logPath(), endLines, ready);
+        prepared = known.get();
+    }
     begun = true;
+    beingWritten = prepared.beingWritten;
+    shownBeingWritten = prepared.read ? prepared.read->lines.size() : 0;
     Loaded loaded;
-    loaded.recovered = std::move(prepared.recovery.runs);
-    loaded.leftAlone = std::move(prepared.recovery.leftAlone);
     journal = std::move(prepared.journal);
     if (journal && troubleTold)
         journal->setTrouble(troubleTold);
     if (!journal && endLines && ::access(FolderOf(log.logPath()).c_str(), W_OK | X_OK) == 0)
         loaded.journalFailed = prepared.journalErr ? prepared.journalErr : EIO;
 
-    LogKeeper::Loaded file = log.load(stamp, std::move(prepared.read));
+    LogKeeper::Loaded file = log.load(stamp, std::move(prepared.read), beingWritten);
     loaded.unreadable = file.unreadable;
     loaded.unwritable = file.unwritable;
     TapeLines all = std::move(file.lines);
@@ -112,8 +150,41 @@ TapeKeeper::Loaded TapeKeeper::start(const std::string& stamp,
     return loaded;
 }
 
+void TapeKeeper::settle()
+{
+    if (work.done.valid())
+        recovery = work.done.get();
+    if (!beingWritten)
+        return;
+    beingWritten = false;
+    if (log.writesElsewhere())
+        return;
+    // The lines the start showed are in the file now; or the write failed, and the dead runs'
+    // parts stay with their journals for the next start: this run writes only its own lines.
+    LogBase now = recovery.log ? recovery.log->base : LogBase{};
+    if (!recovery.logWritten) {
+        now.tapeFrom = shownBeingWritten;
+        now.tapeIsFile = false;
+    }
+    log.written(now);
+    restate();
+}
+
+bool TapeKeeper::recoveryEnded() const
+{
+    return !work.done.valid() ||
+           work.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+TapeKeeper::Recovered TapeKeeper::recovered()
+{
+    settle();
+    return {recovery.runs, recovery.leftAlone};
+}
+
 TapeKeeper::Write TapeKeeper::close()
 {
+    settle();
     const Write written = writeTape();
     open = false;
     closedAt = lines.size();
@@ -124,6 +195,7 @@ TapeKeeper::Write TapeKeeper::close()
 TapeKeeper::Loaded TapeKeeper::reopen(const std::string& stamp)
 {
     Loaded loaded;
+    settle();
     open = true;
     if (!readBack)
         return loaded;
@@ -147,6 +219,7 @@ void TapeKeeper::append(std::string line)
 
 void TapeKeeper::clear(const std::vector<std::string>& header)
 {
+    settle();
     clearings.push_back(
         {lines.all(), header.empty() ? std::string() : header.front(), log.cleared()});
     lines.clear();
@@ -159,6 +232,7 @@ bool TapeKeeper::undoClear()
 {
     if (clearings.empty())
         return false;
+    settle();
     Clearing undone = std::move(clearings.back());
     clearings.pop_back();
     const TapeLines& now = lines.all();
@@ -214,6 +288,7 @@ void TapeKeeper::restate()
 
 TapeKeeper::Write TapeKeeper::writeAtEnd()
 {
+    settle();
     const Write written = writeTape();
     if (written.ok())
         dropJournal(true);
@@ -223,6 +298,7 @@ TapeKeeper::Write TapeKeeper::writeAtEnd()
 TapeKeeper::Kept TapeKeeper::kept(std::chrono::milliseconds wait)
 {
     Kept kept;
+    settle();
     if (!journal) {
         kept.linesNotOnDisk = lines.size() - std::min(log.known().tapeFrom, lines.size());
         return kept;
@@ -245,6 +321,7 @@ TapeKeeper::Kept TapeKeeper::kept(std::chrono::milliseconds wait)
 
 bool TapeKeeper::giveUp()
 {
+    settle();
     // The disk may have room again by now.
     if (writeTape().ok()) {
         dropJournal(true);
@@ -265,6 +342,7 @@ bool TapeKeeper::giveUp()
 
 void TapeKeeper::writeAtLostDisplay(const std::vector<std::string>& endLines)
 {
+    settle();
     for (const std::string& line : endLines)
         append(line);
     dropJournal(writeTape().ok());

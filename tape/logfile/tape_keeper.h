@@ -7,11 +7,13 @@
 // the windows put into words. The tape window shows it and asks it.
 //
 // A run:
-//   TapeKeeper::Prepare(path, endLines)  as soon as the run knows where "Log.txt" is: the dead
-//                                        runs' journals taken up, "Log.txt" created when
-//                                        missing and read, the run's journal made, all on a
-//                                        thread of its own while the windows are built
-//   start(stamp, header)                 the tape as read, then the start-of-work header
+//   TapeKeeper::Prepare(path, endLines)  as soon as the run knows where "Log.txt" is: the run's
+//                                        journal made, the dead runs' journals taken up,
+//                                        "Log.txt" created when missing and read once, all on
+//                                        a thread of its own while the windows are built
+//   start(stamp, header)                 the tape as read (with the dead runs' parts, while
+//                                        their write to "Log.txt" may still go on), then the
+//                                        start-of-work header; recovered() says what came back
 //   append / clear / undoClear           the tape changes; the journal follows each change
 //   close / reopen                       the tape window closed by the user, and shown again
 //   writeAtEnd, then giveUp if it fails  the run's end: "Log.txt" written and the journal gone;
@@ -48,18 +50,24 @@ public:
     // for the same path.
     static void Prepare(const std::string& logPath, EndLines endLines);
 
-    // What the start or a reopening came to, to tell the user.
+    // What the start or a reopening found wrong, to tell the user.
     struct Loaded {
         std::optional<LogKeeper::Unreadable> unreadable;
         std::optional<LogKeeper::Unwritable> unwritable;
         // The journal could not be made though the folder takes files: errno.
         int journalFailed = 0;
-        std::vector<RecoveredRun> recovered; // dead runs' parts taken up (or tried to be)
-        std::vector<ForeignJournal> leftAlone;
     };
     // The run's first showing of the tape: the stored tape, then the header lines.
     Loaded start(const std::string& stamp, const std::vector<std::string>& header);
     bool started() const { return begun; }
+    // What the start did with dead runs' journals; waits for it to have ended.
+    struct Recovered {
+        std::vector<RecoveredRun> runs; // dead runs' parts taken up (or tried to be)
+        std::vector<ForeignJournal> leftAlone;
+    };
+    Recovered recovered();
+    // Whether recovered() would answer at once.
+    bool recoveryEnded() const;
     // The tape shows as read: from the start until the user's close, and again after reopen.
     bool isOpen() const { return open; }
 
@@ -122,21 +130,31 @@ public:
     const std::string& logPath() const { return log.logPath(); }
 
 private:
-    // The start's work with the disk, done on a thread of its own.
+    // What the start needs of its work with the disk, as soon as that is known.
     struct Prepared {
-        Recovery recovery;
-        std::optional<BaseReadResult> read; // "Log.txt" after the recovery
+        std::optional<BaseReadResult> read; // "Log.txt" as read, or as being written
+        bool beingWritten = false;          // with the dead runs' parts, right now
         std::unique_ptr<RunJournal> journal;
         int journalErr = 0; // why there is none
     };
-    static Prepared PrepareNow(const std::string& path, const EndLines& endLines);
-    static std::future<Prepared> Launch(const std::string& path, const EndLines& endLines);
+    // The start's work with the disk, on a thread of its own: Prepared first, then what the
+    // recovery of dead runs came to once their parts are written.
+    struct Work {
+        std::future<Prepared> ready;
+        std::future<Recovery> done;
+    };
+    static Recovery DoWork(const std::string& path, const EndLines& endLines,
+                           std::promise<Prepared>& ready);
+    static Work Launch(const std::string& path, const EndLines& endLines);
     // A start's work begun before its keeper was made, for one path.
     struct EarlyStart {
         std::string path;
-        std::future<Prepared> job;
+        Work work;
     };
     static std::optional<EarlyStart>& Early();
+    // Waits for the start's work to have ended, and takes what it came to: every write of the
+    // file and every use of what is known of it comes after this.
+    void settle();
     Loaded startFrom(Prepared prepared, const std::string& stamp);
     // Writes the tape, the journal told before the file changes.
     Write writeTape();
@@ -146,7 +164,10 @@ private:
 
     LogKeeper log;
     EndLines endLines;
-    std::future<Prepared> preparing;
+    Work work;
+    Recovery recovery;
+    bool beingWritten = false;         // the start took its lines from the recovery's write
+    std::size_t shownBeingWritten = 0; // the lines of it the start showed
     std::unique_ptr<RunJournal> journal;
     std::function<void()> troubleTold;
     bool troubleTaken = false;

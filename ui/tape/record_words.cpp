@@ -52,7 +52,7 @@ QString shownPath(const std::string& path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-QStringList loadedTexts(const calc::TapeKeeper::Loaded& loaded, const std::string& logPath)
+QStringList loadProblems(const calc::TapeKeeper::Loaded& loaded, const std::string& logPath)
 {
     QStringList texts;
     if (loaded.unwritable) {
@@ -68,8 +68,14 @@ QStringList loadedTexts(const calc::TapeKeeper::Loaded& loaded, const std::strin
                      .arg(shownPath(logPath), complaint(loaded.unreadable->err),
                           shownPath(loaded.unreadable->recoveryPath));
     }
+    return texts;
+}
+
+QStringList recoveredTexts(const calc::TapeKeeper::Recovered& loaded)
+{
+    QStringList texts;
     QString recovered;
-    for (const calc::RecoveredRun& run : loaded.recovered) {
+    for (const calc::RecoveredRun& run : loaded.runs) {
         if (!run.written.ok)
             recovered += text(RecoveryFailed)
                              .arg(runTime(run.lastEntry), shownPath(run.target),

@@ -16,8 +16,11 @@ QString complaint(int err);
 // A path of the tape's files, as the system names it, for a message.
 QString shownPath(const std::string& path);
 
-// The messages the start or a reopening of the tape has to tell, in the order told.
-QStringList loadedTexts(const calc::TapeKeeper::Loaded& loaded, const std::string& logPath);
+// What the start or a reopening of the tape found wrong with "Log.txt" and its folder, in the
+// order told.
+QStringList loadProblems(const calc::TapeKeeper::Loaded& loaded, const std::string& logPath);
+// What the start did with dead runs: taken up, or files named like journals left alone.
+QStringList recoveredTexts(const calc::TapeKeeper::Recovered& recovered);
 // A write of "Log.txt" that failed.
 QString writeFailedText(const calc::TapeKeeper::Write& written);
 // The same at the run's end, with what the journal holds and what "Отмена" would lose.

@@ -1,7 +1,6 @@
 // The tape window built: its controls, its popup menu, its size and the width it holds.
 
 #include "ui/tape/spisok.h"
-#include "tape/logfile/format.h"
 
 #include "platform/platform.h"
 #include "ui/common/accessible.h"
@@ -14,15 +13,12 @@
 #include "ui/tape/tape_search.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QFile>
 #include <QLinearGradient>
-#include <QLocale>
 #include <QMenu>
 #include <QTimer>
 
 #include <algorithm>
-#include <ctime>
 
 namespace ui {
 

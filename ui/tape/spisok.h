@@ -173,6 +173,8 @@ private:
     void readBack();
     // The journal stopped taking the run's lines: told once, at the calculator.
     void tellTrouble();
+    // What the start did with dead runs' journals, told once the windows show.
+    void tellRecovered();
     // How the tape's keeper closes the part of a run that died: its end-of-work line at the
     // time of its last line, in the user's formats.
     static calc::EndLines deadRunEndLines();

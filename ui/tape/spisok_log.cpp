@@ -75,13 +75,30 @@ void spisok::Form_Load()
     record.completeAtExit();
     loaded(found);
     tellTrouble();
+    tellRecovered();
+}
+
+void spisok::tellRecovered()
+{
+    // Over the windows, once they show, and once the dead runs' write to "Log.txt" has ended:
+    // the window thread never waits for it.
+    QTimer::singleShot(record.recoveryEnded() ? 0 : 25, this, [this] {
+        if (ending)
+            return;
+        if (!record.recoveryEnded()) {
+            tellRecovered();
+            return;
+        }
+        for (const QString& text : recoveredTexts(record.recovered()))
+            tell(text);
+    });
 }
 
 void spisok::loaded(const calc::TapeKeeper::Loaded& found)
 {
     ScrollToNewest();
     Timer1->start();
-    for (const QString& text : loadedTexts(found, record.logPath()))
+    for (const QString& text : loadProblems(found, record.logPath()))
         tell(text);
 }
 
