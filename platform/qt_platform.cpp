@@ -174,6 +174,23 @@ void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString&
     box.exec();
 }
 
+void QtPlatform::notice(QWidget* parent, const QString& text, const QString& title, Icon icon)
+{
+    auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowTitle(title.isEmpty() && parent == nullptr ? QString(" ") : title);
+    box->setText(text);
+    setBoxIcon(*box, icon);
+    box->setStandardButtons(QMessageBox::Ok);
+    // Its button takes no keys typed for the calculator: only a click, or Tab to it first.
+    box->button(QMessageBox::Ok)->setFocusPolicy(Qt::NoFocus);
+    widenForTitle(*box);
+    keepTitleEmpty(*box);
+    box->show();
+}
+
 bool QtPlatform::retryBox(QWidget* parent, const QString& text, const QString& title, Icon icon)
 {
     QMessageBox box(parent);

@@ -153,6 +153,7 @@ TEST_F(JournalWindows, ADiskThatFillsDuringTheRunIsToldOnceAtTheCalculator)
     QTest::qWait(100);
     ASSERT_EQ(fake.messages.size(), 1u) << "not a box per key, nor per time it fills";
     EXPECT_EQ(fake.messages[0].parent, w.get()) << "at the calculator";
+    EXPECT_FALSE(fake.messages[0].waits) << "a box that waited would take the keys typed";
     EXPECT_TRUE(fake.messages[0].text.contains(journals()[0]));
     EXPECT_EQ(w->lblDisplay->text(), "9") << "the keys go on";
 

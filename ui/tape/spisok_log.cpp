@@ -175,10 +175,11 @@ void spisok::tellTrouble()
     if (ending)
         return;
     if (const auto trouble = record.takeTrouble()) {
-        // At the calculator, where the user types the lines that are not kept.
-        platform::current().messageBox(messageParent ? messageParent() : messageOwner(),
-                                       troubleText(*trouble), QString::fromUtf8(Caption),
-                                       platform::Icon::Exclamation);
+        // At the calculator, where the user types the lines that are not kept; a box that
+        // waited would take the keys typed meanwhile.
+        platform::current().notice(messageParent ? messageParent() : messageOwner(),
+                                   troubleText(*trouble), QString::fromUtf8(Caption),
+                                   platform::Icon::Exclamation);
     }
 }
 
