@@ -30,15 +30,18 @@ Recovery TapeKeeper::DoWork(const std::string& path, const EndLines& endLines,
         }
     };
     Recovery recovery;
-    try {
-        RemoveStaleTemporaries(path);
-        if (endLines) {
-            // Made first: a start beside this one sees the run alive.
+    const auto makeJournal = [&] {
+        if (endLines && !prepared.journal) {
             prepared.journal = RunJournal::Create(path);
             if (!prepared.journal)
                 prepared.journalErr = errno;
-            // The dead runs' lines first, so that the file read holds them. The start shows the
-            // lines as soon as they are known, while they are written; the file is read once.
+        }
+    };
+    try {
+        RemoveStaleTemporaries(path);
+        // The dead runs' lines first, so that the file read holds them. The start shows the
+        // lines as soon as they are known, while they are written; the file is read once.
+        if (endLines)
             recovery = RecoverDeadJournals(path, endLines, [&](const TapeLines& lines) {
                 BaseReadResult toBe;
                 toBe.lines = lines;
@@ -47,16 +50,19 @@ Recovery TapeKeeper::DoWork(const std::string& path, const EndLines& endLines,
                 toBe.base.tapeFrom = lines.size();
                 prepared.read = std::move(toBe);
                 prepared.beingWritten = true;
+                makeJournal();
                 tell();
             });
-        }
         if (!told) {
+            // "Log.txt" before the journal: where there is room for one file only, it is the
+            // tape's.
             CreateEmptyIfMissing(path);
             if (recovery.log)
                 prepared.read = std::move(recovery.log);
             else
                 prepared.read = ReadLogWithBase(path);
             recovery.log.reset();
+            makeJournal();
         }
     } catch (const std::bad_alloc&) {
         // The start reads the file itself, and says what it finds.
