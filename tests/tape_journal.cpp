@@ -85,6 +85,14 @@ struct TapeRun {
 class Journal : public TempFolder {
 protected:
     std::string log() const { return path("Log.txt"); }
+    // "Log.txt" holding the line "old", in a folder of its own for one row of a table.
+    std::string rowLog(int row) const
+    {
+        const std::string folder = path(std::to_string(row));
+        std::filesystem::create_directory(folder);
+        put(folder + "/Log.txt", "old\r\n");
+        return folder + "/Log.txt";
+    }
     std::vector<std::string> journals(const std::string& folder = {}) const
     {
         std::vector<std::string> found;
@@ -338,10 +346,8 @@ TEST_F(Journal, AKillBetweenTheWriteAndTheJournalsRemovalTakesNothingUpTwice)
     int row = 0;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        const std::string folder = path(std::to_string(row++));
-        fs::create_directory(folder);
-        const std::string log = folder + "/Log.txt";
-        put(log, "old\r\n");
+        const std::string log = rowLog(row++);
+        const std::string folder = calc::FolderOf(log);
         InChild([&] {
             FakeDisk disk;
             TapeRun run(log);
@@ -456,10 +462,7 @@ TEST_F(Journal, AFullDiskMidRunIsToldOnceAndSpaceComingBackLosesNothing)
     // reach the journal once there is room; the next start, or the end, stores every line once.
     for (const bool endsNormally : {true, false}) {
         SCOPED_TRACE(endsNormally ? "room again before the end" : "room again after a death");
-        const std::string folder = path(endsNormally ? "ends" : "dies");
-        fs::create_directory(folder);
-        const std::string log = folder + "/Log.txt";
-        put(log, "old\r\n");
+        const std::string log = rowLog(endsNormally ? 0 : 1);
         FakeDisk disk;
         TapeRun run(log);
         std::atomic<int> told{0};
@@ -531,10 +534,8 @@ TEST_F(Journal, AFullDiskAtTheEndKeepsEveryLineWhateverComesNext)
     int row = 0;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        const std::string folder = path(std::to_string(row++));
-        fs::create_directory(folder);
-        const std::string log = folder + "/Log.txt";
-        put(log, "old\r\n");
+        const std::string log = rowLog(row++);
+        const std::string folder = calc::FolderOf(log);
         FakeDisk disk;
         disk.setNoNewFiles(r.disk == NoInodeNoJournal);
         const bool lastLost = r.disk == FilledBefore;
@@ -614,10 +615,8 @@ TEST_F(Journal, AForeignOrHugeFileNamedLikeAJournalIsLeftAloneAndTold)
     int row = 0;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        const std::string folder = path(std::to_string(row++));
-        fs::create_directory(folder);
-        const std::string log = folder + "/Log.txt";
-        put(log, "old\r\n");
+        const std::string log = rowLog(row++);
+        const std::string folder = calc::FolderOf(log);
         const std::string planted = folder + "/Log.txt.4000007.journal";
         r.make(planted);
         const auto size = fs::file_size(planted);

@@ -44,6 +44,13 @@ protected:
             },
             5000);
     }
+    // "d +" typed, and on the disk in the run's journal.
+    void addAndKeep(frmCalc& w, std::size_t d)
+    {
+        click(w.picNumber[d]);
+        click(w.picOperator[1]);
+        ASSERT_TRUE(inJournal(("   " + std::to_string(d) + ",").c_str()));
+    }
     QStringList stored() const
     {
         QStringList out;
@@ -61,9 +68,7 @@ TEST_F(JournalWindows, AFullDiskAtCloseOffersARetryThatWorksOnceThereIsRoom)
     // while the box is open and chooses "Повторить". Expected: one box naming the journal,
     // then "Log.txt" holds the run and the journal is gone.
     auto w = startWindow();
-    click(w->picNumber[7]);
-    click(w->picOperator[1]);
-    ASSERT_TRUE(inJournal("   7,"));
+    addAndKeep(*w, 7);
     const QString journal = journals()[0];
     FailedWrites full;
     fake.retryAnswers = {true};
@@ -82,9 +87,7 @@ TEST_F(JournalWindows, AGivenUpCloseKeepsTheLinesForTheNextStart)
     // the start says how many lines of the run came back.
     {
         auto w = startWindow();
-        click(w->picNumber[3]);
-        click(w->picOperator[1]);
-        ASSERT_TRUE(inJournal("   3,"));
+        addAndKeep(*w, 3);
         FailedWrites full;
         EXPECT_EQ(closeAndRun(*w), 0);
         full.end();
@@ -130,9 +133,7 @@ TEST_F(JournalWindows, ADiskThatFillsDuringTheRunIsToldOnceAtTheCalculator)
     // then the disk has room again and the run ends. Expected: one message, at the main window,
     // naming the journal; the keys go on working; nothing is lost.
     auto w = startWindow();
-    click(w->picNumber[1]);
-    click(w->picOperator[1]);
-    ASSERT_TRUE(inJournal("   1,"));
+    addAndKeep(*w, 1);
     FailedWrites full;
     for (int i = 0; i < 10; ++i) {
         click(w->picNumber[static_cast<std::size_t>(i)]);
