@@ -81,7 +81,6 @@ FileResult WriteLines(const std::string& path, const TapeLines& lines, WrittenBy
 {
     written = {};
     written.lineCount = lines.size();
-    LogHasher hasher;
     return ReplaceFile(
         path,
         [&](ByteSink& out) {
