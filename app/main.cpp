@@ -4,6 +4,7 @@
 #include "app/quick_exit.h"
 #include "app/session_end.h"
 #include "platform/platform.h"
+#include "tape/logfile/journal.h"
 #include "ui/common/pictures.h"
 #include "ui/main/frmcalc.h"
 #include "ui/tape/log_location.h"
@@ -21,13 +22,16 @@ ui::frmCalc* lostDisplayWindow = nullptr;
 
 int main(int argc, char* argv[])
 {
+    // A stop request from the first moment on ends the run through its shut-down.
+    app::CatchEndSignals();
     app::choosePlatformForRun(argc, argv);
     QApplication::setApplicationName(QStringLiteral(CALC_TITLE));
     QApplication::setApplicationVersion(QStringLiteral(CALC_VERSION_STRING));
     QApplication::setOrganizationName(QStringLiteral(CALC_COMPANY));
-    // A long tape is read while the application object and the windows are made.
+    // Dead runs are taken up, and a long tape read, while the application object and the
+    // windows are made.
     const QString logPath = ui::defaultLogPath();
-    ui::spisok::readAhead(logPath);
+    ui::spisok::prepare(logPath);
     QApplication app(argc, argv);
     // The desktop entry's name, so the window is matched to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick-calc"));
@@ -38,11 +42,12 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     ui::frmCalc window(logPath);
-    // A signal, a logout or a quit closes the main window, whose unload is the shut-down.
+    // A signal, a logout or a quit closes the main window, whose unload is the shut-down; one
+    // that comes while the shut-down waits for the user ends it without asking.
     bool ended = false;
     app::SessionEnd sessionEnd([&window, &ended] {
         ended = true;
-        window.close();
+        window.requestStop();
     });
     window.start();
     // A stop request during the start (a message about the tape may hold it) has run the
@@ -59,8 +64,9 @@ int main(int argc, char* argv[])
             lostDisplayWindow->writeTapeAtLostDisplay();
     };
     std::atexit(writeAtLostDisplay);
-    // The Wayland compositor gone: Qt ends the process with _exit(1) instead.
-    app::setQuickExitHook(writeAtLostDisplay);
+    // The Wayland compositor gone: Qt ends the process with _exit(1) instead, from any of its
+    // threads, where nothing but the journal's last flush is safe; the next start adds the run.
+    app::setQuickExitHook(calc::RunJournal::CompleteForExit);
     const int code = app.exec();
     app::setQuickExitHook(nullptr);
     lostDisplayWindow = nullptr;

@@ -1,9 +1,8 @@
 #include "app/quick_exit.h"
 
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <sys/syscall.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -12,7 +11,6 @@ std::atomic<void (*)()> quickExitHook{nullptr};
 std::atomic<pid_t> hookProcess{0};
 std::atomic<bool> hookStarted{false};
 std::atomic<bool> hookDone{false};
-std::atomic<pid_t> hookThread{0};
 
 } // namespace
 
@@ -26,21 +24,22 @@ void setQuickExitHook(void (*hook)())
 
 } // namespace app
 
+// Only what is async-signal-safe: atomics, getpid, nanosleep and the system calls themselves.
 extern "C" [[noreturn]] void _exit(int status)
 {
     // A child made by fork (a program started from the about window) is not the run.
     void (*hook)() = quickExitHook.load();
     if (hook && ::getpid() == hookProcess.load()) {
-        const auto self = static_cast<pid_t>(::syscall(SYS_gettid));
         if (!hookStarted.exchange(true)) {
-            hookThread = self;
             hook();
             hookDone = true;
-        } else if (hookThread.load() != self) {
-            // Qt's threads may end the process together: none ends it while the hook is still
-            // writing the tape, for a few seconds at most.
-            for (int i = 0; i < 1000 && !hookDone.load(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else {
+            // Qt's threads may end the process together: none ends it while the hook still
+            // writes, for a second at most.
+            for (int i = 0; i < 1000 && !hookDone.load(); ++i) {
+                const timespec wait{0, 1'000'000};
+                ::nanosleep(&wait, nullptr);
+            }
         }
     }
     ::syscall(SYS_exit_group, status);

@@ -27,28 +27,36 @@ extern "C" void onEndSignal(int signal)
 
 } // namespace
 
-SessionEnd::SessionEnd(std::function<void()> shutDown, QObject* parent)
-    : QObject(parent), shutDown(std::move(shutDown))
+void CatchEndSignals()
 {
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : EndSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
+SessionEnd::SessionEnd(std::function<void()> stop, QObject* parent)
+    : QObject(parent), stop(std::move(stop))
+{
+    CatchEndSignals();
+    if (signalPipe[0] >= 0) {
+        // A request that came before is in the pipe already: it is read at the first chance.
         notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, &SessionEnd::signalArrived);
-        struct sigaction action {};
-        action.sa_handler = onEndSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        for (int signal : EndSignals)
-            ::sigaction(signal, &action, nullptr);
     }
     // Logging out asks the program to save its data: that is the shut-down, which also ends
     // the program, so a later quit finds nothing left to do.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(
-            gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { endOnce(); },
-            Qt::DirectConnection);
+            gui, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { this->stop(); }, Qt::DirectConnection);
     }
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-            &SessionEnd::endOnce);
+            [this] { this->stop(); });
 }
 
 SessionEnd::~SessionEnd()
@@ -67,21 +75,7 @@ void SessionEnd::signalArrived()
     char bytes[16];
     while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
     }
-    if (ended) {
-        // The shut-down already ran and may be waiting for the user (a message about the
-        // tape file): a second request ends the event loops without it.
-        QCoreApplication::exit(0);
-        return;
-    }
-    endOnce();
-}
-
-void SessionEnd::endOnce()
-{
-    if (ended)
-        return;
-    ended = true;
-    shutDown();
+    stop();
 }
 
 } // namespace app

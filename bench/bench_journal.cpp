@@ -4,8 +4,8 @@
 // burst of keys, and the cost of handing it a line.
 
 #include "fake_platform.h"
+#include "tape/logfile/file_system.h"
 #include "tape/logfile/journal.h"
-#include "tape/logfile/keeper.h"
 #include "ui/main/frmcalc.h"
 #include "ui/tape/spisok.h"
 
@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -25,6 +26,17 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The system's own file system, counting the flushes to the disk.
+class CountedFlushes : public calc::FileSystem {
+public:
+    int sync(int fd, bool dataOnly) override
+    {
+        ++flushes;
+        return calc::FileSystem::sync(fd, dataOnly);
+    }
+    std::atomic<unsigned long> flushes{0};
+};
 
 struct Figures {
     int keys = 0;
@@ -47,12 +59,13 @@ Figures Burst(bool withJournal, std::chrono::milliseconds length)
                 .mkdir(n == 1 ? stem + ".journal" : QString("%1-%2.journal").arg(stem).arg(n));
     }
     FakePlatform fake;
+    CountedFlushes disk;
+    const calc::UseFileSystem counted(&disk);
     ui::frmCalc w(dir.filePath("Log.txt"));
     w.start();
     Figures figures;
-    calc::RunJournal* journal = w.tapeWindow()->keeper().journal();
-    figures.journal = journal != nullptr;
-    const unsigned long flushesBefore = journal ? journal->flushes() : 0;
+    figures.journal = !w.tapeWindow()->journalPath().isEmpty();
+    const unsigned long flushesBefore = disk.flushes;
     std::vector<double> each;
     const auto start = Clock::now();
     int keys = 0;
@@ -65,8 +78,6 @@ Figures Burst(bool withJournal, std::chrono::milliseconds length)
         each.push_back(std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (journal)
-        journal->sync();
     figures.keysPerSecond = keys / seconds;
     double sum = 0;
     for (double ms : each)
@@ -75,9 +86,8 @@ Figures Burst(bool withJournal, std::chrono::milliseconds length)
     figures.keys = keys;
     std::sort(each.begin(), each.end());
     figures.p99Ms = each[static_cast<std::size_t>(keys * 99 / 100)];
-    if (journal)
-        figures.flushesPerSecond = (journal->flushes() - flushesBefore) / seconds;
-    w.tapeWindow()->endRun();
+    figures.flushesPerSecond = (disk.flushes - flushesBefore) / seconds;
+    w.close();
     return figures;
 }
 

@@ -76,7 +76,9 @@ void tapeFigures(const QString& folder, std::size_t count)
             worst = std::max(worst, msSince(start));
         }
     });
-    const double write = timeMs([&] { tape.writeLog(); });
+    // The tape window closed (its tape written) and shown again, twice.
+    const double write = timeMs([&] { tape.close(); });
+    tape.showTape();
 
     // Another calculator on the same "Log.txt" wrote meanwhile: this write merges.
     {
@@ -86,7 +88,8 @@ void tapeFigures(const QString& folder, std::size_t count)
         other.write(lines);
     }
     tape.appendLine(std::string("   2,5"));
-    const double merge = timeMs([&] { tape.writeLog(); });
+    const double merge = timeMs([&] { tape.close(); });
+    tape.showTape();
     // The user closes the tape window: it is written and its lines let go.
     tape.appendLine(std::string("   3,5"));
     const double close = timeMs([&] { tape.close(); });

@@ -2,14 +2,19 @@
 // of ours with two empty windows), measured from outside in the same run.
 //
 // Start-up is the wall time from spawning the program until both of its windows have had
-// their first paint, as the paint probe plugin reports it (the probe then ends the process,
-// so nothing is written). The calculator runs from a copy in a scratch folder, so its
-// "Log.txt" is ours to fill: none, or 1,000,000 lines.
+// their first paint, as the paint probe plugin reports it (the probe then ends the process
+// at once, so nothing is written but the run's journal, which is removed before the next
+// start). The calculator runs from a copy in a scratch folder, so its "Log.txt" is ours to
+// fill: none, 1,000,000 lines, or 1,000,000 lines with a dead run's journal beside them, which
+// the start takes up. The close is the wall time from a stop request (SIGTERM, as a logout
+// sends it) to the end of the process, the tape written.
 //
 // usage: bench_startup CALC FLOOR PROBE_DIR [runs] [idle_seconds]
 
 #include "bench_tape_data.h"
+#include "tape/logfile/format.h"
 #include "tape/logfile/read_write.h"
+#include "tape/logfile/tape_keeper.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -156,6 +161,36 @@ double cpuSeconds(pid_t pid)
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Removes the journals the runs in the folder left (the probe ends them at once).
+void removeJournals(const fs::path& folder)
+{
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".journal")
+            fs::remove(entry.path());
+}
+
+// Milliseconds from a stop request to the end of a calculator whose windows show.
+double closeMs(const std::string& program, const std::vector<std::string>& env)
+{
+    std::vector<std::string> stayEnv = env;
+    stayEnv.push_back("CALC_PROBE_EXIT=0");
+    Child child = spawn(program, stayEnv);
+    long long app = 0, painted = 0;
+    long rss = 0;
+    const bool shown = readProbe(child, app, painted, rss);
+    // Settled in its event loop, as a run the user ends is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long long t0 = monotonicNs();
+    ::kill(child.pid, SIGTERM);
+    int status = 0;
+    ::waitpid(child.pid, &status, 0);
+    const long long t1 = monotonicNs();
+    ::close(child.out);
+    if (!shown || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return (t1 - t0) / 1e6;
+}
+
 void stop(pid_t pid)
 {
     ::kill(pid, SIGTERM);
@@ -197,15 +232,40 @@ int main(int argc, char** argv)
     };
 
     // Beside the calculator without a tape, copies of it with tapes of their own: 1,000,000
-    // lines of calculations, and 100 MiB of empty lines (one LF each).
+    // lines of calculations, the same with a dead run's journal, and 100 MiB of empty lines
+    // (one LF each).
     constexpr std::size_t BigTape = 1000000;
     const fs::path big = work / "big";
+    const fs::path dead = work / "dead";
     const fs::path huge = work / "huge";
-    for (const fs::path& folder : {big, huge}) {
+    for (const fs::path& folder : {big, dead, huge}) {
         fs::create_directory(folder);
         fs::copy_file(argv[1], folder / "tarnwick-calc");
     }
     calc::WriteLogFile((big / "Log.txt").string(), bench::RealisticTape(BigTape));
+    // The dead run: a keeper of this process that starts on the tape, takes a calculation and
+    // goes without its end; its journal and the tape are planted anew before each start.
+    const fs::path deadTape = work / "dead.txt";
+    const fs::path deadJournal = dead / "Log.txt.1.journal";
+    fs::copy_file(big / "Log.txt", deadTape);
+    {
+        fs::copy_file(deadTape, dead / "Log.txt");
+        const auto endLines = [](std::time_t) {
+            return std::vector<std::string>{calc::EndOfWorkLine("01.01.2027", "0:00:00"),
+                                            calc::SeparatorLine};
+        };
+        calc::TapeKeeper run((dead / "Log.txt").string(), endLines);
+        run.start("20270101-000000",
+                  {calc::StartOfWorkLine("01.01.2027", "0:00:00"), calc::SeparatorLine});
+        for (const char* line : {"   12,", "+", "   30,", "=", "   42", calc::Asterisks})
+            run.append(line);
+        fs::rename(run.journalPath(), work / "dead-run.bytes");
+    }
+    const auto plantDeadRun = [&] {
+        removeJournals(dead);
+        fs::copy_file(deadTape, dead / "Log.txt", fs::copy_options::overwrite_existing);
+        fs::copy_file(work / "dead-run.bytes", deadJournal, fs::copy_options::overwrite_existing);
+    };
     constexpr std::size_t EmptyLines = std::size_t{100} << 20;
     {
         std::ofstream out(huge / "Log.txt", std::ios::binary);
@@ -214,6 +274,7 @@ int main(int argc, char** argv)
             out << lines;
     }
     const std::string bigCalc = (big / "tarnwick-calc").string();
+    const std::string deadCalc = (dead / "tarnwick-calc").string();
     const std::string hugeCalc = (huge / "tarnwick-calc").string();
     const auto bigSize = fs::file_size(big / "Log.txt");
 
@@ -221,14 +282,24 @@ int main(int argc, char** argv)
     measureStart(floorProgram, env);
     measureStart(calc.string(), env);
     measureStart(bigCalc, env);
-    std::vector<double> floorMs, calcMs, floorRss, calcRss, floorApp, calcApp, bigMs, bigRss;
+    plantDeadRun();
+    measureStart(deadCalc, env);
+    std::vector<double> floorMs, calcMs, floorRss, calcRss, floorApp, calcApp, bigMs, bigRss,
+        deadMs, closeEmptyMs;
     for (int i = 0; i < runs; ++i) {
         const Start f = measureStart(floorProgram, env);
         fs::remove(log);
+        removeJournals(work);
         const Start c = measureStart(calc.string(), env);
+        removeJournals(big);
         const Start b = measureStart(bigCalc, env);
-        if (f.ms < 0 || c.ms < 0 || b.ms < 0) {
-            std::fprintf(stderr, "a program did not report its first paint\n");
+        plantDeadRun();
+        const Start d = measureStart(deadCalc, env);
+        fs::remove(log);
+        removeJournals(work);
+        const double closed = closeMs(calc.string(), env);
+        if (f.ms < 0 || c.ms < 0 || b.ms < 0 || d.ms < 0 || closed < 0) {
+            std::fprintf(stderr, "a program did not report its first paint, or did not end\n");
             return 1;
         }
         floorMs.push_back(f.ms);
@@ -239,11 +310,14 @@ int main(int argc, char** argv)
         calcRss.push_back(c.rssMb);
         bigMs.push_back(b.ms);
         bigRss.push_back(b.rssMb);
+        deadMs.push_back(d.ms);
+        closeEmptyMs.push_back(closed);
     }
+    removeJournals(big);
     const auto yes = [](bool met) { return met ? "yes" : "NO"; };
     const double floorStart = median(floorMs), calcStart = median(calcMs);
     const double floorMem = median(floorRss), calcMem = median(calcRss);
-    std::printf("startup platform=%s runs=%d floor_ms=%.1f calc_ms=%.1f ratio=%.2f "
+    std::printf("startup platform=%s runs=%d (interleaved) floor_ms=%.1f calc_ms=%.1f ratio=%.2f "
                 "(target <= 1.20)\n",
                 platform.c_str(), runs, floorStart, calcStart, calcStart / floorStart);
     std::printf("startup_split platform=%s floor_before_app_ms=%.1f floor_app_to_paint_ms=%.1f "
@@ -263,6 +337,16 @@ int main(int argc, char** argv)
     std::printf("memory_big_tape platform=%s empty_rss_mb=%.1f tape_rss_mb=%.1f "
                 "above_empty_mb=%.1f (target <= 24) met=%s\n",
                 platform.c_str(), calcMem, bigMem, bigMem - calcMem, yes(bigMem - calcMem <= 24));
+    // The same tape with a dead run's journal beside it, which the start takes up.
+    const double deadStart = median(deadMs);
+    std::printf("startup_dead_journal platform=%s lines=%zu tape_ms=%.1f with_dead_journal_ms=%.1f "
+                "ratio=%.2f (target <= 1.10) met=%s\n",
+                platform.c_str(), BigTape, bigStart, deadStart, deadStart / bigStart,
+                yes(deadStart / bigStart <= 1.10));
+    // From a stop request to the end of the process, "Log.txt" written (no tape before).
+    const double closeStop = median(closeEmptyMs);
+    std::printf("close platform=%s stop_request_to_process_end_ms=%.1f (target <= 60) met=%s\n",
+                platform.c_str(), closeStop, yes(closeStop <= 60));
     std::fflush(stdout);
 
     // 100 MiB of empty lines: the memory the tape may take is its size, 5 bytes a line and

@@ -1,9 +1,11 @@
 // "Log.txt" from any bytes: what is read, written and read again is the same tape, the written
 // form is stable, the block of bytes the program keeps writes exactly what its lines as text
 // would, every byte survives the Windows-1251 conversion, and the two-instance merge keeps every
-// line of the file as it is now.
+// line of the file as it is now. A run's journal from any bytes reads the same whole or piece by
+// piece, however the pieces fall.
 
 #include "tape/logfile/file_hash.h"
+#include "tape/logfile/journal.h"
 #include "tape/logfile/merge.h"
 #include "tape/logfile/read_write.h"
 #include "tape/logfile/testing.h"
@@ -12,13 +14,51 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace {
+
+bool SameJournal(const calc::JournalContents& a, const calc::JournalContents& b)
+{
+    const auto sameWrite = [](const std::optional<calc::JournalWrite>& x,
+                              const std::optional<calc::JournalWrite>& y) {
+        return x.has_value() == y.has_value() &&
+               (!x || (x->ended == y->ended && x->size == y->size && x->hash == y->hash &&
+                       x->lineCount == y->lineCount && x->target == y->target));
+    };
+    return a.titled == b.titled && a.restated == b.restated && a.base.cleared == b.base.cleared &&
+           a.base.size == b.base.size && a.base.hash == b.base.hash &&
+           a.base.lineCount == b.base.lineCount && a.base.endsLine == b.base.endsLine &&
+           a.base.target == b.base.target && a.pending == b.pending &&
+           a.afterWrite == b.afterWrite && sameWrite(a.unconfirmed, b.unconfirmed) &&
+           a.endedInFile == b.endedInFile && a.lastEntry == b.lastEntry;
+}
+
+// The journal read whole, and in pieces whose sizes the bytes themselves give.
+void CheckJournal(std::string_view bytes)
+{
+    const calc::JournalContents whole = calc::ParseJournal(bytes);
+    calc::JournalReader reader;
+    std::string_view rest = bytes;
+    for (std::size_t i = 0; !rest.empty(); ++i) {
+        const std::size_t piece = std::min<std::size_t>(
+            rest.size(), 1 + static_cast<unsigned char>(bytes[i % bytes.size()]) % 17);
+        reader.feed(rest.substr(0, piece));
+        rest.remove_prefix(piece);
+    }
+    if (!SameJournal(whole, reader.finish()))
+        __builtin_trap();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    CheckJournal(bytes);
 
     const auto block = std::make_shared<const calc::LineBlock>(std::string(bytes));
     const calc::TapeLines fromFile(block);

@@ -53,6 +53,10 @@ public:
     virtual void messageBox(QWidget* parent, const QString& text, const QString& title,
                             Icon icon) = 0;
 
+    // A message box with one OK button that neither waits nor takes the keyboard: what is typed
+    // goes on to the window it was typed in, and the box stays until the user closes it.
+    virtual void notice(QWidget* parent, const QString& text, const QString& title, Icon icon) = 0;
+
     // A modal message box with the buttons "Повторить" and "Отмена"; true when the user
     // chose to try again.
     virtual bool retryBox(QWidget* parent, const QString& text, const QString& title,

@@ -145,6 +145,22 @@ void QtPlatform::messageBox(QWidget* parent, const QString& text, const QString&
     box.exec();
 }
 
+void QtPlatform::notice(QWidget* parent, const QString& text, const QString& title, Icon icon)
+{
+    auto* box = new OnScreen<QMessageBox>(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    setBoxTitle(*box, title, parent);
+    box->setText(text);
+    setBoxIcon(*box, icon);
+    box->setStandardButtons(QMessageBox::Ok);
+    // Its button takes no keys typed for the calculator: only a click, or Tab to it first.
+    box->button(QMessageBox::Ok)->setFocusPolicy(Qt::NoFocus);
+    widenForTitle(*box);
+    box->show();
+}
+
 bool QtPlatform::retryBox(QWidget* parent, const QString& text, const QString& title, Icon icon)
 {
     OnScreen<QMessageBox> box(parent);

@@ -57,6 +57,7 @@ class QtPlatform : public Platform {
 public:
     void pause(int milliseconds) override;
     void messageBox(QWidget* parent, const QString& text, const QString& title, Icon icon) override;
+    void notice(QWidget* parent, const QString& text, const QString& title, Icon icon) override;
     bool retryBox(QWidget* parent, const QString& text, const QString& title, Icon icon) override;
     SaveChoice saveFileName(QWidget* parent, const QString& title, const QString& folder,
                             const QString& fileName, const QStringList& types,

@@ -1,8 +1,11 @@
 // The calculator killed at random moments (SIGKILL, and crashes: SIGSEGV, SIGABRT), in bursts
-// of keys, clearings and undos: the next start finds every line that was on the tape one second
-// before the death, once and in order, closed by the end-of-work line and the separator. The
-// windows are driven by tests/journal_driver.cpp, which reports every change of its tape.
+// of keys, clearings and undos, half the time followed by a power cut that takes from the disk
+// whatever was never flushed to it: the next start finds every line that was on the tape one
+// second before the death, once and in order, closed by the end-of-work line and the
+// separator. The windows are driven by tests/journal_driver.cpp, which reports every change of
+// its tape.
 
+#include "support/fake_disk.h"
 #include "tape/logfile/read_write.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +40,9 @@ struct Report {
 
 class Driver {
 public:
-    Driver(const std::string& log, const std::string& mode, long long first)
+    // syncLog: the driver notes its flushes there, for a power cut after its death.
+    Driver(const std::string& log, const std::string& mode, long long first,
+           const std::string& syncLog = {})
     {
         int out[2];
         if (::pipe(out) != 0)
@@ -56,8 +61,12 @@ public:
                                         ":handle_segv=0:handle_abort=0:detect_leaks=0";
             ::setenv("ASAN_OPTIONS", options.c_str(), 1);
             const std::string firstText = std::to_string(first);
-            ::execl(CALC_JOURNAL_DRIVER, CALC_JOURNAL_DRIVER, log.c_str(), mode.c_str(),
-                    firstText.c_str(), static_cast<char*>(nullptr));
+            if (syncLog.empty())
+                ::execl(CALC_JOURNAL_DRIVER, CALC_JOURNAL_DRIVER, log.c_str(), mode.c_str(),
+                        firstText.c_str(), static_cast<char*>(nullptr));
+            else
+                ::execl(CALC_JOURNAL_DRIVER, CALC_JOURNAL_DRIVER, log.c_str(), mode.c_str(),
+                        firstText.c_str(), syncLog.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);
@@ -236,9 +245,12 @@ TEST_F(JournalKill, EveryLineOfTheLastSecondSurvivesAKillAtARandomMoment)
     std::mt19937 random(20261213);
     const int signals[] = {SIGKILL, SIGKILL, SIGKILL, SIGSEGV, SIGABRT};
     for (int round = 0; round < 50; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
         const int signal = signals[round % 5];
-        Driver run(log, "burst", 1000000LL * (round + 1));
+        const bool powerCut = round % 2 == 1;
+        SCOPED_TRACE("round " + std::to_string(round) + (powerCut ? ", power cut" : ""));
+        const std::string syncLog =
+            powerCut ? (dir / ("flushed." + std::to_string(round))).string() : std::string();
+        Driver run(log, "burst", 1000000LL * (round + 1), syncLog);
         // Some deaths at once, during the start's own lines; most in the middle of keys, past
         // the first second, so that a tape of a second before the death is there to find.
         const auto life = std::chrono::milliseconds(round % 10 == 0 ? 150 : 1000 + random() % 800);
@@ -250,6 +262,8 @@ TEST_F(JournalKill, EveryLineOfTheLastSecondSurvivesAKillAtARandomMoment)
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
         run.readUntil(Clock::now() + std::chrono::seconds(2));
         ASSERT_FALSE(run.report.states.empty()) << "the driver said nothing";
+        if (powerCut)
+            PowerCut(syncLog, dir.string());
         const Lines recovered = OpenTape(log);
         const std::string fault = Check(recovered, run.report, death);
         std::string shown;
@@ -262,9 +276,12 @@ TEST_F(JournalKill, EveryLineOfTheLastSecondSurvivesAKillAtARandomMoment)
 TEST_F(JournalKill, TwoInstancesKilledTogetherBothKeepTheirLines)
 {
     for (int round = 0; round < 5; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        Driver a(log, "steady", 100000000LL * (2 * round + 1));
-        Driver b(log, "steady", 100000000LL * (2 * round + 2));
+        const bool powerCut = round % 2 == 0;
+        SCOPED_TRACE("round " + std::to_string(round) + (powerCut ? ", power cut" : ""));
+        const std::string syncLog =
+            powerCut ? (dir / ("flushed." + std::to_string(round))).string() : std::string();
+        Driver a(log, "steady", 100000000LL * (2 * round + 1), syncLog);
+        Driver b(log, "steady", 100000000LL * (2 * round + 2), syncLog);
         // Both running before their time is counted, however slowly a loaded machine starts them.
         a.readUntilStarted();
         b.readUntilStarted();
@@ -279,6 +296,8 @@ TEST_F(JournalKill, TwoInstancesKilledTogetherBothKeepTheirLines)
         b.killWith(SIGKILL);
         a.readUntil(Clock::now() + std::chrono::seconds(1));
         b.readUntil(Clock::now() + std::chrono::seconds(1));
+        if (powerCut)
+            PowerCut(syncLog, dir.string());
         const Lines recovered = OpenTape(log);
         std::map<std::string, int> count;
         for (std::size_t i = 0; i < recovered.size(); ++i)

@@ -176,7 +176,7 @@ TEST_P(SessionEnd, RunsTheShutDownOnceAndWritesTheTape)
     ASSERT_EQ(calc.waitForExit(), 0) << calc.errors();
 
     const calc::ReadResult log = calc::ReadLogFile((dir / "Log.txt").string());
-    ASSERT_TRUE(log.ok) << log.error;
+    ASSERT_TRUE(log.ok) << log.err;
     const std::string separator = calc::SeparatorLine;
     ASSERT_EQ(log.lines.size(), 6u);
     EXPECT_EQ(log.lines.at(0), "   7");
@@ -234,7 +234,7 @@ TEST_F(SessionEnd, StopRequestWhileTheStartUpMessageIsOpen)
         ASSERT_EQ(calc.waitForExit(), 0) << "the run did not end: " << calc.errors();
 
         const calc::ReadResult log = calc::ReadLogFile(recovery.string());
-        ASSERT_TRUE(log.ok) << log.error;
+        ASSERT_TRUE(log.ok) << log.err;
         ASSERT_EQ(log.lines.size(), 4u);
         EXPECT_TRUE(endsWith(log.lines.at(0), "  Начало работы")) << log.lines.at(0);
         EXPECT_EQ(log.lines.at(1), separator);

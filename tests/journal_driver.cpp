@@ -8,12 +8,15 @@
 //   ?            a clearing or an undo begins
 //   E            (open) the whole tape has been reported
 //
-// Usage: journal_driver LOG MODE FIRST
+// Usage: journal_driver LOG MODE FIRST [SYNCLOG]
 //   burst  keys in bursts (numbers from FIRST on, "+" and "="), now and then a clearing or an
 //          undo, until the process is killed
 //   steady the same without clearing or undo
 //   open   start, report the tape, end without the shut-down
+// With SYNCLOG, every flush of a file to the disk is noted there, so that the test can cut the
+// power after the kill: what was never flushed is lost (fake_disk.h).
 
+#include "fake_disk.h"
 #include "fake_platform.h"
 #include "ui/main/frmcalc.h"
 #include "ui/tape/spisok.h"
@@ -24,6 +27,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -68,8 +72,11 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 4 && argc != 5)
         return 2;
+    std::optional<FakeDisk> disk;
+    if (argc == 5)
+        disk.emplace(argv[4]);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -124,7 +124,7 @@ TEST_F(TapeFaults, FullDiskAndReadOnlyFileSystemKeepTheOldFile)
     // Full disk, through the plain write and through the two-instance write.
     const auto full = calc::WriteLogFile(file, big);
     EXPECT_FALSE(full.ok);
-    EXPECT_EQ(full.error, std::strerror(ENOSPC));
+    EXPECT_EQ(full.err, ENOSPC);
     EXPECT_EQ(get(file), old);
     EXPECT_EQ(names(mountPoint()), Names{"Log.txt"}) << "no temporary left";
 
@@ -141,7 +141,7 @@ TEST_F(TapeFaults, FullDiskAndReadOnlyFileSystemKeepTheOldFile)
         << std::strerror(errno);
     const auto readOnly = calc::WriteLogFile(file, {"new"});
     EXPECT_FALSE(readOnly.ok);
-    EXPECT_EQ(readOnly.error, std::strerror(EROFS));
+    EXPECT_EQ(readOnly.err, EROFS);
     EXPECT_FALSE(calc::WriteLogMerged(file, read.base, {"new"}).ok);
     EXPECT_EQ(get(file), old);
 }

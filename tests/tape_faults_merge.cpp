@@ -30,7 +30,7 @@ struct Instance {
     void load()
     {
         calc::BaseReadResult read = calc::ReadLogWithBase(file);
-        ASSERT_TRUE(read.ok) << read.error;
+        ASSERT_TRUE(read.ok) << read.err;
         tape = read.lines.texts();
         base = read.base;
     }

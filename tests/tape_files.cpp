@@ -1,5 +1,6 @@
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
+#include "tape/logfile/file_system.h"
 #include "tape/logfile/keeper.h"
 #include "tape/logfile/read_write.h"
 #include "tape/logfile/testing.h"
@@ -38,10 +39,7 @@ namespace {
     return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
-class TapeFiles : public TempFolder {
-protected:
-    calc::detail::KeepWriteCall writeCall;
-};
+using TapeFiles = TempFolder;
 
 } // namespace
 
@@ -71,12 +69,12 @@ TEST_F(TapeFiles, ReadFailuresAreErrorsNotMissingFiles)
     const auto directory = ReadLogFile(path("Log.txt"));
     EXPECT_FALSE(directory.ok);
     EXPECT_FALSE(directory.missing);
-    EXPECT_EQ(directory.error, std::strerror(EISDIR));
+    EXPECT_EQ(directory.err, EISDIR);
 
     put(path("plain"), "x");
     const auto underFile = ReadLogFile(path("plain") + "/Log.txt");
     EXPECT_FALSE(underFile.ok);
-    EXPECT_FALSE(underFile.error.empty());
+    EXPECT_EQ(underFile.err, ENOTDIR);
 
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
     EXPECT_FALSE(ReadLogFile(path("fifo")).ok); // and does not hang
@@ -91,8 +89,8 @@ TEST_F(TapeFiles, ReadUnreadableFile)
         const auto result = ReadLogFile(file);
         if (result.ok || result.missing)
             return "an unreadable file was read or taken as missing";
-        if (result.error != std::strerror(EACCES))
-            return "error: " + result.error;
+        if (result.err != EACCES)
+            return "error: " + std::to_string(result.err);
         return {};
     });
     if (!failure)
@@ -122,7 +120,7 @@ TEST_F(TapeFiles, AFileTooLargeForMemoryIsUnreadableNeverAnAbort)
             if (::setrlimit(RLIMIT_AS, &limit) != 0)
                 return 10;
             const auto read = ReadLogFile(log);
-            if (read.ok || read.error != "файл не помещается в память" || !read.lines.empty())
+            if (read.ok || read.err != ENOMEM || !read.lines.empty())
                 return 11;
             calc::LogKeeper keeper(log);
             const calc::LogKeeper::Loaded loaded = keeper.load("20261213-040000");
@@ -248,14 +246,14 @@ TEST_F(TapeFiles, WriteFailuresLeaveTheOldFileAndNoTemporaryFile)
     // A folder that does not exist.
     const auto noFolder = WriteLogFile(path("gone/Log.txt"), {"a"});
     EXPECT_FALSE(noFolder.ok);
-    EXPECT_EQ(noFolder.error, std::strerror(ENOENT));
+    EXPECT_EQ(noFolder.err, ENOENT);
 
     // The target is a folder: it and its contents stay as they were.
     fs::create_directory(path("Log.txt"));
     put(path("Log.txt/inside"), "keep");
     const auto onFolder = WriteLogFile(path("Log.txt"), {"a"});
     EXPECT_FALSE(onFolder.ok);
-    EXPECT_EQ(onFolder.error, std::strerror(EISDIR));
+    EXPECT_EQ(onFolder.err, EISDIR);
     EXPECT_TRUE(fs::is_directory(path("Log.txt")));
     EXPECT_EQ(get(path("Log.txt/inside")), "keep");
     EXPECT_EQ(names(), Names{"Log.txt"});
@@ -263,7 +261,7 @@ TEST_F(TapeFiles, WriteFailuresLeaveTheOldFileAndNoTemporaryFile)
     // A folder nobody may create files in, even root.
     const auto inProc = WriteLogFile("/proc/Log.txt", {"a"});
     EXPECT_FALSE(inProc.ok);
-    EXPECT_FALSE(inProc.error.empty());
+    EXPECT_NE(inProc.err, 0);
 }
 
 TEST_F(TapeFiles, WriteIntoReadOnlyFolderFailsAndKeepsTheOldFile)
@@ -278,8 +276,8 @@ TEST_F(TapeFiles, WriteIntoReadOnlyFolderFailsAndKeepsTheOldFile)
         fs::permissions(folder, fs::perms::owner_all);
         if (result.ok)
             return "written into a read-only folder";
-        if (result.error != std::strerror(EACCES))
-            return "error: " + result.error;
+        if (result.err != EACCES)
+            return "error: " + std::to_string(result.err);
         if (get(file) != "old\r\n")
             return "the old file changed";
         if (names(folder) != Names{"Log.txt"})
@@ -292,19 +290,27 @@ TEST_F(TapeFiles, WriteIntoReadOnlyFolderFailsAndKeepsTheOldFile)
 }
 
 namespace {
-int writeCalls = 0;
-int failOnCall = 0;
-int failWith = 0;
 
-// Writes at most 3 bytes per call and fails the chosen call.
-ssize_t FlakyWrite(int fd, const void* data, std::size_t size)
-{
-    if (++writeCalls == failOnCall) {
-        errno = failWith;
-        return -1;
+// Writes at most 3 bytes a call, fails the chosen call with the chosen errno, and makes no
+// progress at all when told so.
+class FlakyDisk : public calc::FileSystem {
+public:
+    ssize_t write(int fd, const void* data, std::size_t size) override
+    {
+        if (stuck)
+            return 0;
+        if (++calls == failOnCall) {
+            errno = failWith;
+            return -1;
+        }
+        return calc::FileSystem::write(fd, data, std::min<std::size_t>(size, 3));
     }
-    return ::write(fd, data, std::min<std::size_t>(size, 3));
-}
+    int calls = 0;
+    int failOnCall = 0;
+    int failWith = 0;
+    bool stuck = false;
+};
+
 } // namespace
 
 TEST_F(TapeFiles, WriteFaultsKeepTheOldFile)
@@ -315,29 +321,30 @@ TEST_F(TapeFiles, WriteFaultsKeepTheOldFile)
         int call;
         int err;
     } faults[] = {{1, ENOSPC}, {2, EIO}, {4, EDQUOT}};
-    calc::detail::logWriteCall = FlakyWrite;
+    FlakyDisk disk;
+    calc::UseFileSystem flaky(&disk);
     for (const auto& fault : faults) {
         put(file, old);
-        writeCalls = 0;
-        failOnCall = fault.call;
-        failWith = fault.err;
+        disk.calls = 0;
+        disk.failOnCall = fault.call;
+        disk.failWith = fault.err;
         const auto result = WriteLogFile(file, {"first line", "second line"});
         EXPECT_FALSE(result.ok) << "call " << fault.call;
-        EXPECT_EQ(result.error, std::strerror(fault.err));
+        EXPECT_EQ(result.err, fault.err);
         EXPECT_EQ(get(file), old);
         EXPECT_EQ(names(), Names{"Log.txt"});
     }
 
     // Short writes and an interrupted one are carried on to the end.
-    writeCalls = 0;
-    failOnCall = 2;
-    failWith = EINTR;
+    disk.calls = 0;
+    disk.failOnCall = 2;
+    disk.failWith = EINTR;
     ASSERT_TRUE(WriteLogFile(file, {"first line", "second line"}).ok);
     EXPECT_EQ(get(file), "first line\r\nsecond line\r\n");
-    EXPECT_GT(writeCalls, 5);
+    EXPECT_GT(disk.calls, 5);
 
     // A write that makes no progress is a failure, not an endless loop.
-    calc::detail::logWriteCall = [](int, const void*, std::size_t) -> ssize_t { return 0; };
+    disk.stuck = true;
     const auto stuck = WriteLogFile(file, {"x"});
     EXPECT_FALSE(stuck.ok);
     EXPECT_EQ(get(file), "first line\r\nsecond line\r\n");

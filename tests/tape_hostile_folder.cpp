@@ -7,6 +7,7 @@
 #include "tape/logfile/disk.h"
 #include "tape/logfile/keeper.h"
 #include "tape/logfile/read_write.h"
+#include "tape/logfile/tape_keeper.h"
 #include "tape/logfile/testing.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ TEST_F(HostileFolder, LinksOfAnotherUserAreNeverFollowed)
             switch (c.plant) {
             case LogLinkOfOwn:
                 if (loaded.unreadable || !written.ok())
-                    return "the user's own link was not followed: " + written.error;
+                    return "the user's own link was not followed: " + std::to_string(written.err);
                 if (calc::ParseLog(now) != Lines{"export PATH=/usr/bin", "   5", "="})
                     return "the tape did not reach the link's target: " + now;
                 if (std::error_code ec; !fs::is_symlink(log, ec))
@@ -149,7 +150,8 @@ TEST_F(HostileFolder, LinksOfAnotherUserAreNeverFollowed)
                 if (!loaded.unreadable)
                     return "the other user's link was read";
                 if (!written.ok() || written.target == log)
-                    return "the run's tape did not go to its recovery file: " + written.error;
+                    return "the run's tape did not go to its recovery file: " +
+                           std::to_string(written.err);
                 break;
             case SwappedInAfterLoad:
                 if (written.ok())
@@ -174,20 +176,20 @@ TEST_F(HostileFolder, LinksOfAnotherUserAreNeverFollowed)
 
 TEST_F(HostileFolder, AFolderWhereTheTapeCannotBeWrittenIsToldAtTheFirstLoad)
 {
-    // State: the tape's folder is missing (it could not be made). Action: load, write, unload,
-    // load again. Expected: the first load names the folder; the failed writes are not told
-    // again; nothing is told at the second load.
+    // State: the tape's folder is missing (it could not be made). Action: start, write, close
+    // the window, show it again. Expected: the start names the folder; the failed writes are not
+    // told again; nothing is told when it shows again, and the tape keeps its line.
     const std::string folder = path("missing");
-    LogKeeper keeper(folder + "/Log.txt");
-    LogKeeper::Loaded loaded = keeper.load(Stamp);
+    calc::TapeKeeper keeper(folder + "/Log.txt", {});
+    const calc::TapeKeeper::Loaded loaded = keeper.start(Stamp, {});
     ASSERT_TRUE(loaded.unwritable);
     EXPECT_EQ(loaded.unwritable->folder, folder);
-    EXPECT_FALSE(loaded.unwritable->error.empty());
-    EXPECT_EQ(keeper.write({"   5"}).outcome, LogKeeper::Outcome::FailedAlreadyTold);
-    EXPECT_EQ(keeper.unload({"   5"}).outcome, LogKeeper::Outcome::FailedAlreadyTold);
-    loaded = keeper.load(Stamp);
-    EXPECT_FALSE(loaded.unwritable);
-    EXPECT_EQ(loaded.lines, (Lines{"   5"}));
+    EXPECT_EQ(loaded.unwritable->err, ENOENT);
+    keeper.append("   5");
+    EXPECT_EQ(keeper.close().outcome, LogKeeper::Outcome::FailedAlreadyTold);
+    const calc::TapeKeeper::Loaded again = keeper.reopen(Stamp);
+    EXPECT_FALSE(again.unwritable);
+    EXPECT_EQ(keeper.tape().all(), (Lines{"   5"}));
 
     // A folder the user may read but not write, as an ordinary user.
     const std::string readOnly = path("readonly");
@@ -238,8 +240,9 @@ TEST_F(HostileFolder, TemporariesOfKilledWritesAreRemovedAtLoad)
             put(path(e.name), std::string(1000, 'x'));
         Age(path(e.name), e.ageSeconds);
     }
-    LogKeeper keeper(path("Log.txt"));
-    EXPECT_EQ(keeper.load(Stamp).lines, (Lines{"stored"}));
+    calc::TapeKeeper keeper(path("Log.txt"), {});
+    keeper.start(Stamp, {});
+    EXPECT_EQ(keeper.tape().all(), (Lines{"stored"}));
     for (const Entry& e : entries)
         EXPECT_EQ(fs::is_symlink(path(e.name)) || fs::exists(path(e.name)), !e.removed) << e.name;
     EXPECT_EQ(get(path("target")), "keep");

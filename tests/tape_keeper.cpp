@@ -1,7 +1,9 @@
 // The keeper of "Log.txt" through a run: the file created when missing, an unreadable stored
 // tape never written over, a failed write told once, and lines that did not reach the file
-// kept across an unload of the tape window.
+// kept on the tape across a close of the tape window.
 
+#include "tape/logfile/tape_keeper.h"
+#include "support/fake_disk.h"
 #include "support/temp_folder.h"
 #include "tape/logfile/keeper.h"
 #include "tape/logfile/read_write.h"
@@ -10,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -25,68 +27,36 @@ namespace {
 
 constexpr const char* Stamp = "20261212-101500";
 
-class TapeKeeper : public TempFolder {
-protected:
-    calc::detail::KeepWriteCall writeCall;
-};
+using TapeKeeper = TempFolder;
 
 } // namespace
 
-TEST_F(TapeKeeper, ARunThroughLoadWriteUnloadAndLoadAgain)
+TEST_F(TapeKeeper, ARunThroughStartCloseAndReopen)
 {
     // Each row: what stands at "Log.txt" before the run and whether the disk is full while
-    // the window writes and unloads. The run: load, add a line, write twice, unload; then the
-    // disk is fine again: load, write. Expected: the outcomes, and every line of the run
-    // stored at the end, in "Log.txt" or in the recovery file beside it.
+    // the window closes twice. The run: start, a line, close, reopen, a line, close; then the
+    // disk has room again: reopen, end. Expected: the outcomes, the lines each reopening shows,
+    // and every line of the run stored at the end, in "Log.txt" or in the recovery file.
     enum Before { Missing, Stored, Folder, Fifo };
     struct Case {
         const char* name;
         Before before;
         bool diskFull;
         Lines loaded;
-        const char* unreadable; // the error told, or nullptr
-        Outcome first, second, unload;
+        int unreadable; // the errno told, or 0
+        Outcome first, second;
     };
     const Case cases[] = {
-        {"missing file is created",
-         Missing,
-         false,
-         {},
-         nullptr,
-         Outcome::Written,
-         Outcome::Written,
-         Outcome::Written},
-        {"stored tape",
-         Stored,
-         false,
-         {"stored"},
-         nullptr,
-         Outcome::Written,
-         Outcome::Written,
-         Outcome::Written},
-        {"Log.txt is a folder",
-         Folder,
-         false,
-         {},
-         std::strerror(EISDIR),
-         Outcome::Written,
-         Outcome::Written,
-         Outcome::Written},
-        {"Log.txt is a FIFO",
-         Fifo,
-         false,
-         {},
-         std::strerror(EINVAL),
-         Outcome::Written,
-         Outcome::Written,
-         Outcome::Written},
+        {"missing file is created", Missing, false, {}, 0, Outcome::Written, Outcome::Written},
+        {"stored tape", Stored, false, {"stored"}, 0, Outcome::Written, Outcome::Written},
+        {"Log.txt is a folder", Folder, false, {}, EISDIR, Outcome::Written, Outcome::Written},
+        {"Log.txt is a FIFO", Fifo, false, {}, EINVAL, Outcome::Written, Outcome::Written},
         {"full disk: told once, lines kept",
          Stored,
          true,
          {"stored"},
-         nullptr,
+         0,
          Outcome::FailedTellNow,
-         Outcome::FailedAlreadyTold,
          Outcome::FailedAlreadyTold},
     };
     int row = 0;
@@ -111,39 +81,40 @@ TEST_F(TapeKeeper, ARunThroughLoadWriteUnloadAndLoadAgain)
             break;
         }
 
-        LogKeeper keeper(log);
-        LogKeeper::Loaded loaded = keeper.load(Stamp);
-        EXPECT_EQ(loaded.lines, c.loaded);
-        ASSERT_EQ(loaded.unreadable.has_value(), c.unreadable != nullptr);
+        FakeDisk disk;
+        calc::TapeKeeper keeper(log, {});
+        const calc::TapeKeeper::Loaded loaded = keeper.start(Stamp, {});
+        EXPECT_EQ(keeper.tape().all(), c.loaded);
+        ASSERT_EQ(loaded.unreadable.has_value(), c.unreadable != 0);
         if (c.unreadable) {
-            EXPECT_EQ(loaded.unreadable->error, c.unreadable);
+            EXPECT_EQ(loaded.unreadable->err, c.unreadable);
             EXPECT_EQ(loaded.unreadable->recoveryPath, recovery);
         }
         EXPECT_TRUE(fs::exists(log)) << "created when missing";
 
-        Lines tape = loaded.lines.texts();
-        tape.push_back("   5");
         if (c.diskFull)
-            calc::detail::logWriteCall = calc::detail::DiskFullWrite;
-        EXPECT_EQ(keeper.write(tape).outcome, c.first);
-        tape.push_back("   7");
-        EXPECT_EQ(keeper.write(tape).outcome, c.second);
-        tape.push_back("   9");
-        const LogKeeper::Write unloaded = keeper.unload(tape);
-        EXPECT_EQ(unloaded.outcome, c.unload);
-        EXPECT_EQ(unloaded.target, c.unreadable ? recovery : log);
+            disk.fill();
+        keeper.append("   5");
+        const calc::TapeKeeper::Write first = keeper.close();
+        EXPECT_EQ(first.outcome, c.first);
+        EXPECT_EQ(first.target, c.unreadable ? recovery : log);
+        keeper.reopen(Stamp);
+        keeper.append("   7");
+        EXPECT_EQ(keeper.close().outcome, c.second);
         if (c.diskFull) {
-            EXPECT_EQ(unloaded.error, std::strerror(ENOSPC));
+            EXPECT_EQ(first.err, ENOSPC);
             EXPECT_EQ(get(log), "stored\r\n") << "the old file stays";
         }
-        calc::detail::logWriteCall = writeCall.real;
+        disk.free();
 
-        // The next load gives the lines the window unloaded, not the file's older ones, and
-        // tells nothing again.
-        loaded = keeper.load(Stamp);
-        EXPECT_EQ(loaded.lines, tape);
-        EXPECT_FALSE(loaded.unreadable);
-        EXPECT_EQ(keeper.write(loaded.lines).outcome, Outcome::Written);
+        // Shown again, the tape holds every line of the run, whether or not it reached the
+        // file, and nothing is told again.
+        const calc::TapeKeeper::Loaded again = keeper.reopen(Stamp);
+        EXPECT_FALSE(again.unreadable);
+        Lines tape = c.loaded;
+        tape.insert(tape.end(), {"   5", "   7"});
+        EXPECT_EQ(keeper.tape().all(), tape);
+        EXPECT_EQ(keeper.writeAtEnd().outcome, Outcome::Written);
 
         const std::string stored = c.unreadable ? recovery : log;
         EXPECT_EQ(calc::ParseLog(get(stored)), tape);
@@ -193,11 +164,10 @@ TEST_F(TapeKeeper, UndoneClearBeforeAnyWriteTakesTheFileAsItWas)
     LogKeeper b(log);
     Lines tapeA = a.load(Stamp).lines.texts();
     Lines tapeB = b.load(Stamp).lines.texts();
-    a.cleared();
-    a.cleared();
-    a.clearUndone();
-    a.clearUndone();
-    a.clearUndone(); // nothing left to undo
+    const LogKeeper::Clearing first = a.cleared();
+    const LogKeeper::Clearing second = a.cleared();
+    a.clearUndone(second);
+    a.clearUndone(first);
     tapeA.push_back("a1");
     tapeB.push_back("b1");
     ASSERT_TRUE(b.write(tapeB).ok());
@@ -207,8 +177,8 @@ TEST_F(TapeKeeper, UndoneClearBeforeAnyWriteTakesTheFileAsItWas)
 
 TEST_F(TapeKeeper, UndoneClearAfterTheTapeWasStoredKeepsEveryLine)
 {
-    // State: A loads "old" and clears; its window unloads (the cleared tape reaches the file)
-    // and loads again. B, still on "old", adds a line and writes. Action: A undoes the clearing
+    // State: A loads "old" and clears; its window closes (the cleared tape reaches the file)
+    // and shows again. B, still on "old", adds a line and writes. Action: A undoes the clearing
     // and writes. Expected: B's line stays, A's cleared line is back, the clearing's header
     // is gone.
     const std::string log = path("Log.txt");
@@ -217,12 +187,12 @@ TEST_F(TapeKeeper, UndoneClearAfterTheTapeWasStoredKeepsEveryLine)
     LogKeeper b(log);
     a.load(Stamp);
     Lines tapeB = b.load(Stamp).lines.texts();
-    a.cleared();
-    ASSERT_TRUE(a.unload({"start", "===", "a1"}).ok());
+    const LogKeeper::Clearing clearing = a.cleared();
+    ASSERT_TRUE(a.write({"start", "===", "a1"}).ok());
     EXPECT_EQ(a.load(Stamp).lines, (Lines{"start", "===", "a1"}));
     tapeB.push_back("b1");
     ASSERT_TRUE(b.write(tapeB).ok());
-    a.clearUndone();
+    a.clearUndone(clearing);
     ASSERT_TRUE(a.write({"old", "a1"}).ok());
     EXPECT_EQ(calc::ParseLog(get(log)), (Lines{"b1", "old", "a1"}));
 }

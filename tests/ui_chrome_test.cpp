@@ -3,6 +3,7 @@
 // the popup menu, focus release of the description box, docking, the Image3/Image5/Image6
 // switches with OnTopState, and the three keyboard tables.
 
+#include "fake_disk.h"
 #include "fake_platform.h"
 #include "main_window_fixture.h"
 #include "ui/common/picture_button.h"
@@ -335,11 +336,11 @@ TEST_F(ChromeTest, DockingWithTheTapeActiveMovesTheMainWindow)
 TEST_F(ChromeTest, DockingTickLeavesAClosedTapeClosed)
 {
     tape->close();
-    ASSERT_FALSE(tape->isLoaded());
     fake.active = nullptr;
     const QPoint mainPos = w->pos();
+    const FakeDisk disk;
     w->Timer1_Timer();
-    EXPECT_FALSE(tape->isLoaded()) << "the tick reads nothing";
+    EXPECT_EQ(disk.reads("Log.txt"), 0) << "the tick reads nothing";
     EXPECT_FALSE(tape->isVisible());
     EXPECT_EQ(w->pos(), mainPos) << "a hidden tape leads nowhere";
     EXPECT_EQ(tape->tape().size(), 2u) << "the tape as it was, no second header";

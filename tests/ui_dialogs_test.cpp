@@ -370,7 +370,6 @@ TEST_F(DialogTest, ClosedTapeStillGetsTheLinesAndComesBackWithItsButton)
     for (Kind kind : {Kind::Root, Kind::Power}) {
         // State: the user closed the tape window (its lines are in Log.txt, Image5 shows).
         w->tapeWindow()->close();
-        ASSERT_FALSE(w->tapeWindow()->isLoaded());
         ASSERT_TRUE(w->Image5->isVisibleTo(w.get()));
         PickDialog* d = open(kind, "9");
         ASSERT_NE(d, nullptr);

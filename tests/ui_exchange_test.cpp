@@ -624,7 +624,7 @@ TEST_F(ExchangeTest, ClearingLeavesTwoLinesAndLogTxtUntilTheNextWrite)
     EXPECT_TRUE(QString::fromStdString(now[0]).endsWith(QString::fromUtf8("  Начало работы")));
     EXPECT_EQ(now[1], Separator);
     EXPECT_EQ(readBytes(logPath), stored) << "Log.txt untouched by clearing";
-    ASSERT_TRUE(tape->writeLog());
+    tape->close(); // the tape window's close writes the tape
     EXPECT_EQ(calc::ParseLog(readBytes(logPath).toStdString()), now);
 }
 
@@ -656,7 +656,7 @@ TEST_F(ExchangeTest, SavedFileHoldsTheBytesLogTxtHoldsForTheSameTape)
     EXPECT_EQ(bytes.count("\r\n"), 3);
     EXPECT_TRUE(bytes.endsWith("\r\n   12,5\r\n"));
     EXPECT_TRUE(bytes.contains("\xCD\xE0\xF7\xE0\xEB\xEE")) << "Начало in Windows-1251";
-    ASSERT_TRUE(tape->writeLog());
+    tape->close(); // the tape window's close writes the tape
     EXPECT_EQ(bytes, readBytes(logPath)) << "byte for byte what Log.txt holds";
     EXPECT_EQ(lines().size(), 3u) << "saving does not change the tape";
 }
@@ -690,7 +690,7 @@ TEST_F(ExchangeTest, ASaveThatCannotBeWrittenTellsTheUserAndKeepsTheOldFile)
     writeBytes(existing, "old content\r\n");
     fake.saveAnswer = existing;
     {
-        const FailedWrites full;
+        [[maybe_unused]] const FailedWrites full;
         tape->sawe_Click();
     }
     EXPECT_EQ(fake.messages.size(), 2u);

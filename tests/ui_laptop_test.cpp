@@ -362,7 +362,7 @@ TEST_F(Laptop, SaveDialogOffersUtf8WithLfBesideWindows1251)
     tape->Clear_Click();
     tape->appendLine(std::string("   12,5"));
     tape->appendLine(u("Итог"));
-    ASSERT_TRUE(tape->writeLog());
+    tape->close(); // the tape window's close writes the tape
     const QByteArray log = readBytes(dir.filePath("Log.txt"));
     const QStringList lines = tapeLines(*w);
     for (int type : {0, 1}) {

@@ -75,7 +75,7 @@ TEST_F(SpineTest, ClosedTapeIsLoadedBackHiddenAndNothingIsLost)
     auto w = startWindow();
     w->tapeWindow()->close();
     EXPECT_TRUE(w->Image5->isVisibleTo(w.get())) << "the tape button shows after closing";
-    EXPECT_FALSE(w->tapeWindow()->isLoaded());
+    EXPECT_FALSE(w->tapeWindow()->isVisible());
     EXPECT_EQ(calc::ParseLog(readBytes(logPath).toStdString()).size(), 2u) << "written at close";
 
     // A description written while the tape is closed joins its lines, without a new header.

@@ -93,7 +93,7 @@ TEST_F(TapeBlockTest, SavedAndWrittenFilesEndEveryLineWithCrLfAndKeepEveryByte)
     const QByteArray bytes = readBytes(saved);
     EXPECT_TRUE(bytes.startsWith(OddLogWritten)) << "0x98 and the long line kept, CR LF added";
     EXPECT_EQ(bytes.count("\r\n"), 8);
-    ASSERT_TRUE(tape->writeLog());
+    tape->close(); // the tape window's close writes the tape
     EXPECT_EQ(readBytes(logPath), bytes);
 }
 

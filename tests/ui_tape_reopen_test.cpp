@@ -3,6 +3,7 @@
 // and tells nothing; showing it again reads "Log.txt" back, with what another calculator wrote
 // meanwhile, followed by the lines appended while it was closed, and writes no second header.
 
+#include "fake_disk.h"
 #include "fake_platform.h"
 #include "tape/logfile/read_write.h"
 #include "tape/logfile/testing.h"
@@ -88,13 +89,17 @@ TEST_F(TapeReopenTest, ShowingAgainReadsLogTxtBackWithTheLinesAppendedMeanwhile)
         ASSERT_TRUE(other.open(QIODevice::Append));
         other.write("other calculator\r\n");
     }
-    useWhileClosed();
-    EXPECT_FALSE(tape->isLoaded());
-    EXPECT_EQ(tapeLines(*w), atStart + QStringList({"   4,", "+"})) << "nothing read meanwhile";
+    {
+        const FakeDisk disk;
+        useWhileClosed();
+        EXPECT_EQ(disk.reads("Log.txt"), 0) << "nothing read while it is closed";
+    }
+    EXPECT_EQ(tapeLines(*w), atStart + QStringList({"   4,", "+"}));
 
+    const FakeDisk disk;
     w->Image5_Click();
     EXPECT_TRUE(tape->isVisible());
-    EXPECT_TRUE(tape->isLoaded());
+    EXPECT_EQ(disk.reads("Log.txt"), 1) << "read back once as it shows";
     const QStringList shown = tapeLines(*w);
     EXPECT_EQ(shown, atStart + QStringList({"other calculator", "   4,", "+"}));
     EXPECT_TRUE(fake.messages.empty());

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Wayland compositor killed under a calculator that runs natively on it (weston's headless
-# compositor, no X at all): the program ends, and "Log.txt" holds the run's tape closed by the
-# end-of-work line and the separator, with no journal left behind. Skips (exit 77) only where
-# the compositor cannot start; every wait is bounded.
+# compositor, no X at all): Qt ends the process at once, from any of its threads, and the program
+# can only complete its journal then. The next start (offscreen) adds that run to "Log.txt",
+# closed by the end-of-work line and the separator, and leaves no journal behind. Skips (exit 77)
+# only where the compositor cannot start; every wait is bounded.
 # Usage: tests/wayland_lost_check.sh PROGRAM
 set -euo pipefail
 . "$(dirname "$0")/check_helpers.sh"
@@ -59,11 +60,27 @@ status=0
 wait "$calc" || status=$?
 calc=""
 
+started || fail "the run's journal is gone: its lines are nowhere"
+
+# The next start takes the run up before anything else, and ends on a stop request.
+(cd "$work/run" && exec env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" QT_QPA_PLATFORM=offscreen \
+    ./"$(basename "$program")") >>"$work/program.log" 2>&1 &
+calc=$!
+taken_up() { iconv -f cp1251 -t utf-8 "$work/run/Log.txt" 2>/dev/null | grep -q 'Завершение работы'; }
+wait_for 150 taken_up || fail "the next start did not add the run"
+wait_for 100 idle "$calc" || fail "the next start did not reach its event loop"
+kill -TERM "$calc"
+wait_for 100 ended "$calc" || fail "the next start did not end"
+calc=""
+
 tape=$(iconv -f cp1251 -t utf-8 "$work/run/Log.txt" | tr -d "\r")
-last=$(printf '%s\n' "$tape" | tail -n 2)
-printf '%s\n' "$last" | head -n 1 | grep -q 'Завершение работы$' || fail "no end-of-work line"
-[ "$(printf "%s\n" "$last" | tail -n 1)" = "$(printf '=%.0s' $(seq 47))" ] ||
-    fail "no separator at the end"
-printf '%s\n' "$tape" | grep -q 'Начало работы' || fail "no start-of-work line"
-ls "$work"/run/*.journal >/dev/null 2>&1 && fail "the journal was left behind"
-echo "wayland lost: passed (the program ended with $status, the tape written with its end lines)"
+separator=$(printf '=%.0s' $(seq 47))
+# The first run's part: its start line and separator, then its end line and separator.
+first=$(printf '%s\n' "$tape" | head -n 4)
+printf '%s\n' "$first" | sed -n 1p | grep -q 'Начало работы$' || fail "no start-of-work line"
+printf '%s\n' "$first" | sed -n 3p | grep -q 'Завершение работы$' || fail "no end-of-work line"
+[ "$(printf '%s\n' "$first" | sed -n 4p)" = "$separator" ] || fail "no separator after it"
+[ "$(printf '%s\n' "$tape" | grep -c 'Завершение работы$')" = 2 ] ||
+    fail "not one end line for each run"
+ls "$work"/run/*.journal >/dev/null 2>&1 && fail "a journal was left behind"
+echo "wayland lost: passed (the program ended with $status; the next start added its run)"

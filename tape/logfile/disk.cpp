@@ -1,11 +1,10 @@
 #include "tape/logfile/disk.h"
 
-#include "tape/logfile/testing.h"
+#include "tape/logfile/file_system.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
@@ -17,12 +16,6 @@
 
 namespace calc {
 
-namespace detail {
-WriteCall logWriteCall = [](int fd, const void* data, std::size_t size) {
-    return ::write(fd, data, size);
-};
-} // namespace detail
-
 namespace {
 
 FileStamp StampOf(const struct stat& st)
@@ -30,23 +23,6 @@ FileStamp StampOf(const struct stat& st)
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
             static_cast<std::uint64_t>(st.st_size),
             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-}
-
-// Returns 0 or the errno of the first failing write.
-int WriteAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t written = detail::logWriteCall(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (written == 0)
-            return EIO; // no progress would loop for ever
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
 }
 
 // Creates a new file beside target under a name nobody uses. The kernel applies the umask to
@@ -62,7 +38,7 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& name)
         for (int i = 0; i < 6; ++i)
             name += Letters[pick(random)];
         const int fd =
-            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            Files().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -77,18 +53,12 @@ void ReadOpened(int fd, std::size_t size, FileBytes& out)
     out.data.resize(size + 1);
     std::size_t got = 0;
     for (;;) {
-        if (got == out.data.size()) // the file grew since fstat
-            out.data.resize(out.data.size() * 2);
-        const ssize_t n = ::read(fd, out.data.data() + got, out.data.size() - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            out.err = errno;
+        const std::size_t room = out.data.size() - got;
+        const std::size_t n = ReadUpTo(fd, out.data.data() + got, room, out.err);
+        got += n;
+        if (n < room || out.err != 0)
             break;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
+        out.data.resize(out.data.size() * 2); // the file grew since fstat
     }
     out.data.resize(got);
 }
@@ -142,12 +112,14 @@ bool SameEntry(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_uid == b.st_uid;
 }
 
-// Opens for reading without following a link of another user. A link of the user's own is
-// followed, and looked at again after the open: one swapped in meanwhile is refused.
+} // namespace
+
+// A link of the user's own is followed, and looked at again after the open: one swapped in
+// meanwhile is refused.
 int OpenForReading(const std::string& path)
 {
     constexpr int Flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-    const int fd = ::open(path.c_str(), Flags | O_NOFOLLOW);
+    const int fd = Files().open(path.c_str(), Flags | O_NOFOLLOW, 0);
     if (fd >= 0 || errno != ELOOP)
         return fd;
     struct stat before {};
@@ -161,7 +133,7 @@ int OpenForReading(const std::string& path)
         errno = ForeignLink;
         return -1;
     }
-    const int followed = ::open(path.c_str(), Flags);
+    const int followed = Files().open(path.c_str(), Flags, 0);
     if (followed < 0)
         return -1;
     struct stat after {};
@@ -172,6 +144,8 @@ int OpenForReading(const std::string& path)
     }
     return followed;
 }
+
+namespace {
 
 bool IsTemporaryOf(std::string_view name, std::string_view file)
 {
@@ -188,15 +162,43 @@ bool IsTemporaryOf(std::string_view name, std::string_view file)
 
 FileResult Failure(int err)
 {
-    FileResult r;
-    r.ok = false;
-    if (err == ForeignLink)
-        r.error = "символическая ссылка другого пользователя";
-    else if (err == ENOMEM)
-        r.error = "файл не помещается в память";
-    else
-        r.error = std::strerror(err);
-    return r;
+    return {false, err};
+}
+
+int WriteAll(int fd, std::string_view data, std::size_t* written)
+{
+    while (!data.empty()) {
+        const ssize_t n = Files().write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO; // no progress would loop for ever
+        data.remove_prefix(static_cast<std::size_t>(n));
+        if (written)
+            *written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+std::size_t ReadUpTo(int fd, char* into, std::size_t size, int& err)
+{
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, into + got, size - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
 }
 
 std::optional<FileStamp> StampOf(const std::string& path)
@@ -264,7 +266,8 @@ FileResult ReplaceFile(const std::string& path, std::string_view bytes)
     return ReplaceFile(path, [bytes](ByteSink& out) { out.put(bytes); });
 }
 
-FileResult ReplaceFile(const std::string& path, const ByteSource& source)
+FileResult ReplaceFile(const std::string& path, const ByteSource& source,
+                       const BeforeRename& beforeRename)
 {
     // Through a symbolic link of the user's own, replace the file it points to and keep the
     // link. A link of someone else is not followed: it could point at any file of ours.
@@ -310,11 +313,13 @@ FileResult ReplaceFile(const std::string& path, const ByteSource& source)
     } catch (const std::bad_alloc&) {
         err = ENOMEM;
     }
-    if (err == 0 && ::fsync(fd) != 0)
+    if (err == 0 && Files().sync(fd, false) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
-    if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
+    if (err == 0 && beforeRename)
+        beforeRename();
+    if (err == 0 && Files().rename(temp.c_str(), target.c_str()) != 0)
         err = errno;
     if (err != 0) {
         ::unlink(temp.c_str());
@@ -329,16 +334,16 @@ FileResult ReplaceFile(const std::string& path, const ByteSource& source)
 
 void SyncFolder(const std::string& folder)
 {
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = Files().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dir >= 0) {
-        (void)::fsync(dir);
+        (void)Files().sync(dir, false);
         ::close(dir);
     }
 }
 
 FileResult CreateEmptyIfMissing(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = Files().open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
         if (::close(fd) != 0)
             return Failure(errno);

@@ -3,6 +3,8 @@
 // The tape's files on disk, as bytes: one reader and one writer, so that "Log.txt", a merged
 // write, a recovered journal and a saved tape all meet the same checks and the same care; the
 // folder lock that makes a read-merge-write one step; and the clean-up of writes killed halfway.
+// Failures are told as numbers (errno, or one of the program's own below); the windows word
+// them. Every call reaches the disk through the file system in use (file_system.h).
 
 #include "tape/model/byte_sink.h"
 
@@ -17,14 +19,26 @@ namespace calc {
 
 struct FileResult {
     bool ok = true;
-    std::string error; // a short description of the system's complaint, when !ok
+    int err = 0; // errno, or one of the program's own reasons below, when !ok
 };
 
 // Why a symbolic link was not followed: it belongs to another user, who could point it at any
 // file of ours (the rule the kernel applies to links in sticky folders).
 constexpr int ForeignLink = -1;
+// Why a file is read but never replaced: another user's file in a sticky folder of a third,
+// which the kernel would refuse to replace.
+constexpr int NotReplaceable = -2;
+// (ENOMEM: a file that does not fit in this machine's memory.)
 
 FileResult Failure(int err);
+
+// Writes all of data, carrying on after short writes and interruptions. Returns 0 or the errno
+// of the first failing write; `written` (when given) counts the bytes that went. Allocates
+// nothing: the journal's last flush uses it.
+int WriteAll(int fd, std::string_view data, std::size_t* written = nullptr);
+// Reads until size bytes are in or the file ends; returns how many came. err is the errno of a
+// failing read, 0 otherwise.
+std::size_t ReadUpTo(int fd, char* into, std::size_t size, int& err);
 
 // The quick "nothing changed" test.
 struct FileStamp {
@@ -49,7 +63,13 @@ struct FileBytes {
 // the read; so is a symbolic link of another user (ForeignLink).
 FileBytes ReadFileBytes(const std::string& path);
 
+// Opens a file for reading as ReadFileBytes does (never a link of another user, never hanging
+// on a FIFO); -1 with errno otherwise.
+int OpenForReading(const std::string& path);
+
 using ByteSource = std::function<void(ByteSink&)>;
+// Called when the new file is on the disk and about to take the old one's place.
+using BeforeRename = std::function<void()>;
 
 // Replaces the file whole, so that a failure never damages the old file: writes a temporary
 // file in the same folder, flushes it to disk, then renames it over the old one. Through a
@@ -57,7 +77,8 @@ using ByteSource = std::function<void(ByteSink&)>;
 // another user is never followed (ForeignLink). The old file's mode and owner carry over.
 FileResult ReplaceFile(const std::string& path, std::string_view bytes);
 // The same with the bytes handed over piece by piece, so a large tape is never built whole.
-FileResult ReplaceFile(const std::string& path, const ByteSource& source);
+FileResult ReplaceFile(const std::string& path, const ByteSource& source,
+                       const BeforeRename& beforeRename = {});
 
 std::string FolderOf(const std::string& path);
 // The file's name in its folder.

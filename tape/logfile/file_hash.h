@@ -1,7 +1,9 @@
 #pragma once
 
-// How this run tells whether "Log.txt" still holds the bytes it read or wrote, without keeping
-// them: a hash of the bytes.
+// How a run tells whether "Log.txt" still holds the bytes it read or wrote, without keeping
+// them: a hash of the bytes. The run's journal writes it down, and a later start compares it
+// with the file it finds (journal.h), so it must stay the same from one version of the program
+// to the next.
 
 #include <cstdint>
 #include <string_view>
@@ -9,7 +11,8 @@
 namespace calc {
 
 // A hash of bytes that does not depend on how they are split into pieces, so a file written
-// piece by piece and the same file read whole hash alike. Only ever compared within one run.
+// piece by piece and the same file read whole hash alike. Not a secure hash: it tells a file
+// changed by accident or by another calculator, not by an attacker.
 class LogHasher {
 public:
     void add(std::string_view bytes);

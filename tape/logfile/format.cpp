@@ -26,6 +26,12 @@ bool IsEndOfWorkLine(std::string_view line)
     return line.ends_with(EndOfWork);
 }
 
+bool EndsWithEndLines(const TapeLines& lines)
+{
+    const std::size_t n = lines.size();
+    return n >= 2 && lines.at(n - 1) == SeparatorLine && IsEndOfWorkLine(lines.at(n - 2));
+}
+
 std::string RecoveryFileName(const std::string& stamp, int n)
 {
     return "Log-" + stamp + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".txt";

@@ -7,6 +7,8 @@
 // The file's text itself is the tape's file form (tape/model): Windows-1251, every line ended
 // by CR LF.
 
+#include "tape/model/lines.h"
+
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,8 @@ std::string EndOfWorkLine(const std::string& date, const std::string& time);
 
 // Whether the line closes a run's part as EndOfWorkLine makes it, whatever its date and time.
 bool IsEndOfWorkLine(std::string_view line);
+// Whether the lines end as a run's part ends: the end-of-work line, then the separator.
+bool EndsWithEndLines(const TapeLines& lines);
 
 // The file beside "Log.txt" that takes a run's tape when "Log.txt" cannot: "Log-<stamp>.txt",
 // or "Log-<stamp>-<n>.txt" (n from 2 on) when another run took that name. The stamp is the

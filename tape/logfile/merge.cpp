@@ -49,14 +49,14 @@ Merged MergeLines(const LogBase& base, const std::shared_ptr<const LineBlock>& n
     const auto same = [&](std::string_view part) {
         return base.read ? part == base.read->bytes() : LogHash(part) == base.hash;
     };
-    const bool unchanged = bytes.size() == base.size && same(bytes);
-    if (unchanged && base.tapeIsFile && !base.cleared)
+    // Each comparison is made only where its answer counts: a long file is hashed seldom.
+    if (base.tapeIsFile && !base.cleared && bytes.size() == base.size && same(bytes))
         return {tape, true};
 
-    const bool grown =
-        bytes.size() >= base.size && base.endsLine && same(bytes.substr(0, base.size));
     // The clear was meant for the lines read; what others added since stays.
-    const std::size_t drop = base.cleared && grown ? std::min(base.lineCount, now->size()) : 0;
+    const bool grown = base.cleared && bytes.size() >= base.size && base.endsLine &&
+                       same(bytes.substr(0, base.size));
+    const std::size_t drop = grown ? std::min(base.lineCount, now->size()) : 0;
     Merged merged;
     merged.lines.append(TapeLines(now), drop, now->size() - drop);
     merged.lines.append(tape, from, tape.size() - from);

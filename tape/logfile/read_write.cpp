@@ -1,15 +1,28 @@
 #include "tape/logfile/read_write.h"
 
 #include "tape/logfile/file_hash.h"
+#include "tape/logfile/file_system.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace calc {
 
 namespace {
+
+class StringSink : public ByteSink {
+public:
+    explicit StringSink(std::string& out) : out(out) {}
+    void put(std::string_view bytes) override { out.append(bytes); }
+
+private:
+    std::string& out;
+};
 
 // Hands the bytes on and notes what went through.
 class Noting : public ByteSink {
@@ -63,7 +76,27 @@ BaseReadResult ReadLogWithBase(const std::string& path)
     return result;
 }
 
-FileResult WriteLogMerged(const std::string& path, LogBase& base, const TapeLines& tape)
+FileResult WriteLines(const std::string& path, const TapeLines& lines, WrittenBytes& written,
+                      const BeforeReplacing& before)
+{
+    written = {};
+    written.lineCount = lines.size();
+    return ReplaceFile(
+        path,
+        [&](ByteSink& out) {
+            Noting noting(out);
+            lines.writeTo(noting);
+            written.size = noting.size;
+            written.hash = noting.hasher.value();
+        },
+        [&] {
+            if (before)
+                before(written);
+        });
+}
+
+FileResult WriteLogMerged(const std::string& path, LogBase& base, const TapeLines& tape,
+                          const BeforeReplacing& before)
 {
     FolderLock lock(path);
 
@@ -84,19 +117,69 @@ FileResult WriteLogMerged(const std::string& path, LogBase& base, const TapeLine
         merged = MergeLines(base, lines, tape);
     }
 
-    std::uint64_t size = 0;
-    std::uint64_t hash = 0;
-    FileResult written = ReplaceFile(path, [&](ByteSink& out) {
-        Noting noting(out);
-        merged.lines.writeTo(noting);
-        size = noting.size;
-        hash = noting.hasher.value();
-    });
+    WrittenBytes bytes;
+    const FileResult written = WriteLines(path, merged.lines, bytes, before);
     if (!written.ok)
         return written;
 
-    Written(base, merged, tape, size, hash, StampOf(path));
+    Written(base, merged, tape, bytes.size, bytes.hash, StampOf(path));
     return written;
+}
+
+FileResult AppendInPlace(const std::string& path, LogBase& base, const TapeLines& tape)
+{
+    FolderLock lock(path);
+    const int fd = Files().open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (fd < 0)
+        return Failure(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISREG(st.st_mode) ? errno : EINVAL;
+        ::close(fd);
+        return Failure(err);
+    }
+    // Still the file as known, or that file grown: its bytes up to the known size unchanged.
+    const auto oldSize = static_cast<std::uint64_t>(st.st_size);
+    int err = 0;
+    std::string head;
+    bool known = oldSize >= base.size;
+    try {
+        head.resize(known ? base.size : 0);
+    } catch (const std::bad_alloc&) {
+        known = false;
+    }
+    if (known)
+        known =
+            ::lseek(fd, 0, SEEK_SET) == 0 &&
+            ReadUpTo(fd, head.data(), head.size(), err) == head.size() &&
+            (base.read ? std::string_view(head) == base.read->bytes() : LogHash(head) == base.hash);
+    if (!known) {
+        ::close(fd);
+        return Failure(ESTALE);
+    }
+    std::string bytes;
+    char last = 0;
+    if (oldSize > 0 && ::pread(fd, &last, 1, static_cast<off_t>(oldSize - 1)) == 1 &&
+        last != '\n' && last != '\r')
+        bytes = "\r\n"; // the file's last line gets its ending first
+    StringSink sink(bytes);
+    tape.writeTo(sink, std::min(base.tapeFrom, tape.size()));
+    err = WriteAll(fd, bytes);
+    if (err == 0 && Files().sync(fd, false) != 0)
+        err = errno;
+    if (err != 0 && ::ftruncate(fd, static_cast<off_t>(oldSize)) == 0)
+        Files().sync(fd, false); // nothing half added stays behind
+    ::close(fd);
+    if (err != 0)
+        return Failure(err);
+    // The run's lines are in the file now; what else it holds is not known whole.
+    LogBase after;
+    after.present = true;
+    after.hash = LogHash("");
+    after.tapeFrom = tape.size();
+    after.tapeIsFile = false;
+    base = after;
+    return {};
 }
 
 FileResult WriteLogFile(const std::string& path, const TapeLines& lines)

@@ -21,7 +21,8 @@ public:
 
 class Tape {
 public:
-    void setObserver(TapeObserver* observer) { this->observer = observer; }
+    // Watching the tape changes nothing in it.
+    void setObserver(TapeObserver* observer) const { this->observer = observer; }
 
     void append(std::string line);
     void appendAll(const TapeLines& more);
@@ -46,7 +47,7 @@ public:
 private:
     TapeLines lines;
     long long current = -1;
-    TapeObserver* observer = nullptr;
+    mutable TapeObserver* observer = nullptr;
 };
 
 } // namespace calc

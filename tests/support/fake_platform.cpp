@@ -19,10 +19,10 @@ void FakePlatform::pause(int milliseconds)
     }
 }
 
-void FakePlatform::messageBox(QWidget*, const QString& text, const QString& title,
+void FakePlatform::messageBox(QWidget* parent, const QString& text, const QString& title,
                               platform::Icon icon)
 {
-    messages.push_back({text, title, icon});
+    messages.push_back({text, title, icon, parent});
     if (onMessage)
         onMessage(messages.back());
 }

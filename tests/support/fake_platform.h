@@ -17,6 +17,8 @@ struct RecordedMessage {
     QString text;
     QString title;
     platform::Icon icon;
+    QWidget* parent = nullptr; // the window the box belongs to
+    bool waits = true;         // modal; false for a notice
 };
 
 class FakePlatform : public platform::Platform {
@@ -27,6 +29,13 @@ public:
     void pause(int milliseconds) override;
     void messageBox(QWidget* parent, const QString& text, const QString& title,
                     platform::Icon icon) override;
+    void notice(QWidget* parent, const QString& text, const QString& title,
+                platform::Icon icon) override
+    {
+        messages.push_back({text, title, icon, parent, false});
+        if (onMessage)
+            onMessage(messages.back());
+    }
     bool retryBox(QWidget* parent, const QString& text, const QString& title,
                   platform::Icon icon) override
     {

@@ -127,6 +127,18 @@ void frmCalc::closeEvent(QCloseEvent* event)
         Form_Unload();
 }
 
+void frmCalc::requestStop()
+{
+    Tape->stopAsking();
+    if (!unloading) {
+        close();
+        return;
+    }
+    // The shut-down waits in a message about the tape: every event loop ends, the message's
+    // too, and the shut-down goes on without asking.
+    QCoreApplication::exit(0);
+}
+
 void frmCalc::Form_Unload()
 {
     unloading = true;

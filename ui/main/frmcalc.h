@@ -117,6 +117,9 @@ public:
     // Called when the process ends without the shut-down having run (the display connection
     // broke): the tape gets its end lines and is written, with no window touched.
     void writeTapeAtLostDisplay();
+    // A stop request (a signal, a logout), at any moment: the shut-down runs, or ends the one
+    // under way, without asking anything; the run ends at once.
+    void requestStop();
     void Form_MouseDown(int Button, int Shift, int X, int Y);
     void Form_MouseMove(int Button, int Shift, int X, int Y);
     void help_Click();

@@ -1,7 +1,7 @@
 #pragma once
 
 // The date and time texts of the start-of-work and end-of-work lines, in the user's locale
-// (short date, time with seconds), as "Log.txt" can hold them (log_header_text.h).
+// (short date, time with seconds), as "Log.txt" can hold them (tape/logfile/header_text.h).
 
 #include <string>
 #include <utility>

@@ -1,7 +1,6 @@
 // The tape window built: its controls, its popup menu, its size and the width it holds.
 
 #include "ui/tape/spisok.h"
-#include "tape/logfile/format.h"
 
 #include "platform/platform.h"
 #include "ui/common/accessible.h"
@@ -15,14 +14,11 @@
 #include "ui/tape/tape_search.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QFile>
 #include <QLinearGradient>
-#include <QLocale>
 #include <QMenu>
 
 #include <algorithm>
-#include <ctime>
 
 namespace ui {
 
@@ -53,24 +49,13 @@ void paintBottom(QPainter& p, const QRect& r)
         p.drawLine(x, r.bottom(), x + r.height(), r.top() + r.height() / 2);
 }
 
-// A dead run's part ends as its own close would have ended it, at the time of its last entry.
-std::vector<std::string> deadRunEndLines(std::time_t lastEntry)
-{
-    const auto [date, time] =
-        headerDateTime(QLocale::system(), QDateTime::fromSecsSinceEpoch(lastEntry));
-    return {calc::EndOfWorkLine(date, time), calc::SeparatorLine};
-}
-
 } // namespace
 
 spisok::spisok(const QString& logPath)
     : QWidget(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      LogPath(logPath), logFile(QFile::encodeName(logPath).toStdString())
+      LogPath(logPath), record(QFile::encodeName(logPath).toStdString(), deadRunEndLines())
 {
-    // A long tape is read while the windows are built.
-    logFile.readAhead();
-    logFile.keepJournal(deadRunEndLines);
     setObjectName("spisok");
     accessible::makeWindow(this, QAccessible::Window);
     setWindowTitle(QString::fromUtf8(Caption));
@@ -119,7 +104,7 @@ spisok::spisok(const QString& logPath)
     // The tape's current line is the line the user chose (selected); the list's current row
     // without a selection is only where the keyboard and a screen reader stand.
     connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { lines.setCurrentIndex(List1->chosenRow()); });
+            [this] { record.select(List1->chosenRow()); });
     exposeTapeList(List1, [this] { List1_Enter(); });
 
     Image1_1 = new Painted(this, "Image1_1", paintBottom);
@@ -138,8 +123,6 @@ spisok::spisok(const QString& logPath)
 
     buildMenu();
 }
-
-spisok::~spisok() = default;
 
 void spisok::buildMenu()
 {

@@ -1,11 +1,13 @@
 #pragma once
 
-// The tape window "Счет": the list List1 of the tape's lines over the window-free tape model,
-// persisted in "Log.txt". There is one instance for the whole run. The program's start loads it
-// once (Form_Load); from then on the tape is held here, whether the window shows or not, and
-// reading it does no I/O. When the user closes the window it writes "Log.txt"; lines appended
-// while it is closed are kept, and showing it again reads "Log.txt" back first (with what
-// another calculator wrote meanwhile), followed by those lines.
+// The tape window "Счет": the list List1 of the tape's lines, shown from the tape's keeper
+// (tape/logfile/tape_keeper.h), which holds the tape, "Log.txt" and the run's journal; the
+// window asks it for every change and puts what it reports into words. There is one instance
+// for the whole run. The program's start loads it once (Form_Load); from then on the tape is
+// held by the keeper, whether the window shows or not, and reading it does no I/O. When the
+// user closes the window the tape is written to "Log.txt"; lines appended while it is closed
+// are kept, and showing it again reads "Log.txt" back first (with what another calculator wrote
+// meanwhile), followed by those lines.
 //
 // The window knows nothing of the main window: what it needs of it (the display taking a line,
 // coming forward, owning a message) are the functions below, which the
@@ -13,11 +15,12 @@
 // (tape_drag.h).
 //
 // Its jobs live in files of their own: spisok.cpp builds the window, spisok_log.cpp loads and
-// writes the tape, spisok_clear.cpp clears and undoes, spisok_find.cpp finds,
+// writes the tape (record_words.cpp words what the keeper reports), spisok_clear.cpp clears
+// and undoes, spisok_find.cpp finds,
 // spisok_output.cpp copies, prints and saves, spisok_drag.cpp is the drag source and
 // spisok_keys.cpp routes the keys.
 
-#include "tape/logfile/keeper.h"
+#include "tape/logfile/tape_keeper.h"
 #include "tape/model/tape.h"
 #include "ui/tape/header_date_time.h"
 #include "ui/tape/tape_drag.h"
@@ -44,8 +47,9 @@ class spisok : public QWidget {
     Q_OBJECT
 public:
     explicit spisok(const QString& logPath);
-    // Starts reading "Log.txt" before the windows are made; the tape window takes it over.
-    static void readAhead(const QString& logPath);
+    // Starts the start's work with "Log.txt" (dead runs taken up, the file read, the journal
+    // made) before the windows are made; the tape window takes it over.
+    static void prepare(const QString& logPath);
     ~spisok() override;
 
     // The program's start, once: "Log.txt" read into the tape, then, this being the first
@@ -57,30 +61,27 @@ public:
     // Hidden and shown again around a dialog; shown, it is as showTape.
     void setTapeVisible(bool visible);
     bool isTapeVisible() const { return isVisible(); }
-    // Whether the tape is as read from "Log.txt": false before the start's load, and from the
-    // user's close until the window shows again.
-    bool isLoaded() const { return loaded; }
 
     // Operations other windows use.
     void appendLine(const std::string& line);
     void appendLine(const QString& line);
     void ScrollToNewest();
     std::string currentLine() const { return lines.currentLine(); }
-    calc::Tape& tape() { return lines; }
+    // The tape as it stands, to read: it changes only through the operations of this window.
     const calc::Tape& tape() const { return lines; }
-    // Writes the tape to "Log.txt"; a failure is told to the user once and leaves the old
-    // file as it was. Returns whether the tape is stored.
-    bool writeLog();
-    // The shut-down's write: a failure asks whether to try again; given up, the run's lines stay
-    // in its journal for the next start. Returns whether the tape is stored.
+    // The shut-down's write: a failure asks whether to try again, saying what the run's journal
+    // holds; given up, the run's lines stay where the next start finds them. Returns whether
+    // every line is stored.
     bool writeAtEnd();
+    // A stop request (a signal, a logout): the shut-down asks nothing from now on.
+    void stopAsking() { askAtEnd = false; }
     // The run ends without its shut-down (the display went away and Qt ends the process):
     // the tape and `endLines` are written without touching a window or telling anything.
     void writeAtLostDisplay(const std::vector<std::string>& endLines);
 
-    // The keeper of "Log.txt" and of the run's journal (tests and benchmarks look at it).
-    calc::LogKeeper& keeper() { return logFile; }
     const QString& logPath() const { return LogPath; }
+    // The run's journal (the file that keeps its lines should it be cut short); empty: none.
+    QString journalPath() const;
     // Set by the main window's shut-down: the window's own unload step must not run then.
     void endRun() { ending = true; }
 
@@ -163,17 +164,23 @@ private:
     void tell(const QString& text);
     QWidget* messageOwner();
     // A failed write is told once in a run; the file keeper says when.
-    void tellWrite(const calc::LogKeeper::Write& written);
-    // Reads "Log.txt" through the keeper, `appended` after its lines and then, when asked, the
-    // start-of-work header; tells what went wrong after the lines are in, so that a stop
-    // request while a message is open writes them.
-    void readLog(const calc::TapeLines& appended, bool header);
+    void tellWrite(const calc::TapeKeeper::Write& written);
+    // The tape shown as loaded, then what the load found told: the lines are in before any
+    // message, so that a stop request while one is open writes them.
+    void loaded(const calc::TapeKeeper::Loaded& found);
     // Shown again after the user closed it: "Log.txt" read back, the lines appended since after.
     void readBack();
     // The line the keyboard and a screen reader start from when nothing is chosen: the newest
     // line of a calculation or a description, above the asterisks that close a result and the
     // run headers (a date line and its "=" rule) written since.
     int entryRow() const;
+    // The journal stopped taking the run's lines: told once, at the calculator.
+    void tellTrouble();
+    // What the start did with dead runs' journals, told once the windows show.
+    void tellRecovered();
+    // How the tape's keeper closes the part of a run that died: its end-of-work line at the
+    // time of its last line, in the user's formats.
+    static calc::EndLines deadRunEndLines();
     // The keys of the tape window itself, wherever its focus is; true when taken.
     bool tapeKey(const QKeyEvent* key);
     bool listKey(const QKeyEvent* key);
@@ -186,22 +193,13 @@ private:
     void Find_Found(std::optional<std::size_t> found);
 
     QString LogPath;
-    calc::Tape lines;
+    calc::TapeKeeper record; // the tape, "Log.txt", the journal and the clearings
+    const calc::Tape& lines = record.tape();
     TapeListModel* model = nullptr;
-    bool started = false; // Form_Load has run
-    bool loaded = false;  // the tape shows as read; false from the user's close on
     bool ending = false;
-    std::size_t closedAt = 0; // the tape's size at the user's close
-    int List1Height = 0;      // the list's room, the find line's included while it is open
+    bool askAtEnd = true;
+    int List1Height = 0; // the list's room, the find line's included while it is open
     std::optional<QPoint> placeWhileHidden; // the frame's place when setTapeVisible hid it
-    calc::LogKeeper logFile;                // decides what happens to "Log.txt"
-    // Every clearing of this run, latest last: the lines it removed and the start-of-work line
-    // it wrote. They outlive a close of the window, so an undo is possible until the run ends.
-    struct Clearing {
-        calc::TapeLines lines;
-        std::string startLine;
-    };
-    std::vector<Clearing> clearings;
 };
 
 } // namespace ui

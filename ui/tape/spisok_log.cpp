@@ -1,84 +1,114 @@
-// The tape window's loading and writing: "Log.txt" read once at the program's start and back
+// The tape window and the tape's keeper: the tape loaded at the program's start and read back
 // when the window shows again after the user closed it, written at that close and at the
-// program's end; what the file keeper decides is told here as messages.
+// program's end; what the keeper reports is told here as messages.
 
 #include "tape/logfile/format.h"
 #include "ui/tape/spisok.h"
 
 #include "platform/platform.h"
+#include "ui/tape/record_words.h"
 #include "ui/tape/spisok_texts.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFile>
+#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
 namespace ui {
 
 using namespace spisok_texts;
 
-void spisok::readAhead(const QString& logPath)
+namespace {
+
+// How long the close waits for the journal to catch up before it says what it holds.
+constexpr std::chrono::milliseconds JournalCatchUp{500};
+
+// Names the recovery file should the stored tape prove unreadable.
+std::string stampNow()
 {
-    calc::LogKeeper::ReadAhead(QFile::encodeName(logPath).toStdString());
+    return QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString();
+}
+
+std::vector<std::string> header()
+{
+    const auto [date, time] = headerDateTime();
+    return {calc::StartOfWorkLine(date, time), calc::SeparatorLine};
+}
+
+} // namespace
+
+calc::EndLines spisok::deadRunEndLines()
+{
+    // Made here, used on the thread that takes the dead runs up.
+    const QLocale locale = QLocale::system();
+    return [locale](std::time_t lastEntry) {
+        const auto [date, time] = headerDateTime(locale, QDateTime::fromSecsSinceEpoch(lastEntry));
+        return std::vector<std::string>{calc::EndOfWorkLine(date, time), calc::SeparatorLine};
+    };
+}
+
+void spisok::prepare(const QString& logPath)
+{
+    calc::TapeKeeper::Prepare(QFile::encodeName(logPath).toStdString(), deadRunEndLines());
+}
+
+spisok::~spisok()
+{
+    record.onTrouble(nullptr);
 }
 
 void spisok::Form_Load()
 {
-    if (started)
+    if (record.started())
         return;
-    started = true;
+    // The journal's trouble is noticed on its own thread and told on this one.
+    record.onTrouble(
+        [this] { QMetaObject::invokeMethod(this, &spisok::tellTrouble, Qt::QueuedConnection); });
     // The first showing of this run: the start-of-work header follows the stored lines.
-    readLog({}, true);
+    const calc::TapeKeeper::Loaded found = record.start(stampNow(), header());
+    // A display that goes away at once leaves the journal whole (main.cpp).
+    record.completeAtExit();
+    loaded(found);
+    tellTrouble();
+    tellRecovered();
 }
 
-void spisok::readLog(const calc::TapeLines& appended, bool header)
+void spisok::tellRecovered()
 {
-    loaded = true;
-    calc::LogKeeper::Loaded read =
-        logFile.load(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString());
-    // The lines and the header are in before any message: a stop request while it is open
-    // runs the shut-down, which writes them.
-    calc::TapeLines all = std::move(read.lines);
-    all.append(appended);
-    lines.replace(std::move(all));
-    if (header) {
-        const auto [date, time] = headerDateTime();
-        lines.append(calc::StartOfWorkLine(date, time));
-        lines.append(calc::SeparatorLine);
-    }
+    // Over the windows, once they show, and once the dead runs' write to "Log.txt" has ended:
+    // the window thread never waits for it.
+    QTimer::singleShot(record.recoveryEnded() ? 0 : 25, this, [this] {
+        if (ending)
+            return;
+        if (!record.recoveryEnded()) {
+            tellRecovered();
+            return;
+        }
+        for (const QString& text : recoveredTexts(record.recovered()))
+            tell(text);
+    });
+}
+
+void spisok::loaded(const calc::TapeKeeper::Loaded& found)
+{
     ScrollToNewest();
-    logFile.tapeChanged(lines.all());
-    if (read.unwritable) {
-        tell(QString::fromUtf8(FolderUnwritable)
-                 .arg(QFile::decodeName(read.unwritable->folder.c_str()),
-                      QString::fromStdString(read.unwritable->error)));
-    }
-    if (read.journalFailed && !read.unwritable) {
-        tell(QString::fromUtf8(JournalFailed)
-                 .arg(QFile::decodeName(calc::FolderOf(logFile.logPath()).c_str()),
-                      QString::fromStdString(*read.journalFailed)));
-    }
-    if (read.unreadable) {
-        tell(QString::fromUtf8(read.unreadable->readOnly ? LogReadOnly : LogUnreadable)
-                 .arg(LogPath, QString::fromStdString(read.unreadable->error),
-                      QFile::decodeName(read.unreadable->recoveryPath.c_str())));
-    }
+    for (const QString& text : loadProblems(found, record.logPath()))
+        tell(text);
 }
 
 void spisok::readBack()
 {
-    // Lines that did not reach "Log.txt" at the close come back from the keeper instead.
-    const calc::TapeLines& all = lines.all();
-    const std::size_t from = std::min(closedAt, all.size());
-    readLog(all.slice(from, all.size() - from), false);
+    loaded(record.reopen(stampNow()));
 }
 
 void spisok::showTape()
 {
-    if (started && !loaded)
+    if (record.started() && !record.isOpen())
         readBack();
     // The load's message may have seen the run end meanwhile.
     if (!ending)
@@ -87,7 +117,7 @@ void spisok::showTape()
 
 void spisok::setTapeVisible(bool visible)
 {
-    if (visible && started && !loaded)
+    if (visible && record.started() && !record.isOpen())
         readBack();
     // Hidden and shown again (a dialog open meanwhile), the window keeps its place, whatever
     // the window manager does with a re-shown stay-on-top window.
@@ -103,10 +133,8 @@ void spisok::setTapeVisible(bool visible)
 
 void spisok::Form_Unload()
 {
-    // Lines that did not reach "Log.txt" stay with the file keeper for the reopening.
-    tellWrite(logFile.unload(lines.all()));
-    loaded = false;
-    closedAt = lines.size();
+    // Lines that did not reach "Log.txt" stay on the tape for the reopening.
+    tellWrite(record.close());
     // A closed window loses its topmost state: re-opened, it is topmost only when the main
     // window makes it so.
     if (windowFlags() & Qt::WindowStaysOnTopHint)
@@ -116,7 +144,7 @@ void spisok::Form_Unload()
 
 void spisok::closeEvent(QCloseEvent* event)
 {
-    if (!ending && loaded)
+    if (!ending && record.isOpen())
         Form_Unload();
     event->accept();
 }
@@ -134,20 +162,28 @@ void spisok::tell(const QString& text)
                                    platform::Icon::Exclamation);
 }
 
-void spisok::tellWrite(const calc::LogKeeper::Write& written)
+void spisok::tellWrite(const calc::TapeKeeper::Write& written)
 {
-    if (written.outcome != calc::LogKeeper::Outcome::FailedTellNow)
-        return;
-    tell(
-        QString::fromUtf8(WriteFailed)
-            .arg(QFile::decodeName(written.target.c_str()), QString::fromStdString(written.error)));
+    if (written.outcome == calc::LogKeeper::Outcome::FailedTellNow)
+        tell(writeFailedText(written));
 }
 
-bool spisok::writeLog()
+void spisok::tellTrouble()
 {
-    const calc::LogKeeper::Write written = logFile.write(lines.all());
-    tellWrite(written);
-    return written.ok();
+    if (ending)
+        return;
+    if (const auto trouble = record.takeTrouble()) {
+        // At the calculator, where the user types the lines that are not kept; a box that
+        // waited would take the keys typed meanwhile.
+        platform::current().notice(messageParent ? messageParent() : messageOwner(),
+                                   troubleText(*trouble), QString::fromUtf8(Caption),
+                                   platform::Icon::Exclamation);
+    }
+}
+
+QString spisok::journalPath() const
+{
+    return shownPath(record.journalPath());
 }
 
 void spisok::writeAtLostDisplay(const std::vector<std::string>& endLines)
@@ -155,45 +191,34 @@ void spisok::writeAtLostDisplay(const std::vector<std::string>& endLines)
     if (ending)
         return;
     ending = true;
-    calc::TapeLines all = lines.all();
-    for (const std::string& line : endLines)
-        all.push_back(line);
-    logFile.endRun(logFile.write(all).ok());
+    record.writeAtLostDisplay(endLines);
 }
 
 bool spisok::writeAtEnd()
 {
     for (;;) {
-        const calc::LogKeeper::Write written = logFile.write(lines.all());
-        if (written.ok()) {
-            logFile.endRun(true);
+        const calc::TapeKeeper::Write written = record.writeAtEnd();
+        if (written.ok())
             return true;
-        }
-        const std::string journal = logFile.journalPath();
+        if (!askAtEnd)
+            break;
+        const calc::TapeKeeper::Kept kept = record.kept(JournalCatchUp);
         // A folder told at start as one the tape cannot be written to, with no journal there
-        // either: the user knows, and nothing is kept to try again with.
-        if (journal.empty() && written.outcome == calc::LogKeeper::Outcome::FailedAlreadyTold) {
-            logFile.endRun(false);
-            return false;
-        }
-        QString text = QString::fromUtf8(WriteFailed)
-                           .arg(QFile::decodeName(written.target.c_str()),
-                                QString::fromStdString(written.error));
-        if (!journal.empty())
-            text += QString::fromUtf8(KeptInJournal).arg(QFile::decodeName(journal.c_str()));
-        text += QString::fromUtf8(TryAgain);
-        if (!platform::current().retryBox(messageOwner(), text, QString::fromUtf8(Caption),
-                                          platform::Icon::Exclamation)) {
-            logFile.endRun(false);
-            return false;
-        }
+        // either: the user knows, and asking again changes nothing.
+        if (kept.journal.empty() && written.outcome == calc::LogKeeper::Outcome::FailedAlreadyTold)
+            break;
+        if (!platform::current().retryBox(messageOwner(), endFailedText(written, kept),
+                                          QString::fromUtf8(Caption),
+                                          platform::Icon::Exclamation) ||
+            !askAtEnd)
+            break;
     }
+    return record.giveUp();
 }
 
 void spisok::appendLine(const std::string& line)
 {
-    logFile.lineAdded(line);
-    lines.append(line);
+    record.append(line);
 }
 
 void spisok::appendLine(const QString& line)

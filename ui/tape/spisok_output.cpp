@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "tape/logfile/read_write.h"
+#include "ui/tape/record_words.h"
 #include "ui/tape/spisok_texts.h"
 #include "ui/tape/tape_print.h"
 
@@ -68,7 +69,7 @@ void spisok::sawe_Click()
     const calc::FileResult result = chosen.type == 1 ? calc::WriteUtf8TextFile(path, lines.all())
                                                      : calc::WriteLogFile(path, lines.all());
     if (!result.ok) {
-        tell(QString::fromUtf8(SaveFailed).arg(SaveFileName, QString::fromStdString(result.error)));
+        tell(QString::fromUtf8(SaveFailed).arg(SaveFileName, complaint(result.err)));
     }
 }
 

@@ -38,10 +38,50 @@ inline constexpr char LogUnreadable[] =
     "Этот файл не будет изменен; расчеты этого сеанса будут сохранены в файл\n%3";
 inline constexpr char WriteFailed[] = "Не удалось записать журнал расчетов в файл\n%1\n(%2).\n\n"
                                       "Прежнее содержимое файла не изменено.";
-// Added to WriteFailed at the shut-down: %1 the run's journal.
+// Added to WriteFailed at the shut-down, after what the run's journal holds: %1 the journal.
 inline constexpr char KeptInJournal[] =
     "\n\nРасчеты этого сеанса сохранены в файле\n%1\n"
     "и будут добавлены в журнал при следующем запуске калькулятора.";
+// %1 how many lines, %2 the journal, %3 NotTaken or nothing.
+inline constexpr char NotInJournal[] =
+    "\n\nСтрок этого сеанса, еще не записанных на диск: %1 (файл сеанса\n%2%3).\n"
+    "Калькулятор продолжает попытки их записать; если это не удастся, при отказе (\"Отмена\") "
+    "они будут потеряны.";
+// %1 why the disk does not take them.
+inline constexpr char NotTaken[] = "\nне принимает их: %1";
+// %1 how many lines.
+inline constexpr char NoJournalAtEnd[] =
+    "\n\nСтрок этого сеанса, еще не записанных на диск: %1.\n"
+    "Если записать их не удастся, при отказе (\"Отмена\") они будут потеряны.";
 inline constexpr char TryAgain[] = "\n\nПовторить попытку?";
+
+// The journal stops taking the run's lines during the run (a full disk): told once, at the
+// calculator. %1 the journal, %2 the system's complaint.
+inline constexpr char JournalTrouble[] =
+    "Не удается сохранять расчеты этого сеанса по ходу работы в файле\n%1\n(%2).\n\n"
+    "Незаписанные строки хранятся в памяти, и калькулятор повторяет запись, "
+    "пока диск не примет их.";
+
+// Dead runs taken up at the start: one line for each, %1 the date and time of the run's last
+// line, %2 how many of its lines came back, %3 the file they went to.
+inline constexpr char RecoveredTitle[] =
+    "Расчеты сеансов, прерванных без сохранения, восстановлены:";
+inline constexpr char RecoveredRun[] = "\n\nсеанс, прерванный %1: строк - %2, добавлены в файл\n%3";
+// %1 the date and time, %2 the file, %3 the complaint, %4 the journal that keeps them.
+inline constexpr char RecoveryFailed[] =
+    "\n\nсеанс, прерванный %1: строки не удалось добавить в файл\n%2\n(%3);\n"
+    "они хранятся в файле\n%4\nи будут добавлены при следующем запуске.";
+// A file named like a journal that is none: %1 the file, %2 why.
+inline constexpr char ForeignJournal[] =
+    "Файл\n%1\nназван как журнал сеанса калькулятора, но не является им (%2).\n"
+    "Файл оставлен без изменений.";
+inline constexpr char ForeignNoTitle[] = "в нем нет заголовка журнала";
+inline constexpr char ForeignTooLarge[] = "он слишком велик";
+
+// The system's complaints that are the program's own.
+inline constexpr char ForeignLinkText[] = "символическая ссылка другого пользователя";
+inline constexpr char NotReplaceableText[] = "файл другого пользователя в общей папке";
+inline constexpr char TooLargeText[] = "файл не помещается в память";
+inline constexpr char ChangedText[] = "файл изменился";
 
 } // namespace ui::spisok_texts

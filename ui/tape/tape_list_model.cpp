@@ -15,7 +15,7 @@ int rowsFor(std::size_t lines)
 
 } // namespace
 
-TapeListModel::TapeListModel(calc::Tape& tape, QObject* parent)
+TapeListModel::TapeListModel(const calc::Tape& tape, QObject* parent)
     : QAbstractListModel(parent), tape(tape), shownRows(rowsFor(tape.size()))
 {
     tape.setObserver(this);

@@ -12,7 +12,7 @@ namespace ui {
 class TapeListModel : public QAbstractListModel, private calc::TapeObserver {
     Q_OBJECT
 public:
-    explicit TapeListModel(calc::Tape& tape, QObject* parent = nullptr);
+    explicit TapeListModel(const calc::Tape& tape, QObject* parent = nullptr);
     ~TapeListModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -23,7 +23,7 @@ private:
     void linesAppended(std::size_t first, std::size_t count) override;
     void tapeReset() override;
 
-    calc::Tape& tape;
+    const calc::Tape& tape;
     int shownRows = 0;
 };
 
