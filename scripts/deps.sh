@@ -16,6 +16,7 @@ declare -A group=(
              fonts-liberation2"
     [test]="libgtest-dev libgmock-dev xvfb xauth dpkg-dev file desktop-file-utils appstream
             openbox metacity weston xwayland qt6-wayland sway i3-wm xdotool wmctrl x11-utils
+            x11-xserver-utils
             lintian man-db dbus-daemon dbus-bin at-spi2-core python3-pyatspi poppler-utils"
     [robustness]="clang libclang-rt-dev"
     [bench]="libbenchmark-dev libgtest-dev xvfb xauth"

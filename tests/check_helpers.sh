@@ -58,6 +58,28 @@ need_tools() {
     done
 }
 
+# start_openbox: openbox managing the current X display (`wm` is its process id), its output
+# in WORK/wm.log. Started again should it end before it manages the display (a busy machine
+# has seen one give up); the check fails after three tries.
+start_openbox() {
+    local try
+    for try in 1 2 3; do
+        openbox --sm-disable >>"$work/wm.log" 2>&1 &
+        wm=$!
+        for _ in $(seq 100); do
+            managed && return 0
+            ended "$wm" && break
+            sleep 0.1
+        done
+        echo "openbox, try $try: $(ended "$wm" && echo ended || echo "no display managed in 10 s")" \
+            >>"$work/wm.log"
+        kill -KILL "$wm" 2>/dev/null || true
+        wait "$wm" 2>/dev/null || true
+    done
+    wm=""
+    fail "openbox did not start"
+}
+
 # start_calculator PROGRAM SCREEN [VAR=VALUE...]: Xvfb with a screen of SCREEN and openbox on it,
 # then a copy of PROGRAM in `work` (its "Log.txt" kept there) started on X with the user's
 # settings in `work` and the given environment. Sets `server`, `wm`, `calc` and `main`, the id
@@ -67,9 +89,7 @@ start_calculator() {
     shift 2
     cp "$program" "$work/tarnwick-calc"
     start_x_server "$work" "$screen" || fail "Xvfb did not start"
-    openbox --sm-disable >/dev/null 2>&1 &
-    wm=$!
-    wait_for 100 managed || fail "openbox did not start"
+    start_openbox
     (cd "$work" && exec env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR QT_QPA_PLATFORM=xcb \
         XDG_CONFIG_HOME="$work/config" "$@" ./tarnwick-calc) >"$work/program.log" 2>&1 &
     calc=$!
@@ -117,6 +137,7 @@ end_check() {
 fail() {
     echo "$check_name: $*" >&2
     [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
+    [ -s "$work/wm.log" ] && sed 's/^/window manager: /' "$work/wm.log" >&2
     if declare -F tell_more >/dev/null; then tell_more; fi
     exit 1
 }

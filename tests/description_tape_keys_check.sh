@@ -10,7 +10,7 @@
 set -euo pipefail
 . "$(dirname "$0")/check_helpers.sh"
 program=${1:?usage: $0 PROGRAM}
-need_tools Xvfb xdotool iconv openbox xprop
+need_tools Xvfb xdotool xmodmap iconv openbox xprop
 begin_check "description and tape keys"
 
 # The user's own choices (the main keyboard's operators) play no part.
@@ -21,6 +21,14 @@ active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 keys() { xdotool key --delay 60 "$@"; }
 # Waits until the given window is active: a key typed before would go to the other one.
 to() { wait_for 50 active_is "$1" || fail "$2"; }
+
+# The description's Cyrillic letters on keys of their own, as a Russian layout has them:
+# xdotool then types them as they are, rather than changing the keyboard map for each letter
+# under a program that may not have read the change yet (the first letter went missing so).
+for letter in ha el ie be; do
+    code=$(xmodmap -pke | awk 'NF == 3 && $2 > 8 { code = code ? code : $2 } END { print code }')
+    xmodmap -e "keycode $code = Cyrillic_$letter Cyrillic_${letter^^}"
+done
 
 xdotool windowactivate --sync "$main"
 to "$main" "the calculator did not become active"
