@@ -221,7 +221,7 @@ TEST_F(JournalWindows, TheCloseSaysWhatIsKeptAndCancelLosesNoMoreThanItSays)
             fake.retryAnswers = {false}; // "Отмена"
             if (r.roomAgain)
                 fake.onRetry = [&full] { full->end(); };
-            EXPECT_EQ(closeAndRun(*w), 0);
+            EXPECT_EQ(closeAndRun(*w), r.lastLost ? 1 : 0) << "lines lost end with a failure";
             fake.onRetry = nullptr;
             ASSERT_EQ(fake.messages.size(), told + 1);
             const QString box = fake.messages.back().text;
@@ -282,6 +282,37 @@ TEST_F(JournalWindows, AStopRequestWhileTheCloseAsksEndsTheRunWithEveryLineKept)
         EXPECT_EQ(tape.filter(u("Завершение работы")).size(), 1);
         closeRun();
     }
+}
+
+TEST_F(JournalWindows, AStopRequestOnAFullDiskSaysWhatIsLostAndEndsWithAFailure)
+{
+    // State: the disk fills after the first calculation and stays full; the journal cannot take
+    // the second. Action: a stop request (a signal, a logout). Expected: nothing is asked, but
+    // before the run ends the user is told that lines are lost; the run ends with a failure;
+    // the next start finds what the journal held.
+    {
+        auto w = startWindow();
+        addAndKeep(*w, 7);
+        FailedWrites full;
+        click(w->picNumber[8]);
+        click(w->picOperator[1]);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fake.messages.size() == 1; }, 5000));
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        watchdog.start(5000);
+        QTimer::singleShot(0, w.get(), [&w] { w->requestStop(); });
+        EXPECT_EQ(QCoreApplication::exec(), 1);
+        ASSERT_EQ(fake.messages.size(), 2u);
+        EXPECT_TRUE(fake.messages[1].waits) << "told, not only shown";
+        EXPECT_TRUE(fake.messages[1].text.contains(u("потеряны")))
+            << fake.messages[1].text.toStdString();
+    }
+    fake.messages.clear();
+    auto next = startWindow();
+    const QStringList tape = tapeLines(*next);
+    EXPECT_EQ(tape.count("   7,"), 1);
+    EXPECT_EQ(tape.count("   8,"), 0);
 }
 
 TEST_F(JournalWindows, AFileNamedLikeAJournalThatIsNoneIsToldAndLeftAlone)
