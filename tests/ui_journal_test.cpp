@@ -221,7 +221,7 @@ TEST_F(JournalWindows, TheCloseSaysWhatIsKeptAndCancelLosesNoMoreThanItSays)
             fake.retryAnswers = {false}; // "Отмена"
             if (r.roomAgain)
                 fake.onRetry = [&full] { full->end(); };
-            EXPECT_EQ(closeAndRun(*w), r.lastLost ? 1 : 0) << "lines lost end with a failure";
+            EXPECT_EQ(closeAndRun(*w), 0);
             fake.onRetry = nullptr;
             ASSERT_EQ(fake.messages.size(), told + 1);
             const QString box = fake.messages.back().text;

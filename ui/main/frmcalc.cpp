@@ -148,7 +148,7 @@ void frmCalc::Form_Unload()
     const bool kept = Tape->writeAtEnd();
     Tape->endRun();
     Timer1->stop();
-    // Lines kept nowhere: the run ends with a failure, for whoever started it.
+    // Lines lost without the user's answer: the run ends with a failure, for whoever started it.
     QCoreApplication::exit(kept ? 0 : 1);
 }
 

@@ -222,16 +222,14 @@ bool spisok::writeAtEnd()
         if (!retry || !askAtEnd)
             break;
     }
-    if (record.giveUp())
+    if (record.giveUp() || userKnows)
         return true;
     // A stop request ended the run without asking, and the lines could be kept nowhere: said
     // while the windows are still there (a second request ends the run without it), and to
     // whoever started the run.
-    if (!userKnows) {
-        const QString lost = lostAtStopText(written);
-        qWarning().noquote() << lost;
-        tell(lost);
-    }
+    const QString lost = lostAtStopText(written);
+    qWarning().noquote() << lost;
+    tell(lost);
     return false;
 }
 
