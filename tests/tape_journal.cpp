@@ -516,12 +516,13 @@ TEST_F(Journal, AFullDiskMidRunIsToldOnceAndSpaceComingBackLosesNothing)
 TEST_F(Journal, AFullDiskAtTheEndKeepsEveryLineWhateverComesNext)
 {
     // State: the disk is full as the run ends. Each row: what the disk is like, and what happens
-    // before the run gives up. Expected: what the run says it kept is true, and the next start
-    // finds exactly that. With room again before it gives up, every line is in "Log.txt" and no
-    // journal is left. Full for good, the journal holds the run (its end lines the next start
-    // adds itself), or, when the disk filled before the last line, all but that line. With no
-    // free inode the journal still grows; without a journal the lines go to the end of
-    // "Log.txt" as it stands.
+    // before the run gives up; each row ends both ways a run ends without its tape written: the
+    // close given up, and the display gone (nobody to ask). Expected: what the run says it kept
+    // is true, and the next start finds exactly that. With room again before it gives up, every
+    // line is in "Log.txt" and no journal is left. Full for good, the journal holds the run (its
+    // end lines the next start adds itself), or, when the disk filled before the last line, all
+    // but that line. With no free inode the journal still grows; without a journal the lines go
+    // to the end of "Log.txt" as it stands.
     enum Disk { RoomAgain, StaysFull, FilledBefore, NoInode, NoInodeNoJournal };
     const struct {
         const char* name;
@@ -533,55 +534,65 @@ TEST_F(Journal, AFullDiskAtTheEndKeepsEveryLineWhateverComesNext)
                 {"no free inode from the start: no journal", NoInodeNoJournal}};
     int row = 0;
     for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        const std::string log = rowLog(row++);
-        const std::string folder = calc::FolderOf(log);
-        FakeDisk disk;
-        disk.setNoNewFiles(r.disk == NoInodeNoJournal);
-        const bool lastLost = r.disk == FilledBefore;
-        {
-            TapeRun run(log);
-            EXPECT_EQ(run.loaded.journalFailed != 0, r.disk == NoInodeNoJournal);
-            run.add("kept 1");
-            if (r.disk != NoInodeNoJournal) {
-                ASSERT_TRUE(run.synced());
+        for (const bool displayGone : {false, true}) {
+            SCOPED_TRACE(r.name);
+            SCOPED_TRACE(displayGone ? "the display gone" : "the close given up");
+            const std::string log = rowLog(row++);
+            const std::string folder = calc::FolderOf(log);
+            FakeDisk disk;
+            disk.setNoNewFiles(r.disk == NoInodeNoJournal);
+            const bool lastLost = r.disk == FilledBefore;
+            {
+                TapeRun run(log);
+                EXPECT_EQ(run.loaded.journalFailed != 0, r.disk == NoInodeNoJournal);
+                run.add("kept 1");
+                if (r.disk != NoInodeNoJournal) {
+                    ASSERT_TRUE(run.synced());
+                }
+                if (lastLost)
+                    disk.fill();
+                run.add("kept 2");
+                if (r.disk != NoInodeNoJournal) {
+                    run.synced();
+                }
+                if (r.disk == NoInode)
+                    disk.setNoNewFiles(true);
+                else if (r.disk != NoInodeNoJournal)
+                    disk.fill();
+                if (displayGone) {
+                    if (r.disk == RoomAgain)
+                        disk.free();
+                    EXPECT_EQ(run.file->writeAtLostDisplay(EndLines(0)), !lastLost);
+                } else {
+                    for (const std::string& line : EndLines(0))
+                        run.add(line);
+                    EXPECT_FALSE(run.file->writeAtEnd().ok());
+                    const calc::TapeKeeper::Kept kept =
+                        run.file->kept(std::chrono::milliseconds(500));
+                    EXPECT_EQ(kept.journal.empty(), r.disk == NoInodeNoJournal);
+                    EXPECT_EQ(kept.onDisk, r.disk != NoInodeNoJournal && !lastLost);
+                    const std::size_t notOnDisk = r.disk == NoInodeNoJournal ? 6 : lastLost ? 3 : 0;
+                    EXPECT_EQ(kept.linesNotOnDisk, notOnDisk);
+                    if (r.disk == RoomAgain)
+                        disk.free();
+                    EXPECT_EQ(run.file->giveUp(), !lastLost);
+                }
+                run.die();
             }
-            if (lastLost)
-                disk.fill();
-            run.add("kept 2");
-            if (r.disk != NoInodeNoJournal) {
-                run.synced();
+            disk.free();
+            disk.setNoNewFiles(false);
+            const bool inLog = r.disk == RoomAgain || r.disk == NoInodeNoJournal;
+            EXPECT_EQ(journals(folder).empty(), inLog);
+            if (inLog) {
+                EXPECT_EQ(Texts(get(log)), (Lines{"old", "start", calc::SeparatorLine, "kept 1",
+                                                  "kept 2", EndLine, calc::SeparatorLine}));
             }
-            if (r.disk == NoInode)
-                disk.setNoNewFiles(true);
-            else if (r.disk != NoInodeNoJournal)
-                disk.fill();
-            for (const std::string& line : EndLines(0))
-                run.add(line);
-            EXPECT_FALSE(run.file->writeAtEnd().ok());
-            const calc::TapeKeeper::Kept kept = run.file->kept(std::chrono::milliseconds(500));
-            EXPECT_EQ(kept.journal.empty(), r.disk == NoInodeNoJournal);
-            EXPECT_EQ(kept.onDisk, r.disk != NoInodeNoJournal && !lastLost);
-            const std::size_t notOnDisk = r.disk == NoInodeNoJournal ? 6 : lastLost ? 3 : 0;
-            EXPECT_EQ(kept.linesNotOnDisk, notOnDisk);
-            if (r.disk == RoomAgain)
-                disk.free();
-            EXPECT_EQ(run.file->giveUp(), !lastLost);
-            run.die();
+            TapeRun next(log);
+            const Lines tape = next.tape();
+            EXPECT_EQ(std::count(tape.begin(), tape.end(), "kept 1"), 1);
+            EXPECT_EQ(std::count(tape.begin(), tape.end(), "kept 2"), lastLost ? 0 : 1);
+            EXPECT_EQ(std::count(tape.begin(), tape.end(), EndLine), 1);
         }
-        disk.free();
-        disk.setNoNewFiles(false);
-        const bool inLog = r.disk == RoomAgain || r.disk == NoInodeNoJournal;
-        EXPECT_EQ(journals(folder).empty(), inLog);
-        if (inLog) {
-            EXPECT_EQ(Texts(get(log)), (Lines{"old", "start", calc::SeparatorLine, "kept 1",
-                                              "kept 2", EndLine, calc::SeparatorLine}));
-        }
-        TapeRun next(log);
-        const Lines tape = next.tape();
-        EXPECT_EQ(std::count(tape.begin(), tape.end(), "kept 1"), 1);
-        EXPECT_EQ(std::count(tape.begin(), tape.end(), "kept 2"), lastLost ? 0 : 1);
-        EXPECT_EQ(std::count(tape.begin(), tape.end(), EndLine), 1);
     }
 }
 

@@ -284,6 +284,37 @@ TEST_F(JournalWindows, AStopRequestWhileTheCloseAsksEndsTheRunWithEveryLineKept)
     }
 }
 
+TEST_F(JournalWindows, AStopRequestOnAFullDiskSaysWhatIsLostAndEndsWithAFailure)
+{
+    // State: the disk fills after the first calculation and stays full; the journal cannot take
+    // the second. Action: a stop request (a signal, a logout). Expected: nothing is asked, but
+    // before the run ends the user is told that lines are lost; the run ends with a failure;
+    // the next start finds what the journal held.
+    {
+        auto w = startWindow();
+        addAndKeep(*w, 7);
+        FailedWrites full;
+        click(w->picNumber[8]);
+        click(w->picOperator[1]);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fake.messages.size() == 1; }, 5000));
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        watchdog.start(5000);
+        QTimer::singleShot(0, w.get(), [&w] { w->requestStop(); });
+        EXPECT_EQ(QCoreApplication::exec(), 1);
+        ASSERT_EQ(fake.messages.size(), 2u);
+        EXPECT_TRUE(fake.messages[1].waits) << "told, not only shown";
+        EXPECT_TRUE(fake.messages[1].text.contains(u("потеряны")))
+            << fake.messages[1].text.toStdString();
+    }
+    fake.messages.clear();
+    auto next = startWindow();
+    const QStringList tape = tapeLines(*next);
+    EXPECT_EQ(tape.count("   7,"), 1);
+    EXPECT_EQ(tape.count("   8,"), 0);
+}
+
 TEST_F(JournalWindows, AFileNamedLikeAJournalThatIsNoneIsToldAndLeftAlone)
 {
     // State: a file beside "Log.txt" named like a dead run's journal, holding another

@@ -346,12 +346,13 @@ bool TapeKeeper::giveUp()
     return false;
 }
 
-void TapeKeeper::writeAtLostDisplay(const std::vector<std::string>& endLines)
+bool TapeKeeper::writeAtLostDisplay(const std::vector<std::string>& endLines)
 {
     settle();
     for (const std::string& line : endLines)
         append(line);
-    dropJournal(writeTape().ok());
+    // Every way the shut-down has: a full disk may still take the lines at the end of the file.
+    return giveUp();
 }
 
 void TapeKeeper::dropJournal(bool remove)

@@ -107,8 +107,9 @@ public:
     // last chance to catch up, and the lines added to the end of "Log.txt" as a last way.
     // Returns whether every line is somewhere the next start finds it.
     bool giveUp();
-    // The display went away: the tape and endLines written, told to no one.
-    void writeAtLostDisplay(const std::vector<std::string>& endLines);
+    // The display went away: endLines added and the tape kept as giveUp keeps it, told to no
+    // one. Returns whether every line is somewhere the next start finds it.
+    bool writeAtLostDisplay(const std::vector<std::string>& endLines);
 
     // The journal cannot keep up with the run (a full disk): told once in a run.
     struct Trouble {

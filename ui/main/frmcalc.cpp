@@ -145,10 +145,11 @@ void frmCalc::Form_Unload()
     const auto [date, time] = headerDateTime();
     Tape->appendLine(calc::EndOfWorkLine(date, time));
     Tape->appendLine(std::string(calc::SeparatorLine));
-    Tape->writeAtEnd();
+    const bool kept = Tape->writeAtEnd();
     Tape->endRun();
     Timer1->stop();
-    QCoreApplication::exit(0);
+    // Lines lost without the user's answer: the run ends with a failure, for whoever started it.
+    QCoreApplication::exit(kept ? 0 : 1);
 }
 
 void frmCalc::writeTapeAtLostDisplay()

@@ -116,6 +116,11 @@ QString endFailedText(const calc::TapeKeeper::Write& written, const calc::TapeKe
     return said + text(TryAgain);
 }
 
+QString lostAtStopText(const calc::TapeKeeper::Write& written)
+{
+    return writeFailedText(written) + text(LostAtStop);
+}
+
 QString troubleText(const calc::TapeKeeper::Trouble& trouble)
 {
     return text(JournalTrouble).arg(shownPath(trouble.journal), complaint(trouble.error));

@@ -25,6 +25,8 @@ QStringList recoveredTexts(const calc::TapeKeeper::Recovered& recovered);
 QString writeFailedText(const calc::TapeKeeper::Write& written);
 // The same at the run's end, with what the journal holds and what "Отмена" would lose.
 QString endFailedText(const calc::TapeKeeper::Write& written, const calc::TapeKeeper::Kept& kept);
+// The run ends on a stop request with lines that could be kept nowhere.
+QString lostAtStopText(const calc::TapeKeeper::Write& written);
 // The journal stopped taking the run's lines.
 QString troubleText(const calc::TapeKeeper::Trouble& trouble);
 

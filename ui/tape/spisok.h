@@ -70,8 +70,8 @@ public:
     // The tape as it stands, to read: it changes only through the operations of this window.
     const calc::Tape& tape() const { return lines; }
     // The shut-down's write: a failure asks whether to try again, saying what the run's journal
-    // holds; given up, the run's lines stay where the next start finds them. Returns whether
-    // every line is stored.
+    // holds; given up, the run's lines stay where the next start finds them. Returns false when
+    // lines are lost that the user did not choose to lose (a stop request ended the asking).
     bool writeAtEnd();
     // A stop request (a signal, a logout): the shut-down asks nothing from now on.
     void stopAsking() { askAtEnd = false; }

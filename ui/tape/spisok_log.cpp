@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDebug>
 #include <QFile>
 #include <QLocale>
 #include <QTimer>
@@ -191,13 +192,18 @@ void spisok::writeAtLostDisplay(const std::vector<std::string>& endLines)
     if (ending)
         return;
     ending = true;
-    record.writeAtLostDisplay(endLines);
+    // No window to say it in: whoever started the run reads it (Qt ends the process with a
+    // failure then).
+    if (!record.writeAtLostDisplay(endLines))
+        qWarning().noquote() << QString::fromUtf8(LostWithDisplay).arg(shownPath(record.logPath()));
 }
 
 bool spisok::writeAtEnd()
 {
+    calc::TapeKeeper::Write written;
+    bool userKnows = false; // the user chose to end knowing what is lost
     for (;;) {
-        const calc::TapeKeeper::Write written = record.writeAtEnd();
+        written = record.writeAtEnd();
         if (written.ok())
             return true;
         if (!askAtEnd)
@@ -205,15 +211,26 @@ bool spisok::writeAtEnd()
         const calc::TapeKeeper::Kept kept = record.kept(JournalCatchUp);
         // A folder told at start as one the tape cannot be written to, with no journal there
         // either: the user knows, and asking again changes nothing.
-        if (kept.journal.empty() && written.outcome == calc::LogKeeper::Outcome::FailedAlreadyTold)
+        userKnows =
+            kept.journal.empty() && written.outcome == calc::LogKeeper::Outcome::FailedAlreadyTold;
+        if (userKnows)
             break;
-        if (!platform::current().retryBox(messageOwner(), endFailedText(written, kept),
-                                          QString::fromUtf8(Caption),
-                                          platform::Icon::Exclamation) ||
-            !askAtEnd)
+        const bool retry =
+            platform::current().retryBox(messageOwner(), endFailedText(written, kept),
+                                         QString::fromUtf8(Caption), platform::Icon::Exclamation);
+        userKnows = !retry && askAtEnd;
+        if (!retry || !askAtEnd)
             break;
     }
-    return record.giveUp();
+    if (record.giveUp() || userKnows)
+        return true;
+    // A stop request ended the run without asking, and the lines could be kept nowhere: said
+    // while the windows are still there (a second request ends the run without it), and to
+    // whoever started the run.
+    const QString lost = lostAtStopText(written);
+    qWarning().noquote() << lost;
+    tell(lost);
+    return false;
 }
 
 void spisok::appendLine(const std::string& line)

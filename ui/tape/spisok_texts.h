@@ -54,6 +54,15 @@ inline constexpr char NoJournalAtEnd[] =
     "\n\nСтрок этого сеанса, еще не записанных на диск: %1.\n"
     "Если записать их не удастся, при отказе (\"Отмена\") они будут потеряны.";
 inline constexpr char TryAgain[] = "\n\nПовторить попытку?";
+// Added to WriteFailed when the run ends on a stop request (a signal, a logout) and the lines
+// could be kept nowhere.
+inline constexpr char LostAtStop[] =
+    "\n\nКалькулятор закрывается по запросу системы. Строки этого сеанса, еще не записанные "
+    "на диск, потеряны.";
+// The display went away and the lines could be kept nowhere: %1 "Log.txt".
+inline constexpr char LostWithDisplay[] =
+    "Связь с дисплеем потеряна, а журнал расчетов\n%1\nне удалось записать. Строки этого "
+    "сеанса, еще не записанные на диск, потеряны.";
 
 // The journal stops taking the run's lines during the run (a full disk): told once, at the
 // calculator. %1 the journal, %2 the system's complaint.
