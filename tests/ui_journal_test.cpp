@@ -44,12 +44,14 @@ protected:
             },
             5000);
     }
-    // "d +" typed, and on the disk in the run's journal.
+    // "d +" typed, and both its lines on the disk in the run's journal (the writer may take
+    // the number's line alone, before the operator's is added).
     void addAndKeep(frmCalc& w, std::size_t d)
     {
         click(w.picNumber[d]);
         click(w.picOperator[1]);
         ASSERT_TRUE(inJournal(("   " + std::to_string(d) + ",").c_str()));
+        ASSERT_TRUE(inJournal("+"));
     }
     QStringList stored() const
     {
