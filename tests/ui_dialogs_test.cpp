@@ -104,15 +104,15 @@ protected:
     // Puts a text on the display and clicks the root or power button of the main window.
     PickDialog* open(Kind kind, const std::string& display)
     {
-        w->engine.setDisplay(display);
-        click(kind == Kind::Root ? w->Picture1 : w->Picture2);
+        engine(w).setDisplay(display);
+        click(kind == Kind::Root ? controls(w).Picture1 : controls(w).Picture2);
         return PickDialog::openDialog();
     }
 
     void expectWindowsBack()
     {
         EXPECT_TRUE(w->isVisible()) << "main window shown again";
-        EXPECT_TRUE(w->tapeWindow()->isVisible()) << "tape window shown again";
+        EXPECT_TRUE(tapeWindow(w)->isVisible()) << "tape window shown again";
     }
 };
 
@@ -128,7 +128,7 @@ TEST_F(DialogTest, RootDialogOpensAloneTopmostBelowTheMainWindowTop)
     EXPECT_EQ(d->windowTitle(), u("Извлечение корня"));
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(w->tapeWindow()->isVisible());
+    EXPECT_FALSE(tapeWindow(w)->isVisible());
     ASSERT_EQ(fake.topmostCalls.size(), 1u);
     EXPECT_EQ(fake.topmostCalls[0], std::make_pair(static_cast<QWidget*>(d), true));
     EXPECT_EQ(d->frameGeometry().topLeft(), mainFrame.topLeft() + QPoint(0, ui::px(2900)));
@@ -146,7 +146,7 @@ TEST_F(DialogTest, PowerDialogCaptionCarriesTheDisplayTextOfThisOpeningOnly)
     EXPECT_EQ(first->windowTitle(), u("Возвести в степень  Х= 12"));
     EXPECT_EQ(first->Label2->text(), "12");
     EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(w->tapeWindow()->isVisible());
+    EXPECT_FALSE(tapeWindow(w)->isVisible());
     first->close();
     settle();
     EXPECT_EQ(PickDialog::openDialog(), nullptr);
@@ -203,7 +203,7 @@ TEST_F(DialogTest, DisplayThatIsZeroOrNoNumberOpensNothing)
     for (Kind kind : {Kind::Root, Kind::Power}) {
         for (const char* display : {"0", "0,", "-0", "abc"}) {
             EXPECT_EQ(open(kind, display), nullptr) << display;
-            EXPECT_EQ(w->engine.display(), display);
+            EXPECT_EQ(engine(w).display(), display);
             expectWindowsBack();
         }
     }
@@ -239,15 +239,15 @@ TEST_P(ComputeTest, ShowsTheResultAndWritesSevenLines)
         pick(d->Combo1, c.pick);
     click(d->Picture1);
 
-    EXPECT_EQ(w->engine.display(), c.shown);
-    EXPECT_EQ(w->lblDisplay->text(), c.shown) << "the display label follows";
+    EXPECT_EQ(engine(w).display(), c.shown);
+    EXPECT_EQ(controls(w).lblDisplay->text(), c.shown) << "the display label follows";
     const QStringList after = tapeLines(*w);
     ASSERT_EQ(after.size(), before.size() + 7);
     EXPECT_EQ(after.mid(0, before.size()), before);
     EXPECT_EQ(after.mid(before.size()), c.lines);
     EXPECT_TRUE(fake.messages.empty());
 
-    ui::TapeView* list = w->tapeWindow()->List1;
+    ui::TapeView* list = tapeWindow(w)->List1;
     EXPECT_FALSE(list->selectionModel()->hasSelection()) << "nothing stays selected";
     const QRect newest = list->visualRect(list->model()->index(after.size() - 1, 0));
     EXPECT_TRUE(list->viewport()->rect().intersects(newest)) << "the newest line is in view";
@@ -312,7 +312,7 @@ TEST_P(RefusalTest, ClosesTheDialogThenTellsAndChangesNothing)
     bool windowsBackWhenTold = false;
     fake.onMessage = [&](const RecordedMessage&) {
         dialogGoneWhenTold = !d->isVisible();
-        windowsBackWhenTold = w->isVisible() && w->tapeWindow()->isVisible();
+        windowsBackWhenTold = w->isVisible() && tapeWindow(w)->isVisible();
     };
     click(d->Picture1);
 
@@ -322,7 +322,7 @@ TEST_P(RefusalTest, ClosesTheDialogThenTellsAndChangesNothing)
     EXPECT_EQ(fake.messages[0].icon, platform::Icon::Exclamation);
     EXPECT_TRUE(dialogGoneWhenTold) << "the dialog closes before the message";
     EXPECT_TRUE(windowsBackWhenTold) << "both windows are back under the message";
-    EXPECT_EQ(w->engine.display(), r.display);
+    EXPECT_EQ(engine(w).display(), r.display);
     EXPECT_EQ(tapeLines(*w), before);
     expectWindowsBack();
     settle();
@@ -356,7 +356,7 @@ TEST_F(DialogTest, CloseBoxWritesNothingAndBringsBothWindowsBack)
         ASSERT_NE(d, nullptr);
         pick(d->Combo1, "4");
         d->close();
-        EXPECT_EQ(w->engine.display(), "81");
+        EXPECT_EQ(engine(w).display(), "81");
         EXPECT_EQ(tapeLines(*w), before);
         EXPECT_TRUE(fake.messages.empty());
         expectWindowsBack();
@@ -369,11 +369,11 @@ TEST_F(DialogTest, ClosedTapeStillGetsTheLinesAndComesBackWithItsButton)
 {
     for (Kind kind : {Kind::Root, Kind::Power}) {
         // State: the user closed the tape window (its lines are in Log.txt, Image5 shows).
-        w->tapeWindow()->close();
-        ASSERT_TRUE(w->Image5->isVisibleTo(w.get()));
+        tapeWindow(w)->close();
+        ASSERT_TRUE(controls(w).Image5->isVisibleTo(w.get()));
         PickDialog* d = open(kind, "9");
         ASSERT_NE(d, nullptr);
-        EXPECT_FALSE(w->tapeWindow()->isVisible()) << "still hidden while the dialog is open";
+        EXPECT_FALSE(tapeWindow(w)->isVisible()) << "still hidden while the dialog is open";
         const QStringList before = tapeLines(*w);
         click(d->Picture1);
 
@@ -383,21 +383,21 @@ TEST_F(DialogTest, ClosedTapeStillGetsTheLinesAndComesBackWithItsButton)
                   kind == Kind::Root ? rootLines("9", "2", "3") : powerLines("9", "2", "81"));
         EXPECT_EQ(after.first(), "   0") << "the stored lines were read back first";
         expectWindowsBack();
-        EXPECT_TRUE(w->Image5->isVisibleTo(w.get())) << "the tape button stays";
+        EXPECT_TRUE(controls(w).Image5->isVisibleTo(w.get())) << "the tape button stays";
         settle();
     }
 }
 
 TEST_F(DialogTest, CloseBoxWithTheTapeClosedShowsTheTapeAgain)
 {
-    w->tapeWindow()->close();
+    tapeWindow(w)->close();
     PickDialog* d = open(Kind::Root, "4");
     ASSERT_NE(d, nullptr);
     const QStringList before = tapeLines(*w);
     d->close();
     EXPECT_EQ(tapeLines(*w), before);
     expectWindowsBack();
-    EXPECT_TRUE(w->Image5->isVisibleTo(w.get()));
+    EXPECT_TRUE(controls(w).Image5->isVisibleTo(w.get()));
 }
 
 TEST_F(DialogTest, MainWindowGoneTakesTheOpenDialogWithIt)
@@ -440,7 +440,7 @@ TEST_F(DialogTest, TypingInTheIndexBoxChangesNothing)
 
         pick(combo, "5");
         click(d->Picture1);
-        EXPECT_EQ(w->engine.display(), kind == Kind::Root ? "2" : "33554432");
+        EXPECT_EQ(engine(w).display(), kind == Kind::Root ? "2" : "33554432");
         settle();
     }
 }

@@ -78,7 +78,7 @@ protected:
         tape->List1->setCurrentIndex(tape->List1->model()->index(row, 0));
         ASSERT_EQ(tape->currentLine(), line);
     }
-    std::string display() const { return w->engine.display(); }
+    std::string display() const { return engine(w).display(); }
 
     struct DropResult {
         bool enterAccepted = false;
@@ -124,6 +124,12 @@ protected:
         r.action = drop.dropAction();
         return r;
     }
+    // The selected tape line dropped on a label, as its drag from the list ends there.
+    void dropSelected(QWidget* label)
+    {
+        const std::unique_ptr<QMimeData> data(ui::tapeLineData(tape->currentLine()));
+        dropFromOutside(label, data.get());
+    }
 };
 
 // ---- droppable lines and the two drop targets ----
@@ -132,19 +138,19 @@ TEST_F(ExchangeTest, TapeLineOnLblDisplayShowsItAndAppendsIt)
 {
     start({"   12,5", "+", "   3"});
     // State: an operator pressed on the fresh display, no operand collected yet.
-    click(w->picOperator[1]);
-    ASSERT_EQ(w->engine.state().EntryMode, calc::AfterOperator);
-    ASSERT_EQ(w->engine.state().OperandCount, 0);
+    click(controls(w).picOperator[1]);
+    ASSERT_EQ(engine(w).state().EntryMode, calc::AfterOperator);
+    ASSERT_EQ(engine(w).state().OperandCount, 0);
     select("   12,5");
     const std::size_t before = lines().size();
     // Action: the line dropped on the plain display (lblDisplay in front for exponent forms).
-    w->lblDisplay_DragDrop(tape->currentLine());
+    dropSelected(controls(w).lblDisplay);
     EXPECT_EQ(display(), "12,5");
-    EXPECT_EQ(w->lblDisplay->text(), "12,5");
+    EXPECT_EQ(controls(w).lblDisplay->text(), "12,5");
     ASSERT_EQ(lines().size(), before + 1);
     EXPECT_EQ(lines().back(), "   12,5");
-    EXPECT_EQ(w->engine.state().OperandCount, 1);
-    EXPECT_EQ(w->engine.state().EntryMode, calc::AfterOperator) << "EntryMode does not change";
+    EXPECT_EQ(engine(w).state().OperandCount, 1);
+    EXPECT_EQ(engine(w).state().EntryMode, calc::AfterOperator) << "EntryMode does not change";
 }
 
 TEST_F(ExchangeTest, TapeLineOnLblDublShowsItAndAppendsNothing)
@@ -152,17 +158,17 @@ TEST_F(ExchangeTest, TapeLineOnLblDublShowsItAndAppendsNothing)
     start({"   12,5", "+", "   3"});
     select("   3");
     const std::size_t before = lines().size();
-    w->lblDubl_DragDrop(tape->currentLine());
+    dropSelected(controls(w).lblDubl);
     EXPECT_EQ(display(), "3");
     EXPECT_EQ(lines().size(), before);
-    EXPECT_EQ(w->engine.state().OperandCount, 1);
+    EXPECT_EQ(engine(w).state().OperandCount, 1);
 }
 
 TEST_F(ExchangeTest, LeadingBlanksGoTrailingBlanksStay)
 {
     start({"   7,25  "});
     select("   7,25  ");
-    w->lblDubl_DragDrop(tape->currentLine());
+    dropSelected(controls(w).lblDubl);
     EXPECT_EQ(display(), "7,25  ");
 }
 
@@ -171,33 +177,33 @@ TEST_F(ExchangeTest, NonDroppableLinesChangeNothingButTheFirstOperand)
     start({"   12,5", "+", "*********************************"});
     // C leaves no operand collected; then a text is dropped on the display.
     auto clearTo42 = [&] {
-        click(w->picCancel);
-        ASSERT_EQ(w->engine.state().OperandCount, 0);
-        w->engine.setDisplay("42,");
+        click(controls(w).picCancel);
+        ASSERT_EQ(engine(w).state().OperandCount, 0);
+        engine(w).setDisplay("42,");
     };
     for (const std::string& line :
          {std::string("+"), std::string("*********************************"), Separator}) {
         clearTo42();
         select(line);
         const std::size_t before = lines().size();
-        w->lblDisplay_DragDrop(tape->currentLine());
+        dropSelected(controls(w).lblDisplay);
         EXPECT_EQ(display(), "42,") << line;
         EXPECT_EQ(lines().size(), before) << line;
-        EXPECT_EQ(w->engine.state().OperandCount, 1) << line;
+        EXPECT_EQ(engine(w).state().OperandCount, 1) << line;
     }
     // No line selected: the current line is empty, no number.
     clearTo42();
     tape->ScrollToNewest();
-    w->lblDubl_DragDrop(tape->currentLine());
+    dropSelected(controls(w).lblDubl);
     EXPECT_EQ(display(), "42,");
-    EXPECT_EQ(w->engine.state().OperandCount, 1);
+    EXPECT_EQ(engine(w).state().OperandCount, 1);
     // A drag of the program's own that carries no line (text from the description box) only
     // sets the first operand.
     clearTo42();
     select("   12,5");
-    w->lblDisplay_DragDrop(std::string());
+    ui::TestSeam::dropOwnDragOnDisplay(*w);
     EXPECT_EQ(display(), "42,");
-    EXPECT_EQ(w->engine.state().OperandCount, 1);
+    EXPECT_EQ(engine(w).state().OperandCount, 1);
 }
 
 TEST_F(ExchangeTest, APressOnTheListSelectsTheLineUnderThePointer)
@@ -236,7 +242,7 @@ TEST_F(ExchangeTest, AHugeLineIsDraggedWithoutItsTextButDropsWholeOnTheDisplay)
             } else {
                 EXPECT_FALSE(data->hasFormat("text/plain"));
             }
-            EXPECT_TRUE(dropFromOutside(w->lblDubl, data).dropAccepted);
+            EXPECT_TRUE(dropFromOutside(controls(w).lblDubl, data).dropAccepted);
         });
         EXPECT_TRUE(display() == line.substr(3)) << "the display takes the line whole";
     }
@@ -266,8 +272,8 @@ TEST_F(ExchangeTest, DragCursorsOverTheWindows)
         SCOPED_TRACE(r.line);
         withDragOf(r.line, [&](const QMimeData* data) {
             EXPECT_EQ(over(w.get(), data), r.overMain);
-            EXPECT_EQ(over(w->lblDisplay, data), r.overLabels);
-            EXPECT_EQ(over(w->lblDubl, data), r.overLabels);
+            EXPECT_EQ(over(controls(w).lblDisplay, data), r.overLabels);
+            EXPECT_EQ(over(controls(w).lblDubl, data), r.overLabels);
             EXPECT_EQ(over(listArea, data), r.overList);
             EXPECT_EQ(over(tape, data), r.overTape);
         });
@@ -276,13 +282,13 @@ TEST_F(ExchangeTest, DragCursorsOverTheWindows)
     QMimeData text;
     text.setText("   12,5");
     EXPECT_EQ(over(w.get(), &text), Qt::IgnoreAction);
-    EXPECT_EQ(over(w->lblDisplay, &text), Qt::CopyAction);
+    EXPECT_EQ(over(controls(w).lblDisplay, &text), Qt::CopyAction);
     EXPECT_EQ(over(listArea, &text), Qt::IgnoreAction);
     EXPECT_EQ(over(tape, &text), Qt::IgnoreAction);
     // A drag of the program's own that carries no line (the description box's text): the
     // no-drop picture over the main window; the tape leaves the cursor as it is.
-    EXPECT_EQ(w->Form_DragOver(std::string()), Qt::MoveAction);
-    EXPECT_EQ(w->lblDisplay_DragOver(std::string()), Qt::MoveAction);
+    EXPECT_EQ(ui::TestSeam::ownDragOverWindow(*w), Qt::MoveAction);
+    EXPECT_EQ(ui::TestSeam::ownDragOverDisplay(*w), Qt::MoveAction);
     EXPECT_EQ(tape->List1_DragOver(std::nullopt), Qt::IgnoreAction);
     // The two drag cursors are distinct 32x32 pictures.
     EXPECT_EQ(ui::documentCursorPixmap().deviceIndependentSize().toSize(), QSize(32, 32));
@@ -313,12 +319,12 @@ TEST_F(ExchangeTest, DropEventsOnBothLabels)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        QTest::mouseClick(w->picCancel, Qt::LeftButton, {}, QPoint(5, 5));
-        w->engine.setDisplay(r.shown);
-        ASSERT_EQ(w->engine.state().OperandCount, 0);
-        QWidget* front = frmCalc::isAbove(w->lblDubl, w->lblDisplay)
-                             ? static_cast<QWidget*>(w->lblDubl)
-                             : static_cast<QWidget*>(w->lblDisplay);
+        QTest::mouseClick(controls(w).picCancel, Qt::LeftButton, {}, QPoint(5, 5));
+        engine(w).setDisplay(r.shown);
+        ASSERT_EQ(engine(w).state().OperandCount, 0);
+        QWidget* front = ui::isAbove(controls(w).lblDubl, controls(w).lblDisplay)
+                             ? static_cast<QWidget*>(controls(w).lblDubl)
+                             : static_cast<QWidget*>(controls(w).lblDisplay);
         const std::size_t before = lines().size();
         withDragOf(r.line, [&](const QMimeData* data) {
             const DropResult dropped = dropFromOutside(front, data);
@@ -326,18 +332,18 @@ TEST_F(ExchangeTest, DropEventsOnBothLabels)
             EXPECT_TRUE(dropped.dropAccepted);
         });
         EXPECT_EQ(display(), r.after);
-        EXPECT_EQ(w->lblDisplay->text().toStdString(), r.after);
-        EXPECT_EQ(w->engine.state().OperandCount, 1);
+        EXPECT_EQ(controls(w).lblDisplay->text().toStdString(), r.after);
+        EXPECT_EQ(engine(w).state().OperandCount, 1);
         ASSERT_EQ(lines().size(), before + (r.appended ? 1 : 0));
         if (r.appended) {
             EXPECT_EQ(lines().back(), "   12,5");
         }
     }
-    for (QWidget* label :
-         {static_cast<QWidget*>(w->lblDisplay), static_cast<QWidget*>(w->lblDubl)}) {
+    for (QWidget* label : {static_cast<QWidget*>(controls(w).lblDisplay),
+                           static_cast<QWidget*>(controls(w).lblDubl)}) {
         SCOPED_TRACE(label->objectName().toStdString());
         QMimeData text;
-        text.setText(label == w->lblDisplay ? "abc" : "   99");
+        text.setText(label == controls(w).lblDisplay ? "abc" : "   99");
         const std::size_t before = lines().size();
         EXPECT_TRUE(dropFromOutside(label, &text).dropAccepted);
         EXPECT_EQ(display(), text.text().toStdString());
@@ -351,24 +357,24 @@ TEST_F(ExchangeTest, PlainTextFromAnotherProgramReplacesTheDisplayUnchanged)
 {
     start();
     const std::size_t before = lines().size();
-    for (QWidget* label :
-         {static_cast<QWidget*>(w->lblDisplay), static_cast<QWidget*>(w->lblDubl)}) {
+    for (QWidget* label : {static_cast<QWidget*>(controls(w).lblDisplay),
+                           static_cast<QWidget*>(controls(w).lblDubl)}) {
         QMimeData data;
-        data.setText(label == w->lblDisplay ? "abc" : " 12 ,5x");
+        data.setText(label == controls(w).lblDisplay ? "abc" : " 12 ,5x");
         const DropResult r = dropFromOutside(label, &data);
         EXPECT_TRUE(r.enterAccepted);
         EXPECT_TRUE(r.dropAccepted);
         EXPECT_EQ(r.action, Qt::CopyAction);
     }
     EXPECT_EQ(display(), " 12 ,5x") << "lblDubl's drop sets lblDisplay's caption, unchanged";
-    EXPECT_EQ(w->lblDisplay->text(), " 12 ,5x");
-    EXPECT_EQ(w->engine.state().OperandCount, 0) << "no engine variable changes";
-    EXPECT_EQ(w->engine.state().EntryMode, calc::Cleared);
+    EXPECT_EQ(controls(w).lblDisplay->text(), " 12 ,5x");
+    EXPECT_EQ(engine(w).state().OperandCount, 0) << "no engine variable changes";
+    EXPECT_EQ(engine(w).state().EntryMode, calc::Cleared);
     EXPECT_EQ(lines().size(), before) << "nothing on the tape";
 
     QMimeData utf8Only;
     utf8Only.setData("text/plain;charset=utf-8", QString::fromUtf8("Счет 5").toUtf8());
-    EXPECT_TRUE(dropFromOutside(w->lblDisplay, &utf8Only).dropAccepted);
+    EXPECT_TRUE(dropFromOutside(controls(w).lblDisplay, &utf8Only).dropAccepted);
     EXPECT_EQ(display(), "Счет 5");
 }
 
@@ -383,8 +389,8 @@ TEST_F(ExchangeTest, DataWithoutPlainTextShowsTheCopyEffectButChangesNothing)
     QMimeData picture;
     picture.setData("image/png", QByteArray("\x89PNG"));
     for (QMimeData* data : {&file, &picture})
-        for (QWidget* label :
-             {static_cast<QWidget*>(w->lblDisplay), static_cast<QWidget*>(w->lblDubl)}) {
+        for (QWidget* label : {static_cast<QWidget*>(controls(w).lblDisplay),
+                               static_cast<QWidget*>(controls(w).lblDubl)}) {
             const DropResult r = dropFromOutside(label, data);
             EXPECT_TRUE(r.enterAccepted) << label->objectName().toStdString();
             EXPECT_FALSE(r.dropAccepted) << label->objectName().toStdString();
@@ -394,7 +400,7 @@ TEST_F(ExchangeTest, DataWithoutPlainTextShowsTheCopyEffectButChangesNothing)
     QMimeData both;
     both.setUrls({QUrl::fromLocalFile("/tmp/x")});
     both.setText("77");
-    EXPECT_TRUE(dropFromOutside(w->lblDisplay, &both).dropAccepted);
+    EXPECT_TRUE(dropFromOutside(controls(w).lblDisplay, &both).dropAccepted);
     EXPECT_EQ(display(), "77");
 }
 
@@ -408,14 +414,14 @@ TEST_F(ExchangeTest, HugeAndMultiLineTextsDoNotFreeze)
         huge += QStringLiteral("1234567890");
     QMimeData data;
     data.setText(huge);
-    EXPECT_TRUE(dropFromOutside(w->lblDubl, &data).dropAccepted);
+    EXPECT_TRUE(dropFromOutside(controls(w).lblDubl, &data).dropAccepted);
     w->grab(); // lays out and paints both labels
     EXPECT_EQ(display().size(), static_cast<std::size_t>(huge.size())) << "the engine keeps it all";
-    EXPECT_LE(w->lblDisplay->text().size(), ui::DisplayLabel::ShownAsIs + 1);
-    EXPECT_TRUE(w->lblDisplay->text().endsWith(QChar(0x2026)));
-    EXPECT_LE(w->lblDubl->text().size(), ui::DisplayLabel::ShownAsIs + 1);
+    EXPECT_LE(controls(w).lblDisplay->text().size(), ui::DisplayLabel::ShownAsIs + 1);
+    EXPECT_TRUE(controls(w).lblDisplay->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(controls(w).lblDubl->text().size(), ui::DisplayLabel::ShownAsIs + 1);
     // The clipboard gets the whole text.
-    QTest::mouseClick(w->lblDisplay, Qt::LeftButton);
+    QTest::mouseClick(controls(w).lblDisplay, Qt::LeftButton);
     EXPECT_EQ(fake.clipboard.size(), huge.size());
     // The next digit clears the entry first (more than 15 characters).
     QTest::keyClick(w.get(), Qt::Key_7);
@@ -424,10 +430,10 @@ TEST_F(ExchangeTest, HugeAndMultiLineTextsDoNotFreeze)
     // Several lines: the label shows the start of the first.
     QMimeData lines3;
     lines3.setText("12,5\r\nsecond line\nthird");
-    EXPECT_TRUE(dropFromOutside(w->lblDisplay, &lines3).dropAccepted);
+    EXPECT_TRUE(dropFromOutside(controls(w).lblDisplay, &lines3).dropAccepted);
     EXPECT_EQ(display(), "12,5\r\nsecond line\nthird");
-    EXPECT_EQ(w->lblDisplay->text(), QString("12,5") + QChar(0x2026));
-    QTest::mouseClick(w->lblDubl, Qt::LeftButton);
+    EXPECT_EQ(controls(w).lblDisplay->text(), QString("12,5") + QChar(0x2026));
+    QTest::mouseClick(controls(w).lblDubl, Qt::LeftButton);
     EXPECT_EQ(fake.clipboard, "12,5\r\nsecond line\nthird");
     // An operator on such a text takes the engine's failure path.
     QTest::keyClick(w.get(), Qt::Key_Plus, Qt::KeypadModifier);
@@ -441,22 +447,22 @@ TEST_F(ExchangeTest, ClickingEitherLabelCopiesThePlainDisplay)
 {
     start();
     for (int d : {1, 2, 3, 4, 5})
-        click(w->picNumber[d]);
-    ASSERT_EQ(w->lblDubl->text(), "12'345,");
-    ASSERT_TRUE(frmCalc::isAbove(w->lblDubl, w->lblDisplay));
-    QTest::mouseClick(w->lblDubl, Qt::LeftButton);
+        click(controls(w).picNumber[d]);
+    ASSERT_EQ(controls(w).lblDubl->text(), "12'345,");
+    ASSERT_TRUE(ui::isAbove(controls(w).lblDubl, controls(w).lblDisplay));
+    QTest::mouseClick(controls(w).lblDubl, Qt::LeftButton);
     EXPECT_EQ(fake.clipboard, "12345,") << "no apostrophes";
     fake.clipboard.clear();
-    QTest::mouseClick(w->lblDisplay, Qt::LeftButton);
+    QTest::mouseClick(controls(w).lblDisplay, Qt::LeftButton);
     EXPECT_EQ(fake.clipboard, "12345,");
     // An exponent form puts lblDisplay in front.
-    w->engine.setDisplay("1,5E+20");
-    ASSERT_TRUE(frmCalc::isAbove(w->lblDisplay, w->lblDubl));
-    QTest::mouseClick(w->lblDisplay, Qt::LeftButton);
+    engine(w).setDisplay("1,5E+20");
+    ASSERT_TRUE(ui::isAbove(controls(w).lblDisplay, controls(w).lblDubl));
+    QTest::mouseClick(controls(w).lblDisplay, Qt::LeftButton);
     EXPECT_EQ(fake.clipboard, "1,5E+20");
-    EXPECT_EQ(w->lblDisplay->toolTip(),
+    EXPECT_EQ(controls(w).lblDisplay->toolTip(),
               QString::fromUtf8("Клик копирует содержание в буфер обмена"));
-    EXPECT_EQ(w->lblDubl->toolTip(), w->lblDisplay->toolTip());
+    EXPECT_EQ(controls(w).lblDubl->toolTip(), controls(w).lblDisplay->toolTip());
 }
 
 // State: 7 typed. Action: Ctrl+V with each clipboard, then "+ 1 =". Expected: a text that reads
@@ -497,7 +503,7 @@ TEST_F(ExchangeTest, PasteTakesOnlyANumber)
         SCOPED_TRACE(r.clipboard.left(40).toStdString());
         QTest::keyClick(w.get(), Qt::Key_Escape);
         QTest::keyClick(w.get(), Qt::Key_7);
-        const calc::State before = w->engine.state();
+        const calc::State before = engine(w).state();
         const int beeps = fake.beeps;
         QToolTip::hideText();
         const std::size_t tapeBefore = lines().size();
@@ -507,12 +513,12 @@ TEST_F(ExchangeTest, PasteTakesOnlyANumber)
         EXPECT_EQ(display(), taken ? r.pasted : "7,");
         EXPECT_EQ(fake.beeps, beeps + (taken ? 0 : 1));
         if (taken) {
-            EXPECT_EQ(w->engine.state().EntryMode, calc::Typing);
+            EXPECT_EQ(engine(w).state().EntryMode, calc::Typing);
         } else {
             EXPECT_TRUE(QToolTip::isVisible());
             EXPECT_EQ(QToolTip::text(), QString::fromUtf8("В буфере обмена нет числа"));
-            EXPECT_EQ(w->engine.state().DecimalTyped, before.DecimalTyped);
-            EXPECT_EQ(w->engine.state().OperandCount, before.OperandCount);
+            EXPECT_EQ(engine(w).state().DecimalTyped, before.DecimalTyped);
+            EXPECT_EQ(engine(w).state().OperandCount, before.OperandCount);
         }
         EXPECT_EQ(lines().size(), tapeBefore) << "a paste writes nothing on the tape";
 
@@ -558,7 +564,7 @@ TEST_F(ExchangeTest, EmptyDescriptionWritesNothingButScrollsToTheNewestLine)
     ASSERT_FALSE(
         list->viewport()->rect().intersects(list->visualRect(list->model()->index(newest, 0))));
     const std::size_t before = lines().size();
-    click(w->Picture5);
+    click(controls(w).Picture5);
     EXPECT_EQ(lines().size(), before) << "an empty box adds no line";
     const QRect shown = list->visualRect(list->model()->index(newest, 0));
     EXPECT_TRUE(shown.top() >= 0 && shown.bottom() < list->viewport()->height())
@@ -570,16 +576,16 @@ TEST_F(ExchangeTest, EmptyDescriptionWritesNothingButScrollsToTheNewestLine)
 TEST_F(ExchangeTest, DescriptionIsAppendedAndKept)
 {
     start();
-    EXPECT_EQ(w->Text1->maxLength(), 35);
-    EXPECT_EQ(w->Text1->toolTip(),
+    EXPECT_EQ(controls(w).Text1->maxLength(), 35);
+    EXPECT_EQ(controls(w).Text1->toolTip(),
               QString::fromUtf8("Небольшое описание к счету (Не более 35 символов)"));
-    QTest::mouseClick(w->Text1, Qt::LeftButton);
-    QTest::keyClicks(w->Text1, "Shopping in May, the shop at the corner, receipt 1234");
-    EXPECT_EQ(w->Text1->text().size(), 35);
-    click(w->Picture5);
-    EXPECT_EQ(QString::fromStdString(lines().back()), w->Text1->text());
-    EXPECT_EQ(w->Text1->text().size(), 35) << "the box keeps its text";
-    EXPECT_EQ(w->Picture5->borderStyle(), 0);
+    QTest::mouseClick(controls(w).Text1, Qt::LeftButton);
+    QTest::keyClicks(controls(w).Text1, "Shopping in May, the shop at the corner, receipt 1234");
+    EXPECT_EQ(controls(w).Text1->text().size(), 35);
+    click(controls(w).Picture5);
+    EXPECT_EQ(QString::fromStdString(lines().back()), controls(w).Text1->text());
+    EXPECT_EQ(controls(w).Text1->text().size(), 35) << "the box keeps its text";
+    EXPECT_EQ(controls(w).Picture5->borderStyle(), 0);
 }
 
 // ---- the tape's popup menu: clear, save, help, print ----
@@ -784,7 +790,7 @@ TEST_F(ExchangeTest, KeysTypedInTheListBringTheCalculatorForwardWithABeepAndCoun
         QApplication::sendEvent(r.beeps ? mainFocus : tape->List1, &release);
         ASSERT_TRUE(flashesEnded(*w));
         EXPECT_EQ(display(), "3,");
-        EXPECT_EQ(w->engine.state().PendingOp, calc::Op::Add);
+        EXPECT_EQ(engine(w).state().PendingOp, calc::Op::Add);
         EXPECT_EQ(lines(), tapeBefore);
         EXPECT_EQ(tape->List1->chosenRow(), -1);
         EXPECT_EQ(tape->currentLine(), "");
@@ -808,14 +814,15 @@ TEST(RealDrag, TapeLineOntoTheDisplayUnderX11)
     writeBytes(logPath, "   12,5\r\n+\r\n");
     frmCalc w(logPath);
     w.start();
-    ui::spisok* tape = w.tapeWindow();
-    w.Timer1->stop(); // no docking tick moves a window during the drag
+    ui::spisok* tape = tapeWindow(w);
+    controls(w).Timer1->stop(); // no docking tick moves a window during the drag
     w.move(40, 40);
     tape->move(420, 40);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tape));
     ASSERT_TRUE(windowsSettled({&w, tape})) << "the X server placed both windows";
-    ASSERT_TRUE(frmCalc::isAbove(w.lblDubl, w.lblDisplay)) << "the grouped label in front";
+    ASSERT_TRUE(ui::isAbove(controls(w).lblDubl, controls(w).lblDisplay))
+        << "the grouped label in front";
 
     QWindow* tapeWin = tape->windowHandle();
     QWindow* mainWin = w.windowHandle();
@@ -825,7 +832,7 @@ TEST(RealDrag, TapeLineOntoTheDisplayUnderX11)
     const QPoint overList = pressAt + QPoint(6, 2);
     const QPoint overBackground(4, 4);
     ASSERT_EQ(tape->childAt(overBackground), nullptr);
-    const QPoint overLabel = w.lblDubl->mapTo(&w, w.lblDubl->rect().center());
+    const QPoint overLabel = controls(w).lblDubl->mapTo(&w, controls(w).lblDubl->rect().center());
 
     const QImage document = ui::documentCursorPixmap().toImage();
     const QImage noDrop = ui::noDropCursorPixmap().toImage();
@@ -864,14 +871,14 @@ TEST(RealDrag, TapeLineOntoTheDisplayUnderX11)
         std::_Exit(2);
     });
 
-    ASSERT_EQ(w.engine.state().OperandCount, 0);
+    ASSERT_EQ(engine(w).state().OperandCount, 0);
     QTest::mousePress(tapeWin, Qt::LeftButton, {}, pressAt);
     EXPECT_TRUE(released) << "the drag ended by the release";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.engine.display() == "12,5"; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return engine(w).display() == "12,5"; }, 2000))
         << "the drop reached the display";
 
-    EXPECT_EQ(w.engine.display(), "12,5");
-    EXPECT_EQ(w.engine.state().OperandCount, 1);
+    EXPECT_EQ(engine(w).display(), "12,5");
+    EXPECT_EQ(engine(w).state().OperandCount, 1);
     EXPECT_EQ(tape->tape().size(), 4u) << "a drop on lblDubl appends no line";
     EXPECT_EQ(cursorOverList, document) << "a number over the list: the document picture";
     EXPECT_EQ(cursorOverBackground, noDrop) << "the tape's background: the no-drop picture";

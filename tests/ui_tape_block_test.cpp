@@ -73,11 +73,11 @@ TEST_F(TapeBlockTest, ALineReadWithoutItsEndingIsDraggedOntoTheDisplay)
     EXPECT_EQ(drag->mimeData()->data(QStringLiteral("application/x-tarnwick-tape-line")),
               "   7,25");
     const std::optional<std::string> carried = ui::tapeLineOf(drag->mimeData());
-    delete drag;
     ASSERT_TRUE(carried.has_value());
     EXPECT_EQ(tape->List1_DragOver(carried), Qt::CopyAction);
-    w->lblDisplay_DragDrop(*carried);
-    EXPECT_EQ(w->engine.display(), "7,25");
+    dropOn(controls(w).lblDisplay, drag->mimeData());
+    delete drag;
+    EXPECT_EQ(engine(w).display(), "7,25");
 
     // The line of 0x98 and two letters is no number: the no-drop cursor.
     list->setCurrentIndex(list->model()->index(2, 0));

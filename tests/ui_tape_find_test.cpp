@@ -184,7 +184,7 @@ TEST_F(TapeFindTest, CtrlCCopiesTheSelectedLine)
     key(list, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(fake.clipboard, u("ИТОГ ЗА АПРЕЛЬ"));
     EXPECT_EQ(fake.beeps, 1);
-    EXPECT_EQ(w->lblDisplay->text(), "0") << "the key did not reach the calculator";
+    EXPECT_EQ(controls(w).lblDisplay->text(), "0") << "the key did not reach the calculator";
 }
 
 QString pdfText(const QString& pdf)

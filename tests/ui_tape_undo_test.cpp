@@ -37,8 +37,8 @@ protected:
     // "d +" with the mouse: two lines on the tape.
     void addAndPlus(int d)
     {
-        click(w->picNumber[d]);
-        click(w->picOperator[1]);
+        click(controls(w).picNumber[d]);
+        click(controls(w).picOperator[1]);
     }
     void ctrlZ() { QTest::keyClick(tape->List1, Qt::Key_Z, Qt::ControlModifier); }
     QStringList stored() const

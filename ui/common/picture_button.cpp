@@ -11,6 +11,12 @@
 
 namespace ui {
 
+bool isAbove(const QWidget* a, const QWidget* b)
+{
+    const QObjectList& siblings = a->parent()->children();
+    return siblings.indexOf(const_cast<QWidget*>(a)) > siblings.indexOf(const_cast<QWidget*>(b));
+}
+
 int mouseButtonCode(Qt::MouseButtons buttons)
 {
     int code = 0;
@@ -110,9 +116,7 @@ void PictureButton::pairWith(PictureButton* other)
 
 bool PictureButton::switchedOn() const
 {
-    return partner && partner->parent() == parent() && partner->parent() &&
-           parent()->children().indexOf(partner) >
-               parent()->children().indexOf(const_cast<PictureButton*>(this));
+    return partner && partner->parent() == parent() && partner->parent() && isAbove(partner, this);
 }
 
 PictureButton* PictureButton::shownFace()

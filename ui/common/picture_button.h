@@ -84,6 +84,9 @@ private:
     QWidget* spacePressed = nullptr;  // the picture a held Space pressed
 };
 
+// Whether a lies above b among their siblings: of two pictures at one place, the one that shows.
+bool isAbove(const QWidget* a, const QWidget* b);
+
 int mouseButtonCode(Qt::MouseButtons buttons);
 int shiftCode(Qt::KeyboardModifiers modifiers);
 

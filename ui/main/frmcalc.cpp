@@ -6,12 +6,9 @@
 
 #include "tape/logfile/format.h"
 #include "tape/model/tape.h"
-#include "ui/about/about.h"
 #include "ui/common/accessible.h"
 #include "ui/common/pictures.h"
 #include "ui/common/twips.h"
-#include "ui/dialogs/dialogs.h"
-#include "ui/dialogs/pick_dialog.h"
 #include "ui/main/main_look.h"
 #include "ui/main/pair_place.h"
 #include "ui/tape/spisok.h"
@@ -57,18 +54,6 @@ frmCalc::frmCalc(const QString& logPath)
     Tape->useLine = [this](const std::string& line) {
         lblDisplay_DragDrop(line);
         comeForward();
-    };
-    openAbout = [this] { showAbout(this); };
-    const TapeVisibility tape = [this](bool visible) { Tape->setTapeVisible(visible); };
-    openRoot = [this, tape](const QString& text) {
-        PickDialog* d = showRootDialog(*this, tape, text);
-        connect(d, &PickDialog::computed, this,
-                [this, d](int index) { finishDialog(d, engine.root(index)); });
-    };
-    openPower = [this, tape](const QString& text) {
-        PickDialog* d = showPowerDialog(*this, tape, text);
-        connect(d, &PickDialog::computed, this,
-                [this, d](int exponent) { finishDialog(d, engine.power(exponent)); });
     };
     qApp->installEventFilter(this);
 }

@@ -286,10 +286,4 @@ std::vector<PictureButton*> frmCalc::allPictureButtons() const
     return all;
 }
 
-bool frmCalc::isAbove(const QWidget* a, const QWidget* b)
-{
-    const QObjectList& siblings = a->parent()->children();
-    return siblings.indexOf(const_cast<QWidget*>(a)) > siblings.indexOf(const_cast<QWidget*>(b));
-}
-
 } // namespace ui
