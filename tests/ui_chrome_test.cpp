@@ -62,12 +62,12 @@ protected:
 
     void clickAt(QPoint p) { QTest::mouseClick(win, Qt::LeftButton, {}, p); }
 
-    // Records every border style change of the given buttons as "name:style".
+    // Records every change of the given buttons' pressed look as "name:1" (pressed) or "name:0".
     void recordLooks(const std::vector<PictureButton*>& buttons)
     {
         for (PictureButton* b : buttons)
-            QObject::connect(b, &PictureButton::borderStyleChanged, w.get(), [this, b](int s) {
-                looks << QString("%1:%2").arg(b->objectName()).arg(s);
+            QObject::connect(b, &PictureButton::pressedChanged, w.get(), [this, b](bool pressed) {
+                looks << QString("%1:%2").arg(b->objectName()).arg(int(pressed));
             });
     }
 
@@ -95,7 +95,7 @@ TEST_F(ChromeTest, EveryButtonHasArtworkNameAndRestingLook)
     EXPECT_EQ(all.size(), 27u);
     for (PictureButton* b : all) {
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->borderStyle(), 0) << b->objectName().toStdString();
+        EXPECT_FALSE(b->pressed()) << b->objectName().toStdString();
         EXPECT_FALSE(b->outlineVisible()) << b->objectName().toStdString();
         EXPECT_TRUE(b->hasHoverOutline()) << b->objectName().toStdString();
         EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
@@ -164,15 +164,15 @@ TEST_F(ChromeTest, OutlineLeavesWhileHeldAndBorderStaysUntilRelease)
     QTest::mouseMove(win, centre(b));
     ASSERT_TRUE(b->outlineVisible());
     QTest::mousePress(win, Qt::LeftButton, {}, centre(b));
-    EXPECT_EQ(b->borderStyle(), 1) << "pressed look";
+    EXPECT_TRUE(b->pressed()) << "pressed look";
     EXPECT_TRUE(b->outlineVisible());
     EXPECT_EQ(controls(w).lblDisplay->text(), "8,") << "the key acts on its mouse-down";
     QTest::mouseMove(win, centre(controls(w).picNumber[9]));
     EXPECT_FALSE(b->outlineVisible()) << "the outline goes as the pointer leaves, even held";
-    EXPECT_EQ(b->borderStyle(), 1) << "the pressed border stays until mouse-up";
+    EXPECT_TRUE(b->pressed()) << "the pressed border stays until mouse-up";
     EXPECT_FALSE(controls(w).picNumber[9]->outlineVisible()) << "the held button keeps the mouse";
     QTest::mouseRelease(win, Qt::LeftButton, {}, centre(controls(w).picNumber[9]));
-    EXPECT_EQ(b->borderStyle(), 0);
+    EXPECT_FALSE(b->pressed());
     EXPECT_EQ(controls(w).lblDisplay->text(), "8,");
 }
 
@@ -201,7 +201,7 @@ TEST_F(ChromeTest, BareWindowReleasesAllButtonsInOrderAndLeavesOutlines)
 {
     const auto all = allButtons();
     for (PictureButton* b : all)
-        b->setBorderStyle(1);
+        b->setPressed(true);
     controls(w).picNumber[3]->setOutlineVisible(true);
     recordLooks(all);
     // Action: the mouse moves over the bare window area.
@@ -221,25 +221,25 @@ TEST_F(ChromeTest, BareWindowReleasesAllButtonsInOrderAndLeavesOutlines)
 
 TEST_F(ChromeTest, DisplayFrameIsBareWindowButDisplayIsNot)
 {
-    controls(w).picNumber[2]->setBorderStyle(1);
+    controls(w).picNumber[2]->setPressed(true);
     // The display label is no bare area.
     QTest::mouseMove(win, centre(controls(w).lblDubl));
-    EXPECT_EQ(controls(w).picNumber[2]->borderStyle(), 1);
+    EXPECT_TRUE(controls(w).picNumber[2]->pressed());
     // The frame shape around it is drawn on the window: moving over it is the bare window.
     const QPoint frameEdge = controls(w).Shape1->geometry().topLeft() + QPoint(1, 5);
     ASSERT_EQ(w->childAt(frameEdge), nullptr) << "nothing takes the mouse on the frame";
     QTest::mouseMove(win, frameEdge);
-    EXPECT_EQ(controls(w).picNumber[2]->borderStyle(), 0);
+    EXPECT_FALSE(controls(w).picNumber[2]->pressed());
 }
 
 TEST_F(ChromeTest, SwitchesShowPressedBorderWhileHeld)
 {
     PictureButton* s = controls(w).Image6[0];
     QTest::mousePress(win, Qt::LeftButton, {}, centre(s));
-    EXPECT_EQ(s->borderStyle(), 1);
+    EXPECT_TRUE(s->pressed());
     EXPECT_EQ(onTopState(w), OnTop::NeverChosen) << "the work runs on click";
     QTest::mouseRelease(win, Qt::LeftButton, {}, centre(s));
-    EXPECT_EQ(s->borderStyle(), 0);
+    EXPECT_FALSE(s->pressed());
     EXPECT_EQ(onTopState(w), OnTop::On);
 }
 
@@ -249,9 +249,9 @@ TEST_F(ChromeTest, RootAndPowerMouseUpHideTheirOutline)
         QTest::mouseMove(win, centre(b));
         ASSERT_TRUE(b->outlineVisible());
         QTest::mousePress(win, Qt::LeftButton, {}, centre(b));
-        EXPECT_EQ(b->borderStyle(), 1);
+        EXPECT_TRUE(b->pressed());
         QTest::mouseRelease(win, Qt::LeftButton, {}, centre(b));
-        EXPECT_EQ(b->borderStyle(), 0);
+        EXPECT_FALSE(b->pressed());
         EXPECT_FALSE(b->outlineVisible()) << b->objectName().toStdString();
         QTest::mouseMove(win, bare());
     }
@@ -468,11 +468,12 @@ TEST_F(KeyboardTest, EachMappedKeyFlashesItsButtonFor100ms)
         QElapsedTimer clock;
         qint64 down = -1;
         qint64 up = -1;
-        const auto c = QObject::connect(b, &PictureButton::borderStyleChanged, w.get(),
-                                        [&](int s) { (s == 1 ? down : up) = clock.elapsed(); });
+        const auto c =
+            QObject::connect(b, &PictureButton::pressedChanged, w.get(),
+                             [&](bool pressed) { (pressed ? down : up) = clock.elapsed(); });
         clock.start();
         press();
-        EXPECT_EQ(b->borderStyle(), 1) << "pressed once the key is taken";
+        EXPECT_TRUE(b->pressed()) << "pressed once the key is taken";
         ASSERT_TRUE(flashesEnded(*w));
         QObject::disconnect(c);
         ASSERT_GE(down, 0);

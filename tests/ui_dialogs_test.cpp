@@ -564,14 +564,14 @@ TEST_F(DialogTest, ComputeButtonLooksPressedWhileHeldAndFormMoveReleasesIt)
     ui::PictureButton* button = d->Picture1;
     EXPECT_EQ(button->size(), QSize(80, 30));
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(button->borderStyle(), 1);
+    EXPECT_TRUE(button->pressed());
     d->Form_MouseMove(0, 0, 2, 2);
-    EXPECT_EQ(button->borderStyle(), 0);
+    EXPECT_FALSE(button->pressed());
 
     d->Picture1_MouseDown(1, 0, 0, 0);
-    EXPECT_EQ(button->borderStyle(), 1);
+    EXPECT_TRUE(button->pressed());
     d->Picture1_MouseUp(1, 0, 0, 0);
-    EXPECT_EQ(button->borderStyle(), 0);
+    EXPECT_FALSE(button->pressed());
 
     d->Picture1_MouseMove(0, 0, 40, 15);
     EXPECT_TRUE(button->outlineVisible());

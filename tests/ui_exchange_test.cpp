@@ -585,7 +585,7 @@ TEST_F(ExchangeTest, DescriptionIsAppendedAndKept)
     click(controls(w).Picture5);
     EXPECT_EQ(QString::fromStdString(lines().back()), controls(w).Text1->text());
     EXPECT_EQ(controls(w).Text1->text().size(), 35) << "the box keeps its text";
-    EXPECT_EQ(controls(w).Picture5->borderStyle(), 0);
+    EXPECT_FALSE(controls(w).Picture5->pressed());
 }
 
 // ---- the tape's popup menu: clear, save, help, print ----

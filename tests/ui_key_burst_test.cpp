@@ -141,7 +141,7 @@ TEST_F(KeyBurst, AHundredThousandKeysKeepStackAndMemoryBounded)
     char base = 0;
     std::uintptr_t deepest = reinterpret_cast<std::uintptr_t>(&base);
     for (ui::PictureButton* b : controls(w).keypad()) {
-        QObject::connect(b, &ui::PictureButton::borderStyleChanged, w.get(), [&deepest](int) {
+        QObject::connect(b, &ui::PictureButton::pressedChanged, w.get(), [&deepest](bool) {
             char probe = 0;
             deepest = std::min(deepest, reinterpret_cast<std::uintptr_t>(&probe));
         });

@@ -154,8 +154,8 @@ TEST_F(KeyUpTest, EnterThatClosedABoxOrChoseATapeLineDoesNotPressEquals)
         const QStringList tapeBefore = tapeLines(*w);
         const std::string displayBefore = engine(w).display();
         int equalsPressed = 0;
-        QObject::connect(controls(w).picOperator[4], &ui::PictureButton::borderStyleChanged,
-                         w.get(), [&](int style) { equalsPressed += style == 1; });
+        QObject::connect(controls(w).picOperator[4], &ui::PictureButton::pressedChanged, w.get(),
+                         [&](bool pressed) { equalsPressed += pressed; });
 
         QTest::keyRelease(mainFocus(), Qt::Key_Return);
 
@@ -232,8 +232,8 @@ TEST_F(KeyUpTest, AKeyArrivingDuringAnotherKeysStepWaitsForIt)
         // Every key's step, as soon as a button looks pressed in it, has the next key arrive.
         qsizetype next = 1;
         for (ui::PictureButton* b : controls(w).keypad()) {
-            QObject::connect(b, &ui::PictureButton::borderStyleChanged, w.get(), [&](int s) {
-                if (s != 1 || next >= r.keys.size())
+            QObject::connect(b, &ui::PictureButton::pressedChanged, w.get(), [&](bool pressed) {
+                if (!pressed || next >= r.keys.size())
                     return;
                 const auto& [k, text] = r.keys[next++];
                 QCoreApplication::postEvent(mainFocus(),

@@ -67,7 +67,7 @@ inline bool flashesEnded(const ui::frmCalc& w)
     return QTest::qWaitFor(
         [&w] {
             for (const ui::PictureButton* b : controls(w).keypad())
-                if (b->borderStyle() != 0)
+                if (b->pressed())
                     return false;
             return true;
         },

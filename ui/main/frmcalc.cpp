@@ -38,8 +38,8 @@ frmCalc::frmCalc(const QString& logPath)
 {
     setObjectName("frmCalc");
     accessible::makeWindow(this, QAccessible::Window);
-    // Four pixels more than the stored 5925 twips: the lower switch ends 2 px above the
-    // window's edge otherwise, and a window frame seems to cut it off.
+    // The height leaves four pixels below the lower switch: with less, the switch ends 2 px
+    // above the window's edge and a window frame seems to cut it off.
     setFixedSize(px(4275), px(5985));
     setBackground(this, bgr(0x000040));
     setFont(arial(14.25));

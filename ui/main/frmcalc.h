@@ -257,8 +257,7 @@ private:
     std::unique_ptr<spisok> Tape;
     bool unloading = false;
     std::optional<std::string> groupedFrom; // the display text grouped last
-    KeyLooks looks{
-        [this](calc::Key key, bool pressed) { keyButton(key)->setBorderStyle(pressed ? 1 : 0); }};
+    KeyLooks looks{[this](calc::Key key, bool pressed) { keyButton(key)->setPressed(pressed); }};
     // One key through the key tables. Returns whether the key was taken and goes no further.
     bool takeKey(const QKeyEvent& key);
     // The description box's mouse press and its focus coming and going.
