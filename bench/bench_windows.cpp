@@ -58,7 +58,7 @@ void tapeFigures(const QString& folder, std::size_t count)
 
     ui::spisok tape(path);
     PaintSeen paint;
-    tape.List1->viewport()->installEventFilter(&paint);
+    controls(tape).List1->viewport()->installEventFilter(&paint);
     const double load = timeMs([&] {
         tape.Form_Load();
         tape.showTape();
@@ -164,7 +164,7 @@ void dropFigures(const QString& folder, FakePlatform& fake)
         key(controls(w).picNumber[5]);
         const double dropMs = dropOnce();
         const double tickMs = timeMs([&] {
-            w.showGrouped();
+            ui::TestSeam::showGrouped(w);
             w.repaint();
         });
         const double operatorMs = key(controls(w).picOperator[1]);
@@ -200,7 +200,8 @@ void printFigures(const QString& folder, FakePlatform& fake)
         printer.setOutputFileName(pdf);
     };
     const auto start = Clock::now();
-    double longestMs = timeMs([&] { QTest::keyClick(tape.List1, Qt::Key_P, Qt::ControlModifier); });
+    double longestMs =
+        timeMs([&] { QTest::keyClick(controls(tape).List1, Qt::Key_P, Qt::ControlModifier); });
     std::size_t pages = 0;
     while (auto* job = tape.findChild<ui::TapePrintJob*>()) {
         pages = job->pageCount();
@@ -249,7 +250,7 @@ void pasteFigures(const QString& folder, FakePlatform& fake)
         QCoreApplication::processEvents();
         const double ms = timeMs([&] {
             QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
-            w.showGrouped();
+            ui::TestSeam::showGrouped(w);
             w.repaint();
             QCoreApplication::processEvents();
         });

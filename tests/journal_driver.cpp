@@ -102,11 +102,11 @@ int main(int argc, char** argv)
         const int pick = static_cast<int>(random() % 100);
         if (mode == "burst" && pick < 3) {
             say("?");
-            tapeWindow(window)->Clear_Click();
+            controls(tapeWindow(window)).Clear->trigger();
             report.whole();
         } else if (mode == "burst" && pick < 5) {
             say("?");
-            tapeWindow(window)->Restore_Click();
+            controls(tapeWindow(window)).Restore->trigger();
             report.whole();
         } else {
             for (const char digit : std::to_string(number++))

@@ -331,7 +331,7 @@ TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
         {"a tape line dropped",
          [&] {
              // The newest number line that differs from the display.
-             ui::TapeView* list = tapeWindow(w)->List1;
+             ui::TapeView* list = controls(tapeWindow(w)).List1;
              for (int row = list->model()->rowCount() - 1; row >= 0; --row) {
                  const QString line = list->model()->index(row, 0).data().toString();
                  if (calc::Engine::isDroppableLine(line.toStdString()) &&
@@ -485,7 +485,7 @@ TEST_F(AccessibilityTest, EachSwitchIsOneCheckableObjectThatTellsItsFlip)
 TEST_F(AccessibilityTest, TheTapeIsAListOfItsLinesThatTellsNewLinesAndTheCurrentOne)
 {
     ui::spisok* tape = tapeWindow(w);
-    ui::TapeView* list = tape->List1;
+    ui::TapeView* list = controls(tape).List1;
     QAccessibleInterface* iface = accessible(list);
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::List);
@@ -534,7 +534,7 @@ TEST_F(AccessibilityTest, TheTapeIsAListOfItsLinesThatTellsNewLinesAndTheCurrent
     EXPECT_EQ(toldAbout(list, QAccessible::SelectionAdd).size(), 1u);
 
     // A clearing leaves no row standing for a line that is gone.
-    tape->Clear_Click();
+    controls(tape).Clear->trigger();
     EXPECT_EQ(iface->childCount(), list->model()->rowCount());
     if (iface->childCount() > 0) {
         EXPECT_EQ(iface->child(0)->text(QAccessible::Name),
@@ -545,7 +545,7 @@ TEST_F(AccessibilityTest, TheTapeIsAListOfItsLinesThatTellsNewLinesAndTheCurrent
 TEST_F(AccessibilityTest, TheTapeStartsAtItsNewestLineAndARowsPressUsesIt)
 {
     ui::spisok* tape = tapeWindow(w);
-    ui::TapeView* list = tape->List1;
+    ui::TapeView* list = controls(tape).List1;
     for (PictureButton* b : {controls(w).picNumber[4], controls(w).picOperator[1],
                              controls(w).picNumber[5], controls(w).picOperator[4]})
         press(b);
@@ -569,24 +569,24 @@ TEST_F(AccessibilityTest, TheTapeStartsAtItsNewestLineAndARowsPressUsesIt)
     while (chosen > 0 && list->model()->index(chosen, 0).data().toString().trimmed() != "4,")
         --chosen;
     list->setCurrentIndex(list->model()->index(chosen, 0));
-    tape->Find_Open();
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
     list->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list->currentIndex().row(), chosen);
-    tape->Find_Close();
+    QTest::keyClick(controls(tape).FindLine, Qt::Key_Escape);
     press(controls(w).picNumber[7]);
     press(controls(w).picOperator[4]);
     tape->activateWindow();
     ASSERT_TRUE(waitForActive(tape));
-    tape->Find_Open();
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
     list->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list->currentIndex().row(), newest());
 
     // A miss shows "Не найдено" as a notification, which a screen reader says as it shows.
-    QAccessibleInterface* miss = accessible(tape->FindLine->missLabel());
+    QAccessibleInterface* miss = accessible(controls(tape).FindLine->missLabel());
     ASSERT_NE(miss, nullptr);
     EXPECT_EQ(miss->role(), QAccessible::Notification);
     EXPECT_EQ(miss->text(QAccessible::Name), QString::fromUtf8("Не найдено"));
-    tape->Find_Close();
+    QTest::keyClick(controls(tape).FindLine, Qt::Key_Escape);
 
     // A row's press action takes its line to the display, as Enter on it does.
     QAccessibleInterface* row = accessible(list)->child(chosen);
@@ -617,7 +617,7 @@ TEST_F(AccessibilityTest, TheTapeTellsItsCurrentLineOnceTheListHasTheFocus)
                              controls(w).picNumber[5], controls(w).picOperator[4]})
         press(b);
     ui::spisok* tape = tapeWindow(w);
-    ui::TapeView* list = tape->List1;
+    ui::TapeView* list = controls(tape).List1;
     ASSERT_TRUE(tape->isVisible());
     const std::pair<QObject*, int> newest{list, list->model()->rowCount() - 2}; // the result
     fake.screenReader = true;
@@ -630,7 +630,7 @@ TEST_F(AccessibilityTest, TheTapeTellsItsCurrentLineOnceTheListHasTheFocus)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !focusesTold.empty() && focusesTold.back() == newest; }, 2000));
 
-    tape->Find_Open();
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
     ASSERT_FALSE(list->hasFocus());
     focusesTold.clear();
     list->setFocus(Qt::TabFocusReason);
@@ -638,7 +638,7 @@ TEST_F(AccessibilityTest, TheTapeTellsItsCurrentLineOnceTheListHasTheFocus)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !focusesTold.empty(); }, 2000));
     const std::vector<std::pair<QObject*, int>> once = {newest};
     EXPECT_EQ(focusesTold, once);
-    tape->Find_Close();
+    QTest::keyClick(controls(tape).FindLine, Qt::Key_Escape);
     fake.screenReader = false;
 }
 
@@ -1031,13 +1031,16 @@ TEST_F(AccessibilityTest, MenusTellTheirItemsStateAndKeys)
            QAccessible::CheckBox,
            u("Знаки действий с основной клавиатуры"),
            {}}}},
-        {tape->Meny,
-         {{tape->sawe,
+        {controls(tape).Meny,
+         {{controls(tape).sawe,
            QAccessible::MenuItem,
            u("Сохранить расчет в тектовом файле"),
            {";;<Control>s"}},
-          {tape->Print, QAccessible::MenuItem, u("Печать..."), {";;<Control>p"}},
-          {tape->Restore, QAccessible::MenuItem, u("Вернуть очищенные строки"), {";;<Control>z"}}}},
+          {controls(tape).Print, QAccessible::MenuItem, u("Печать..."), {";;<Control>p"}},
+          {controls(tape).Restore,
+           QAccessible::MenuItem,
+           u("Вернуть очищенные строки"),
+           {";;<Control>z"}}}},
     };
     for (const auto& [menu, items] : menus) {
         SCOPED_TRACE(menu->parentWidget()->objectName().toStdString());
@@ -1095,9 +1098,9 @@ TEST_F(AccessibilityTest, FindSaysTheLineEnterFound)
     ui::spisok* tape = tapeWindow(w);
     activate(tape);
     listen(true);
-    tape->List1->setFocus();
+    controls(tape).List1->setFocus();
     key(Qt::Key_F, Qt::ControlModifier);
-    ui::TapeFindLine* find = tape->FindLine;
+    ui::TapeFindLine* find = controls(tape).FindLine;
     ASSERT_EQ(focus(), find);
     Heard heard(find);
     ASSERT_FALSE(heard.notices.isEmpty());
@@ -1178,10 +1181,11 @@ TEST_F(AccessibilityTest, AResultTakenFromTheTapeIsSaidOnReturn)
         key(Qt::Key_F6);
         ASSERT_TRUE(waitForActive(tape));
         QCoreApplication::processEvents();
-        int row = tape->List1->model()->rowCount() - 1;
-        while (row > 0 && tape->List1->model()->index(row, 0).data().toString().trimmed() != "4,")
+        int row = controls(tape).List1->model()->rowCount() - 1;
+        while (row > 0 &&
+               controls(tape).List1->model()->index(row, 0).data().toString().trimmed() != "4,")
             --row;
-        tape->List1->setCurrentIndex(tape->List1->model()->index(row, 0));
+        controls(tape).List1->setCurrentIndex(controls(tape).List1->model()->index(row, 0));
         heard.said.clear();
         told.clear();
         key(Qt::Key_Return);

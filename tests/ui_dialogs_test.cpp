@@ -247,7 +247,7 @@ TEST_P(ComputeTest, ShowsTheResultAndWritesSevenLines)
     EXPECT_EQ(after.mid(before.size()), c.lines);
     EXPECT_TRUE(fake.messages.empty());
 
-    ui::TapeView* list = tapeWindow(w)->List1;
+    ui::TapeView* list = controls(tapeWindow(w)).List1;
     EXPECT_FALSE(list->selectionModel()->hasSelection()) << "nothing stays selected";
     const QRect newest = list->visualRect(list->model()->index(after.size() - 1, 0));
     EXPECT_TRUE(list->viewport()->rect().intersects(newest)) << "the newest line is in view";

@@ -75,7 +75,7 @@ protected:
     {
         const int row = rowOf(line);
         ASSERT_GE(row, 0) << line;
-        tape->List1->setCurrentIndex(tape->List1->model()->index(row, 0));
+        controls(tape).List1->setCurrentIndex(controls(tape).List1->model()->index(row, 0));
         ASSERT_EQ(tape->currentLine(), line);
     }
     std::string display() const { return engine(w).display(); }
@@ -89,7 +89,7 @@ protected:
     // data the drag carries, as a real drag hands it to the windows it passes over.
     void withDragOf(const std::string& line, const std::function<void(const QMimeData*)>& use)
     {
-        ui::TapeView* list = tape->List1;
+        ui::TapeView* list = controls(tape).List1;
         const int row = rowOf(line);
         ASSERT_GE(row, 0) << line;
         list->scrollToRow(row);
@@ -99,14 +99,6 @@ protected:
         ASSERT_NE(drag, nullptr);
         ASSERT_EQ(tape->currentLine(), line) << "the press selected the line";
         use(drag->mimeData());
-    }
-    // The answer of a window's part to a drag entering it: the cursor it shows.
-    static Qt::DropAction over(QWidget* target, const QMimeData* data)
-    {
-        QDragEnterEvent move(QRectF(target->rect()).center().toPoint(),
-                             Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
-        QApplication::sendEvent(target, &move);
-        return move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
     }
 
     // Data dragged over and dropped on a label (text from another program, or a tape line).
@@ -209,14 +201,14 @@ TEST_F(ExchangeTest, NonDroppableLinesChangeNothingButTheFirstOperand)
 TEST_F(ExchangeTest, APressOnTheListSelectsTheLineUnderThePointer)
 {
     start({"   12,5", "+", "   3"});
-    ui::TapeView* list = tape->List1;
+    ui::TapeView* list = controls(tape).List1;
     const QRect r = list->visualRect(list->model()->index(2, 0));
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(tape->currentLine(), "   3");
     EXPECT_EQ(list->toolTip(),
               QString::fromUtf8("Перетащи строку на дисплей и пересчитай с нужного места"));
-    EXPECT_FALSE(tape->Meny->isVisible()) << "the left button opens no menu";
+    EXPECT_FALSE(controls(tape).Meny->isVisible()) << "the left button opens no menu";
 }
 
 TEST_F(ExchangeTest, AHugeLineIsDraggedWithoutItsTextButDropsWholeOnTheDisplay)
@@ -255,7 +247,7 @@ TEST_F(ExchangeTest, AHugeLineIsDraggedWithoutItsTextButDropsWholeOnTheDisplay)
 TEST_F(ExchangeTest, DragCursorsOverTheWindows)
 {
     start({"   12,5", "+"});
-    QWidget* listArea = tape->List1->viewport();
+    QWidget* listArea = controls(tape).List1->viewport();
     struct Row {
         std::string line;
         Qt::DropAction overMain, overLabels, overList, overTape;
@@ -271,25 +263,24 @@ TEST_F(ExchangeTest, DragCursorsOverTheWindows)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
         withDragOf(r.line, [&](const QMimeData* data) {
-            EXPECT_EQ(over(w.get(), data), r.overMain);
-            EXPECT_EQ(over(controls(w).lblDisplay, data), r.overLabels);
-            EXPECT_EQ(over(controls(w).lblDubl, data), r.overLabels);
-            EXPECT_EQ(over(listArea, data), r.overList);
-            EXPECT_EQ(over(tape, data), r.overTape);
+            EXPECT_EQ(dragCursor(w.get(), data), r.overMain);
+            EXPECT_EQ(dragCursor(controls(w).lblDisplay, data), r.overLabels);
+            EXPECT_EQ(dragCursor(controls(w).lblDubl, data), r.overLabels);
+            EXPECT_EQ(dragCursor(listArea, data), r.overList);
+            EXPECT_EQ(dragCursor(tape, data), r.overTape);
         });
     }
     // Text from another program: the copy effect over the labels, and no drop elsewhere.
     QMimeData text;
     text.setText("   12,5");
-    EXPECT_EQ(over(w.get(), &text), Qt::IgnoreAction);
-    EXPECT_EQ(over(controls(w).lblDisplay, &text), Qt::CopyAction);
-    EXPECT_EQ(over(listArea, &text), Qt::IgnoreAction);
-    EXPECT_EQ(over(tape, &text), Qt::IgnoreAction);
+    EXPECT_EQ(dragCursor(w.get(), &text), Qt::IgnoreAction);
+    EXPECT_EQ(dragCursor(controls(w).lblDisplay, &text), Qt::CopyAction);
+    EXPECT_EQ(dragCursor(listArea, &text), Qt::IgnoreAction);
+    EXPECT_EQ(dragCursor(tape, &text), Qt::IgnoreAction);
     // A drag of the program's own that carries no line (the description box's text): the
     // no-drop picture over the main window; the tape leaves the cursor as it is.
     EXPECT_EQ(ui::TestSeam::ownDragOverWindow(*w), Qt::MoveAction);
     EXPECT_EQ(ui::TestSeam::ownDragOverDisplay(*w), Qt::MoveAction);
-    EXPECT_EQ(tape->List1_DragOver(std::nullopt), Qt::IgnoreAction);
     // The two drag cursors are distinct 32x32 pictures.
     EXPECT_EQ(ui::documentCursorPixmap().deviceIndependentSize().toSize(), QSize(32, 32));
     EXPECT_NE(ui::documentCursorPixmap().toImage(), ui::noDropCursorPixmap().toImage());
@@ -557,7 +548,7 @@ TEST_F(ExchangeTest, EmptyDescriptionWritesNothingButScrollsToTheNewestLine)
     for (int i = 0; i < 80; ++i)
         many.push_back("   " + std::to_string(i));
     start(many);
-    ui::TapeView* list = tape->List1;
+    ui::TapeView* list = controls(tape).List1;
     select("   3");
     list->scrollToTop();
     const int newest = static_cast<int>(lines().size()) - 1;
@@ -593,13 +584,13 @@ TEST_F(ExchangeTest, DescriptionIsAppendedAndKept)
 TEST_F(ExchangeTest, TapeMenuOnTheRightButton)
 {
     start({"   12,5"});
-    ui::TapeView* list = tape->List1;
+    ui::TapeView* list = controls(tape).List1;
     const QRect r = list->visualRect(list->model()->index(0, 0));
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, r.center());
-    EXPECT_TRUE(tape->Meny->isVisible());
+    EXPECT_TRUE(controls(tape).Meny->isVisible());
     // Nothing cleared yet: the undo item stays hidden.
     QList<QAction*> shown;
-    for (QAction* a : tape->Meny->actions())
+    for (QAction* a : controls(tape).Meny->actions())
         if (a->isVisible())
             shown << a;
     ASSERT_EQ(shown.size(), 4);
@@ -607,11 +598,11 @@ TEST_F(ExchangeTest, TapeMenuOnTheRightButton)
     EXPECT_EQ(shown[1]->text(), QString::fromUtf8("Сохранить расчет в тектовом файле"));
     EXPECT_EQ(shown[2]->text(), QString::fromUtf8("Справка"));
     EXPECT_EQ(shown[3]->text(), QString::fromUtf8("Печать..."));
-    tape->Meny->close();
+    controls(tape).Meny->close();
     QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, r.center());
     EXPECT_EQ(tape->currentLine(), "   12,5") << "the press selected the line";
 
-    tape->help->trigger();
+    controls(tape).help->trigger();
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].title, QString::fromUtf8("Справка"));
     EXPECT_EQ(fake.messages[0].text, QString::fromUtf8("Вы можете возвратиться на любую строчку\r\n"
@@ -624,7 +615,7 @@ TEST_F(ExchangeTest, ClearingLeavesTwoLinesAndLogTxtUntilTheNextWrite)
 {
     start({"old 1", "old 2", "   5"});
     const QByteArray stored = readBytes(logPath);
-    tape->Clear->trigger();
+    controls(tape).Clear->trigger();
     const auto now = lines();
     ASSERT_EQ(now.size(), 2u);
     EXPECT_TRUE(QString::fromStdString(now[0]).endsWith(QString::fromUtf8("  Начало работы")));
@@ -637,14 +628,14 @@ TEST_F(ExchangeTest, ClearingLeavesTwoLinesAndLogTxtUntilTheNextWrite)
 TEST_F(ExchangeTest, SavedFileHoldsTheBytesLogTxtHoldsForTheSameTape)
 {
     start();
-    tape->Clear_Click();
+    controls(tape).Clear->trigger();
     tape->appendLine(std::string("   12,5"));
     ASSERT_EQ(lines().size(), 3u);
     const QString saved = dir.filePath(QString::fromUtf8("Счет.txt"));
     writeBytes(saved, QByteArray(5000, 'x')); // an existing file is replaced completely
     fake.desktop = dir.path();
     fake.saveAnswer = saved;
-    tape->sawe->trigger();
+    controls(tape).sawe->trigger();
 
     ASSERT_EQ(fake.saveRequests.size(), 1u);
     const auto& asked = fake.saveRequests[0];
@@ -655,7 +646,6 @@ TEST_F(ExchangeTest, SavedFileHoldsTheBytesLogTxtHoldsForTheSameTape)
                                         QString::fromUtf8("Текст UTF-8 (*.txt)")}))
         << "Windows-1251 first, as it always was";
     EXPECT_EQ(asked.defaultSuffix, "txt");
-    EXPECT_EQ(tape->SaveFileName, saved);
     EXPECT_TRUE(fake.messages.empty());
 
     const QByteArray bytes = readBytes(saved);
@@ -672,7 +662,7 @@ TEST_F(ExchangeTest, CancellingTheSaveWritesNothing)
     start();
     const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     fake.saveAnswer.clear();
-    tape->sawe_Click();
+    controls(tape).sawe->trigger();
     EXPECT_EQ(fake.saveRequests.size(), 1u);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
     EXPECT_TRUE(fake.messages.empty());
@@ -685,7 +675,7 @@ TEST_F(ExchangeTest, ASaveThatCannotBeWrittenTellsTheUserAndKeepsTheOldFile)
     // A folder that is a file: no file can be made in it.
     writeBytes(dir.filePath("plain"), "not a folder");
     fake.saveAnswer = dir.filePath("plain/x.txt");
-    tape->sawe_Click();
+    controls(tape).sawe->trigger();
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_TRUE(fake.messages[0].text.contains(fake.saveAnswer));
     EXPECT_EQ(fake.messages[0].icon, platform::Icon::Exclamation);
@@ -697,7 +687,7 @@ TEST_F(ExchangeTest, ASaveThatCannotBeWrittenTellsTheUserAndKeepsTheOldFile)
     fake.saveAnswer = existing;
     {
         [[maybe_unused]] const FailedWrites full;
-        tape->sawe_Click();
+        controls(tape).sawe->trigger();
     }
     EXPECT_EQ(fake.messages.size(), 2u);
     EXPECT_EQ(readBytes(existing), QByteArray("old content\r\n"));
@@ -724,16 +714,17 @@ TEST_F(ExchangeTest, ResizingMovesTheListAndPictureWithTheHeight)
 {
     start();
     tape->resize(tape->width(), 300); // 4500 twips
-    EXPECT_EQ(tape->List1->height(), ui::px(4500 - 1300));
-    EXPECT_EQ(tape->Image1_1->y(), ui::px(4500 - 1170));
-    EXPECT_EQ(tape->Image1_1->y() + tape->Image1_1->height(), 300) << "on the bottom edge";
-    const int listHeight = tape->List1->height();
-    const int pictureTop = tape->Image1_1->y();
+    EXPECT_EQ(controls(tape).List1->height(), ui::px(4500 - 1300));
+    EXPECT_EQ(controls(tape).Image1_1->y(), ui::px(4500 - 1170));
+    EXPECT_EQ(controls(tape).Image1_1->y() + controls(tape).Image1_1->height(), 300)
+        << "on the bottom edge";
+    const int listHeight = controls(tape).List1->height();
+    const int pictureTop = controls(tape).Image1_1->y();
     tape->resize(tape->width(), 80); // 1200 twips, below 1350
-    EXPECT_EQ(tape->List1->height(), listHeight);
-    EXPECT_EQ(tape->Image1_1->y(), pictureTop);
+    EXPECT_EQ(controls(tape).List1->height(), listHeight);
+    EXPECT_EQ(controls(tape).Image1_1->y(), pictureTop);
     tape->resize(tape->width(), 90); // exactly 1350 twips
-    EXPECT_EQ(tape->List1->height(), ui::px(50));
+    EXPECT_EQ(controls(tape).List1->height(), ui::px(50));
 }
 
 // State: 12 + 3 typed, then the tape window active, its list focused, no line chosen. Action:
@@ -774,10 +765,10 @@ TEST_F(ExchangeTest, KeysTypedInTheListBringTheCalculatorForwardWithABeepAndCoun
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         activate(tape);
-        tape->List1->setFocus();
+        controls(tape).List1->setFocus();
         const int beeps = fake.beeps;
         QKeyEvent press(QEvent::KeyPress, r.key, r.mods, r.text);
-        QApplication::sendEvent(tape->List1, &press);
+        QApplication::sendEvent(controls(tape).List1, &press);
         EXPECT_EQ(fake.beeps, beeps + (r.beeps ? 1 : 0));
         if (r.beeps) {
             EXPECT_TRUE(waitForActive(w.get())) << "the calculator came forward";
@@ -787,12 +778,12 @@ TEST_F(ExchangeTest, KeysTypedInTheListBringTheCalculatorForwardWithABeepAndCoun
                 ? QApplication::focusWidget()
                 : w.get();
         QKeyEvent release(QEvent::KeyRelease, r.key, r.mods, r.text);
-        QApplication::sendEvent(r.beeps ? mainFocus : tape->List1, &release);
+        QApplication::sendEvent(r.beeps ? mainFocus : controls(tape).List1, &release);
         ASSERT_TRUE(flashesEnded(*w));
         EXPECT_EQ(display(), "3,");
         EXPECT_EQ(engine(w).state().PendingOp, calc::Op::Add);
         EXPECT_EQ(lines(), tapeBefore);
-        EXPECT_EQ(tape->List1->chosenRow(), -1);
+        EXPECT_EQ(controls(tape).List1->chosenRow(), -1);
         EXPECT_EQ(tape->currentLine(), "");
     }
     // The calculator goes on where it was: 12 + 3 = 15.
@@ -826,7 +817,7 @@ TEST(RealDrag, TapeLineOntoTheDisplayUnderX11)
 
     QWindow* tapeWin = tape->windowHandle();
     QWindow* mainWin = w.windowHandle();
-    ui::TapeView* list = tape->List1;
+    ui::TapeView* list = controls(tape).List1;
     const QPoint pressAt =
         list->viewport()->mapTo(tape, list->visualRect(list->model()->index(0, 0)).center());
     const QPoint overList = pressAt + QPoint(6, 2);

@@ -201,19 +201,21 @@ TEST_F(KeyboardOnly, MenuKeysOpenThePopupMenuOfTheFocusedWindow)
         closeMenus();
 
         activate(tape);
-        tape->List1->setFocus();
+        controls(tape).List1->setFocus();
         const int row = 1;
-        tape->List1->setCurrentIndex(tape->List1->model()->index(row, 0));
+        controls(tape).List1->setCurrentIndex(controls(tape).List1->model()->index(row, 0));
         QCursor::setPos(0, 0);
         key(k, mods);
-        ASSERT_EQ(shownMenus(), QList<QMenu*>{tape->Meny});
-        const QRect line = tape->List1->visualRect(tape->List1->model()->index(row, 0));
-        EXPECT_TRUE(opensAt(tape->Meny, tape->List1->viewport()->mapToGlobal(line.bottomLeft())));
+        ASSERT_EQ(shownMenus(), QList<QMenu*>{controls(tape).Meny});
+        const QRect line =
+            controls(tape).List1->visualRect(controls(tape).List1->model()->index(row, 0));
+        EXPECT_TRUE(opensAt(controls(tape).Meny,
+                            controls(tape).List1->viewport()->mapToGlobal(line.bottomLeft())));
         closeMenus();
-        const QPoint overTape = tape->List1->viewport()->mapToGlobal(QPoint(20, 5));
+        const QPoint overTape = controls(tape).List1->viewport()->mapToGlobal(QPoint(20, 5));
         QCursor::setPos(overTape);
         key(k, mods);
-        EXPECT_TRUE(opensAt(tape->Meny, overTape));
+        EXPECT_TRUE(opensAt(controls(tape).Meny, overTape));
         closeMenus();
     }
     activate(w.get());
@@ -275,10 +277,11 @@ TEST_F(KeyboardOnly, EnterOnAChosenTapeLineUsesItAsItsDragOntoTheDisplayDoes)
         const int operand = static_cast<int>(before.size()) - 6;
         key(Qt::Key_F6);
         ASSERT_TRUE(waitForActive(tape));
-        ASSERT_TRUE(tape->List1->hasFocus());
+        ASSERT_TRUE(controls(tape).List1->hasFocus());
         if (r.keys.empty()) {
-            const QRect line = tape->List1->visualRect(tape->List1->model()->index(operand, 0));
-            QTest::mouseClick(tape->List1->viewport(), Qt::LeftButton, {}, line.center());
+            const QRect line =
+                controls(tape).List1->visualRect(controls(tape).List1->model()->index(operand, 0));
+            QTest::mouseClick(controls(tape).List1->viewport(), Qt::LeftButton, {}, line.center());
         }
         for (Qt::Key k : r.keys)
             key(k);
@@ -327,13 +330,13 @@ TEST_F(KeyboardOnly, TheTapeStandsOnItsNewestResultWithNothingSelected)
         activate(w.get());
         key(Qt::Key_F6);
         ASSERT_TRUE(waitForActive(tape));
-        ASSERT_TRUE(tape->List1->hasFocus());
+        ASSERT_TRUE(controls(tape).List1->hasFocus());
         const QStringList lines = tapeLines(*w);
         const QString entry = r.entry.empty() ? lines.at(lines.size() - 2) : u(r.entry.c_str());
         ASSERT_TRUE(r.entry.empty() || lines.at(lines.size() - 2) != entry);
-        EXPECT_EQ(tape->List1->currentIndex().data().toString(), entry);
-        EXPECT_EQ(tape->List1->currentIndex().row(), lines.lastIndexOf(entry));
-        EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+        EXPECT_EQ(controls(tape).List1->currentIndex().data().toString(), entry);
+        EXPECT_EQ(controls(tape).List1->currentIndex().row(), lines.lastIndexOf(entry));
+        EXPECT_FALSE(controls(tape).List1->selectionModel()->hasSelection());
         EXPECT_EQ(tape->currentLine(), "");
     }
 }
@@ -347,23 +350,24 @@ TEST_F(KeyboardOnly, NewLinesLeaveNoLineSelected)
     key(Qt::Key_Plus, Qt::KeypadModifier);
     type("5");
     key(Qt::Key_Return);
-    EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+    EXPECT_FALSE(controls(tape).List1->selectionModel()->hasSelection());
     key(Qt::Key_F6);
     ASSERT_TRUE(waitForActive(tape));
-    const QRect first = tape->List1->visualRect(tape->List1->model()->index(0, 0));
-    QTest::mouseClick(tape->List1->viewport(), Qt::LeftButton, {}, first.center());
-    ASSERT_EQ(tape->List1->chosenRow(), 0);
+    const QRect first =
+        controls(tape).List1->visualRect(controls(tape).List1->model()->index(0, 0));
+    QTest::mouseClick(controls(tape).List1->viewport(), Qt::LeftButton, {}, first.center());
+    ASSERT_EQ(controls(tape).List1->chosenRow(), 0);
     key(Qt::Key_F6);
     ASSERT_TRUE(waitForActive(w.get()));
     key(Qt::Key_Plus, Qt::KeypadModifier);
-    EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+    EXPECT_FALSE(controls(tape).List1->selectionModel()->hasSelection());
     EXPECT_EQ(tape->currentLine(), "");
     type("1");
     key(Qt::Key_Return);
     key(Qt::Key_F6);
     ASSERT_TRUE(waitForActive(tape));
-    EXPECT_EQ(tape->List1->currentIndex().data().toString(), "   10");
-    EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+    EXPECT_EQ(controls(tape).List1->currentIndex().data().toString(), "   10");
+    EXPECT_FALSE(controls(tape).List1->selectionModel()->hasSelection());
 }
 
 // State: a description written last, so the list stands on the newest line. Action: F6, then
@@ -377,7 +381,7 @@ TEST_F(KeyboardOnly, DownOnTheNewestLineChoosesIt)
     ASSERT_EQ(tapeLines(*w).constLast(), "Rent");
     key(Qt::Key_F6);
     ASSERT_TRUE(waitForActive(tape));
-    EXPECT_EQ(tape->List1->currentIndex().data().toString(), "Rent");
+    EXPECT_EQ(controls(tape).List1->currentIndex().data().toString(), "Rent");
     EXPECT_EQ(tape->currentLine(), "");
     key(Qt::Key_Down);
     EXPECT_EQ(tape->currentLine(), "Rent");
@@ -414,8 +418,8 @@ TEST_F(KeyboardOnly, EnterInTheTapeWithNoLineChosenChangesNothing)
         ASSERT_EQ(before.mid(before.size() - 3), QStringList({"7", "   5,", "+"}));
         toTape();
         ASSERT_TRUE(waitForActive(tape));
-        ASSERT_TRUE(tape->List1->hasFocus());
-        EXPECT_EQ(tape->List1->chosenRow(), -1) << "nothing chosen by the program";
+        ASSERT_TRUE(controls(tape).List1->hasFocus());
+        EXPECT_EQ(controls(tape).List1->chosenRow(), -1) << "nothing chosen by the program";
         const int beeps = fake.beeps;
         key(Qt::Key_Return);
         EXPECT_TRUE(waitForActive(w.get()));
@@ -437,11 +441,12 @@ TEST_F(KeyboardOnly, AfterEnterOnATapeLineTheNextKeysGoOnFromIt)
     key(Qt::Key_Return);
     ASSERT_EQ(engine(w).display(), "15");
     activate(tape);
-    tape->List1->setFocus();
+    controls(tape).List1->setFocus();
     const int row = static_cast<int>(tapeLines(*w).lastIndexOf("   15"));
     ASSERT_GE(row, 0);
-    const QRect line = tape->List1->visualRect(tape->List1->model()->index(row, 0));
-    QTest::mouseClick(tape->List1->viewport(), Qt::LeftButton, {}, line.center());
+    const QRect line =
+        controls(tape).List1->visualRect(controls(tape).List1->model()->index(row, 0));
+    QTest::mouseClick(controls(tape).List1->viewport(), Qt::LeftButton, {}, line.center());
     key(Qt::Key_Return);
     ASSERT_TRUE(waitForActive(w.get()));
     key(Qt::Key_Plus, Qt::KeypadModifier);

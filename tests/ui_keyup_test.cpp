@@ -118,7 +118,7 @@ TEST_F(KeyUpTest, EnterThatClosedABoxOrChoseATapeLineDoesNotPressEquals)
                                     tapeWindow(t.w));
                  t.enterClosesABox(&dialog);
              };
-             tapeWindow(t.w)->sawe_Click();
+             controls(tapeWindow(t.w)).sawe->trigger();
          }},
         {"root dialog", false, [](KeyUpTest& t) { t.enterInADialog("16", controls(t.w).Picture1); },
          0},
@@ -131,11 +131,11 @@ TEST_F(KeyUpTest, EnterThatClosedABoxOrChoseATapeLineDoesNotPressEquals)
              ui::spisok* tape = tapeWindow(t.w);
              tape->activateWindow();
              ASSERT_TRUE(waitForActive(tape));
-             tape->List1->setCurrentIndex(tape->List1->model()->index(0, 0));
-             tape->List1->setFocus();
+             controls(tape).List1->setCurrentIndex(controls(tape).List1->model()->index(0, 0));
+             controls(tape).List1->setFocus();
              // The press uses the line; the user is back in the main window when the
              // release comes.
-             QTest::keyPress(tape->List1, Qt::Key_Return);
+             QTest::keyPress(controls(tape).List1, Qt::Key_Return);
              t.activate();
          },
          0},

@@ -171,7 +171,7 @@ TEST_F(Laptop, F6MovesBetweenTheWindowsAndOpensAClosedTape)
         SCOPED_TRACE(round);
         key(Qt::Key_F6);
         ASSERT_TRUE(waitForActive(tape));
-        EXPECT_TRUE(tape->List1->hasFocus());
+        EXPECT_TRUE(controls(tape).List1->hasFocus());
         fake.active = tape;
         key(Qt::Key_F6);
         ASSERT_TRUE(waitForActive(w.get()));
@@ -186,7 +186,7 @@ TEST_F(Laptop, F6MovesBetweenTheWindowsAndOpensAClosedTape)
     ASSERT_TRUE(waitForActive(tape));
     EXPECT_TRUE(tape->isVisible());
     EXPECT_FALSE(controls(w).Image5->isVisible()) << "opened as Image5 opens it";
-    EXPECT_TRUE(tape->List1->hasFocus());
+    EXPECT_TRUE(controls(tape).List1->hasFocus());
     EXPECT_EQ(engine(w).display(), "0") << "F6 is no key of the calculator";
 }
 
@@ -196,7 +196,7 @@ TEST_F(Laptop, F6MovesBetweenTheWindowsAndOpensAClosedTape)
 TEST_F(Laptop, KeysActOnceAndTheMenusShowThem)
 {
     activate(tape);
-    tape->List1->setFocus();
+    controls(tape).List1->setFocus();
     key(Qt::Key_F1);
     ASSERT_EQ(fake.messages.size(), 1u) << "F1 acts once";
     EXPECT_EQ(fake.messages[0].title, u("Справка"));
@@ -209,11 +209,11 @@ TEST_F(Laptop, KeysActOnceAndTheMenusShowThem)
     key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(fake.saveRequests.size(), 1u);
     tape->appendLine(std::string("   5"));
-    tape->Clear_Click();
+    controls(tape).Clear->trigger();
     ASSERT_EQ(tapeLines(*w).size(), 2);
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(tapeLines(*w).size(), 3);
-    EXPECT_FALSE(tape->Restore->isVisible()) << "one undo, not two";
+    EXPECT_FALSE(controls(tape).Restore->isVisible()) << "one undo, not two";
 
     activate(w.get());
     fake.messages.clear();
@@ -230,8 +230,9 @@ TEST_F(Laptop, KeysActOnceAndTheMenusShowThem)
         EXPECT_TRUE(fake.messages[1].text.contains(u(k))) << k;
 
     const std::pair<QAction*, const char*> shown[] = {
-        {controls(w).help, "F1"}, {tape->help, "F1"},        {tape->sawe, "Ctrl+S"},
-        {tape->Print, "Ctrl+P"},  {tape->Restore, "Ctrl+Z"},
+        {controls(w).help, "F1"},           {controls(tape).help, "F1"},
+        {controls(tape).sawe, "Ctrl+S"},    {controls(tape).Print, "Ctrl+P"},
+        {controls(tape).Restore, "Ctrl+Z"},
     };
     for (const auto& [action, keys] : shown) {
         SCOPED_TRACE(action->text().toStdString());
@@ -256,7 +257,7 @@ TEST_F(Laptop, WideLinesShowThemselvesInATooltipAndCopyKeepsNumbersBare)
     tape->appendLine(std::string("   30,"));
     tape->appendLine(std::string("   -0,5"));
     tape->ScrollToNewest();
-    ui::TapeView* list = tape->List1;
+    ui::TapeView* list = controls(tape).List1;
     const int separator = 1, wideRow = 2, number = 3, text = 4, operand = 5, negative = 6;
     ASSERT_EQ(tapeLines(*w).at(separator), QString(47, '='));
     EXPECT_TRUE(list->rowElided(wideRow));
@@ -318,7 +319,7 @@ TEST_F(Laptop, EveryLineDrawnCutShowsItselfWholeInATooltip)
     for (const QString& text : texts)
         tape->appendLine(text);
     tape->ScrollToNewest();
-    ui::TapeView* list = tape->List1;
+    ui::TapeView* list = controls(tape).List1;
     const int first = list->model()->rowCount() - static_cast<int>(texts.size());
     const int width = list->width();
     auto restOn = [list](int row) {
@@ -359,7 +360,7 @@ TEST_F(Laptop, EveryLineDrawnCutShowsItselfWholeInATooltip)
 // "Текст UTF-8 (*.txt)" writes the same lines in UTF-8 with LF; "Log.txt" stays as it was.
 TEST_F(Laptop, SaveDialogOffersUtf8WithLfBesideWindows1251)
 {
-    tape->Clear_Click();
+    controls(tape).Clear->trigger();
     tape->appendLine(std::string("   12,5"));
     tape->appendLine(u("Итог"));
     tape->close(); // the tape window's close writes the tape
@@ -370,7 +371,7 @@ TEST_F(Laptop, SaveDialogOffersUtf8WithLfBesideWindows1251)
         const QString saved = dir.filePath(QString("saved%1.txt").arg(type));
         fake.saveAnswer = saved;
         fake.saveTypeAnswer = type;
-        tape->sawe_Click();
+        controls(tape).sawe->trigger();
         ASSERT_EQ(fake.saveRequests.back().types,
                   (QStringList{u("Текстовые файлы (*.txt)"), u("Текст UTF-8 (*.txt)")}));
         const QByteArray bytes = readBytes(saved);

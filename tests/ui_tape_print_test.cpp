@@ -58,7 +58,7 @@ protected:
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
         };
-        QTest::keyClick(tape->List1, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(controls(tape).List1, Qt::Key_P, Qt::ControlModifier);
     }
     ui::TapePrintJob* job() const { return tape->findChild<ui::TapePrintJob*>(); }
     // The folder's files other than "Log.txt", hidden ones too.

@@ -164,17 +164,17 @@ TEST_P(WaylandSessionTest, KeysGoBetweenTheCalculatorAndTheTapeTakenIn)
     activate(w.get());
     // F6 takes the keys to the tape's list, F6 there brings them back to the calculator.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    ASSERT_EQ(QApplication::focusWidget(), tape->List1);
-    QTest::keyClick(tape->List1, Qt::Key_F6);
+    ASSERT_EQ(QApplication::focusWidget(), controls(tape).List1);
+    QTest::keyClick(controls(tape).List1, Qt::Key_F6);
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_FALSE(tape->isAncestorOf(QApplication::focusWidget()))
         << "the keys are the calculator's again";
     // A digit typed in the list brings the calculator forward with a beep and counts nowhere,
     // as in the tape's own window; the calculator has the keys then.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    ASSERT_EQ(QApplication::focusWidget(), tape->List1);
+    ASSERT_EQ(QApplication::focusWidget(), controls(tape).List1);
     const int beeps = fake.beeps;
-    QTest::keyClick(tape->List1, Qt::Key_7);
+    QTest::keyClick(controls(tape).List1, Qt::Key_7);
     EXPECT_EQ(controls(w).lblDisplay->text(), "0");
     EXPECT_EQ(fake.beeps, beeps + 1);
     EXPECT_FALSE(tape->isAncestorOf(QApplication::focusWidget()));
@@ -186,7 +186,7 @@ TEST_P(WaylandSessionTest, KeysGoBetweenTheCalculatorAndTheTapeTakenIn)
 TEST_P(WaylandSessionTest, ARightClickOnTheTapeOpensNoMenuOfTheCalculator)
 {
     QTest::mouseClick(w->windowHandle(), Qt::RightButton, {},
-                      tape->mapTo(w.get(), tape->Image1_1->geometry().center()));
+                      tape->mapTo(w.get(), controls(tape).Image1_1->geometry().center()));
     EXPECT_FALSE(controls(w).Meny->isVisible());
 }
 

@@ -8,6 +8,9 @@
 #include "ui/common/picture_button.h"
 #include "ui/main/display_label.h"
 #include "ui/main/frmcalc.h"
+#include "ui/tape/spisok.h"
+#include "ui/tape/tape_find_line.h"
+#include "ui/tape/tape_view.h"
 
 #include <QAction>
 #include <QFrame>
@@ -122,6 +125,40 @@ inline MainControls controls(const ui::frmCalc& w)
 inline MainControls controls(const std::unique_ptr<ui::frmCalc>& w)
 {
     return MainControls(*w);
+}
+
+// The tape window spisok.
+struct TapeControls {
+    explicit TapeControls(const QWidget& t)
+        : List1(named<ui::TapeView>(&t, "List1")), Frame1_0(named<QWidget>(&t, "Frame1_0")),
+          Image1_0(named<QWidget>(Frame1_0, "Image1_0")), Image1_1(named<QWidget>(&t, "Image1_1")),
+          FindLine(named<ui::TapeFindLine>(&t, "FindLine")), Meny(named<QMenu>(&t, "Meny")),
+          Clear(named<QAction>(Meny, "Clear")), sawe(named<QAction>(Meny, "sawe")),
+          help(named<QAction>(Meny, "help")), Print(named<QAction>(Meny, "Print")),
+          Restore(named<QAction>(Meny, "Restore"))
+    {
+    }
+
+    ui::TapeView* List1;
+    QWidget* Frame1_0;
+    QWidget* Image1_0;
+    QWidget* Image1_1;
+    ui::TapeFindLine* FindLine;
+    QMenu* Meny;
+    QAction* Clear;
+    QAction* sawe;
+    QAction* help;
+    QAction* Print;
+    QAction* Restore; // shown while a clearing can be undone
+};
+
+inline TapeControls controls(const ui::spisok& t)
+{
+    return TapeControls(t);
+}
+inline TapeControls controls(const ui::spisok* t)
+{
+    return TapeControls(*t);
 }
 
 // A timer's tick, as its interval's end gives it: whatever the timer is connected to runs.

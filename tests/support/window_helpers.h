@@ -102,6 +102,15 @@ inline bool waitForActive(QWidget* window)
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
 }
 
+// The answer of a window's part to a drag entering it: the cursor it shows.
+inline Qt::DropAction dragCursor(QWidget* target, const QMimeData* data)
+{
+    QDragEnterEvent enter(QRectF(target->rect()).center().toPoint(),
+                          Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    return enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction;
+}
+
 // A drag carrying this data entering a control and dropped on its middle, as a real drag ends
 // there (offscreen a drag from the tape's list ends at once, before it reaches anything).
 inline void dropOn(QWidget* target, const QMimeData* data)

@@ -126,7 +126,7 @@ void spisok::List1_KeyPress(int KeyAscii)
 
 void spisok::List1_Enter()
 {
-    // The selected line goes to the display as its drag onto lblDisplay would take it.
+    // The selected line goes to the calculator's display as its drag there would take it.
     if (lines.currentIndex() >= 0 && useLine)
         useLine(lines.currentLine());
 }
