@@ -655,20 +655,20 @@ TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(accessible(dialog)->role(), QAccessible::Dialog);
     EXPECT_EQ(accessible(dialog)->text(QAccessible::Description), QString::fromUtf8("Число 9"));
-    const auto labels = accessible(dialog->Combo1)->relations(QAccessible::Label);
+    const auto labels = accessible(controls(dialog).Combo1)->relations(QAccessible::Label);
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0].first->text(QAccessible::Name),
               QString::fromUtf8("Выберите показатель корня"));
-    EXPECT_TRUE(accessible(dialog->Picture1)->state().focusable);
+    EXPECT_TRUE(accessible(controls(dialog).Picture1)->state().focusable);
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-    dialog->Combo1->setFocus();
+    controls(dialog).Combo1->setFocus();
     QTest::keyClick(focus(), Qt::Key_Tab);
-    EXPECT_EQ(focus(), dialog->Picture1);
+    EXPECT_EQ(focus(), controls(dialog).Picture1);
     // Space computes the root of 9. While a screen reader listens, the display takes the focus
     // back, and its reading says the result (3, selected): told once more, it was heard twice.
     listen(true);
-    QTest::keyClick(dialog->Picture1, Qt::Key_Space);
+    QTest::keyClick(controls(dialog).Picture1, Qt::Key_Space);
     EXPECT_EQ(controls(w).lblDisplay->text(), "3");
     w->activateWindow();
     QTRY_COMPARE(focus(), controls(w).lblDisplay);
@@ -762,7 +762,7 @@ TEST_F(AccessibilityTest, IndexBoxIsAComboBoxThatSaysItsIndex)
     press(controls(w).Picture1);
     ui::PickDialog* dialog = ui::PickDialog::openDialog();
     ASSERT_NE(dialog, nullptr);
-    QComboBox* box = dialog->Combo1;
+    QComboBox* box = controls(dialog).Combo1;
     QAccessibleInterface* iface = accessible(box);
     EXPECT_EQ(iface->role(), QAccessible::ComboBox);
     EXPECT_FALSE(iface->state().editable);

@@ -105,7 +105,7 @@ protected:
         PickDialog* d = PickDialog::openDialog();
         if (d && !QTest::qWaitForWindowActive(d))
             ADD_FAILURE() << "the dialog takes the keyboard";
-        if (d && !d->Combo1->hasFocus())
+        if (d && !controls(d).Combo1->hasFocus())
             ADD_FAILURE() << "the dialog opens with the keyboard in its index box";
         return d;
     }
@@ -487,10 +487,10 @@ TEST_F(KeyboardOnly, DialogsAreDrivenByEnterEscapeAndTheArrowKeys)
                                                          {Qt::Key_Right, "4"}, {Qt::Key_Up, "3"}};
         for (const auto& [k, shown] : picks) {
             QTest::keyClick(box, k);
-            EXPECT_EQ(d->Combo1->currentText(), shown);
+            EXPECT_EQ(controls(d).Combo1->currentText(), shown);
         }
         QTest::keyClicks(box, "9x");
-        EXPECT_EQ(d->Combo1->currentText(), "3") << "typing stays discarded";
+        EXPECT_EQ(controls(d).Combo1->currentText(), "3") << "typing stays discarded";
         const QStringList before = tapeLines(*w);
         QTest::keyClick(box, Qt::Key_Return);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -505,7 +505,7 @@ TEST_F(KeyboardOnly, DialogsAreDrivenByEnterEscapeAndTheArrowKeys)
         ASSERT_NE(d, nullptr);
         for (int i = 0; i < 12; ++i)
             key(Qt::Key_Down);
-        EXPECT_EQ(d->Combo1->currentText(), "10");
+        EXPECT_EQ(controls(d).Combo1->currentText(), "10");
         const QStringList kept = tapeLines(*w);
         key(Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

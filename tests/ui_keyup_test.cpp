@@ -69,7 +69,7 @@ public: // the rows of the table below drive the fixture
         click(opener);
         PickDialog* d = PickDialog::openDialog();
         ASSERT_NE(d, nullptr);
-        QTest::keyPress(d->Combo1, Qt::Key_Return);
+        QTest::keyPress(controls(d).Combo1, Qt::Key_Return);
         EXPECT_FALSE(d->isVisible()) << "Enter computed and closed the dialog";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(PickDialog::openDialog(), nullptr);

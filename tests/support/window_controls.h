@@ -6,6 +6,7 @@
 
 #include "ui/common/fit_label.h"
 #include "ui/common/picture_button.h"
+#include "ui/dialogs/pick_dialog.h"
 #include "ui/main/display_label.h"
 #include "ui/main/frmcalc.h"
 #include "ui/tape/spisok.h"
@@ -13,7 +14,9 @@
 #include "ui/tape/tape_view.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -159,6 +162,26 @@ inline TapeControls controls(const ui::spisok& t)
 inline TapeControls controls(const ui::spisok* t)
 {
     return TapeControls(*t);
+}
+
+// A root or power dialog.
+struct DialogControls {
+    explicit DialogControls(const QWidget& d)
+        : Combo1(named<QComboBox>(&d, "Combo1")),
+          Picture1(named<ui::PictureButton>(&d, "Picture1")), Label2(named<QLabel>(&d, "Label2")),
+          Label3(named<QLabel>(&d, "Label3"))
+    {
+    }
+
+    QComboBox* Combo1;
+    ui::PictureButton* Picture1;
+    QLabel* Label2; // the number the dialog works on
+    QLabel* Label3; // the root's prompt, the power's exponent sign
+};
+
+inline DialogControls controls(const ui::PickDialog* d)
+{
+    return DialogControls(*d);
 }
 
 // A timer's tick, as its interval's end gives it: whatever the timer is connected to runs.
