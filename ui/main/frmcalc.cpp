@@ -48,13 +48,16 @@ frmCalc::frmCalc(const QString& logPath)
     setAcceptDrops(true);
     buildControls();
     connect(Tape.get(), &spisok::closedByUser, Image5, &QWidget::show);
-    Tape->showMain = [this] { comeForward(); };
-    Tape->messageParent = [this] { return this; };
-    // A line chosen with Enter goes to the display, and the next key is typed here.
-    Tape->useLine = [this](const std::string& line) {
-        lblDisplay_DragDrop(line);
-        comeForward();
-    };
+    Tape->setCalculator({
+        // A line chosen with Enter goes to the display, and the next key is typed here.
+        .useLine =
+            [this](const std::string& line) {
+                lblDisplay_DragDrop(line);
+                comeForward();
+            },
+        .showMain = [this] { comeForward(); },
+        .messageParent = [this] { return this; },
+    });
     qApp->installEventFilter(this);
 }
 
