@@ -8,6 +8,7 @@
 #include "tape/logfile/read_write.h"
 #include "ui/tape/accessible_tape_list.h"
 #include "ui/tape/spisok.h"
+#include "window_controls.h"
 
 #include <QAccessible>
 #include <QApplication>

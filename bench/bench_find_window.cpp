@@ -13,6 +13,7 @@
 #include "ui/tape/spisok.h"
 #include "ui/tape/tape_find_line.h"
 #include "ui/tape/tape_search.h"
+#include "window_controls.h"
 
 #include <QApplication>
 #include <QDir>
