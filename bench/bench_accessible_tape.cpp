@@ -8,6 +8,7 @@
 #include "tape/logfile/read_write.h"
 #include "ui/tape/accessible_tape_list.h"
 #include "ui/tape/spisok.h"
+#include "window_controls.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -42,7 +43,7 @@ void figures(const QString& folder, std::size_t count, FakePlatform& fake)
     const QString path = QDir(folder).filePath(QString("Log-%1.txt").arg(count));
     calc::WriteLogFile(QFile::encodeName(path).toStdString(), bench::RealisticTape(count));
     ui::spisok tape(path);
-    ui::exposeTapeList(tape.List1, [] {});
+    ui::exposeTapeList(controls(tape).List1, [] {});
     tape.Form_Load();
     tape.showTape();
     QCoreApplication::processEvents();
@@ -50,7 +51,7 @@ void figures(const QString& folder, std::size_t count, FakePlatform& fake)
     QAccessibleInterface* list = nullptr;
     int rows = 0;
     const double askList = msOf([&] {
-        list = QAccessible::queryAccessibleInterface(tape.List1);
+        list = QAccessible::queryAccessibleInterface(controls(tape).List1);
         rows = list->childCount();
     });
     QString newest;

@@ -13,6 +13,7 @@
 #include "ui/tape/spisok.h"
 #include "ui/tape/tape_find_line.h"
 #include "ui/tape/tape_search.h"
+#include "window_controls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -123,7 +124,7 @@ Figures keys(ui::spisok& tape, const QString& text, Qt::Key key = Qt::Key_unknow
         ++count;
         peak = std::max(peak, residentKiB());
     };
-    ui::TapeFindLine* line = tape.FindLine;
+    ui::TapeFindLine* line = controls(tape).FindLine;
     Clock::time_point lastKey = Clock::now();
     for (const QChar c : text) {
         lastKey = Clock::now();
@@ -164,11 +165,11 @@ int main(int argc, char** argv)
     tape.showTape();
     QCoreApplication::processEvents();
     const long tapeKiB = residentKiB() - beforeLoad;
-    QTest::keyClick(tape.List1, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(controls(tape).List1, Qt::Key_F, Qt::ControlModifier);
 
     const Figures miss = keys(tape, QString::fromUtf8("нет такого"));
-    const bool missShown = tape.FindLine->isMiss();
-    tape.FindLine->clear();
+    const bool missShown = controls(tape).FindLine->isMiss();
+    controls(tape).FindLine->clear();
     const Figures hit = keys(tape, QString::fromUtf8("Начало"));
     const Figures next = keys(tape, {}, Qt::Key_F3, {}, 50);
     const Figures prev = keys(tape, {}, Qt::Key_F3, Qt::ShiftModifier, 50);

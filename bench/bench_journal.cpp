@@ -6,8 +6,10 @@
 #include "fake_platform.h"
 #include "tape/logfile/file_system.h"
 #include "tape/logfile/journal.h"
+#include "test_seam.h"
 #include "ui/main/frmcalc.h"
 #include "ui/tape/spisok.h"
+#include "window_controls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,15 +66,16 @@ Figures Burst(bool withJournal, std::chrono::milliseconds length)
     ui::frmCalc w(dir.filePath("Log.txt"));
     w.start();
     Figures figures;
-    figures.journal = !w.tapeWindow()->journalPath().isEmpty();
+    figures.journal = !tapeWindow(w)->journalPath().isEmpty();
     const unsigned long flushesBefore = disk.flushes;
     std::vector<double> each;
     const auto start = Clock::now();
     int keys = 0;
     for (int i = 0; Clock::now() - start < length; ++i, ++keys) {
-        QWidget* key = i % 4 == 3
-                           ? static_cast<QWidget*>(w.picOperator[1])
-                           : static_cast<QWidget*>(w.picNumber[static_cast<std::size_t>(i % 10)]);
+        QWidget* key =
+            i % 4 == 3
+                ? static_cast<QWidget*>(controls(w).picOperator[1])
+                : static_cast<QWidget*>(controls(w).picNumber[static_cast<std::size_t>(i % 10)]);
         const auto pressed = Clock::now();
         QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(5, 5));
         each.push_back(std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());

@@ -6,9 +6,11 @@
 #include "fake_platform.h"
 #include "paint_seen.h"
 #include "tape/logfile/read_write.h"
+#include "test_seam.h"
 #include "ui/main/display_label.h"
 #include "ui/main/frmcalc.h"
 #include "ui/tape/spisok.h"
+#include "window_controls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,12 +76,12 @@ int main(int argc, char** argv)
     fake.active = &w;
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
     PaintSeen paint;
-    w.lblDisplay->installEventFilter(&paint);
+    controls(w).lblDisplay->installEventFilter(&paint);
     QCoreApplication::processEvents();
 
     // A burst: every press and release queued before the first is taken.
     constexpr int Burst = 1000;
-    const std::size_t before = w.tapeWindow()->tape().size();
+    const std::size_t before = tapeWindow(w)->tape().size();
     const auto burstStart = Clock::now();
     for (int i = 0; i < Burst; ++i) {
         const char c = Calculation[static_cast<std::size_t>(i) % Calculation.size()];
@@ -90,7 +92,7 @@ int main(int argc, char** argv)
     QCoreApplication::sendPostedEvents();
     untilPainted(paint);
     const double burstMs = msSince(burstStart);
-    const std::size_t added = w.tapeWindow()->tape().size() - before;
+    const std::size_t added = tapeWindow(w)->tape().size() - before;
     std::printf("keys burst=%d tape_lines=%zu taken_and_painted_ms=%.1f keys_per_second=%.0f "
                 "tape_lines_added=%zu (target: the burst within 1000 ms) met=%s\n",
                 Burst, lines, burstMs, Burst / (burstMs / 1000), added,
@@ -121,6 +123,6 @@ int main(int argc, char** argv)
     std::printf("key_to_display_painted tape_lines=%zu keys=%zu median_ms=%.2f slowest_ms=%.2f "
                 "(target: one frame, 16 ms) met=%s\n",
                 lines, times.size(), median, slowest, slowest <= 16 ? "yes" : "NO");
-    w.tapeWindow()->endRun();
+    tapeWindow(w)->endRun();
     return 0;
 }

@@ -10,10 +10,12 @@
 #include "platform/qt_platform.h"
 #include "tape/logfile/keeper.h"
 #include "tape/logfile/read_write.h"
+#include "test_seam.h"
 #include "ui/main/display_label.h"
 #include "ui/main/frmcalc.h"
 #include "ui/tape/spisok.h"
 #include "ui/tape/tape_print.h"
+#include "window_controls.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -56,7 +58,7 @@ void tapeFigures(const QString& folder, std::size_t count)
 
     ui::spisok tape(path);
     PaintSeen paint;
-    tape.List1->viewport()->installEventFilter(&paint);
+    controls(tape).List1->viewport()->installEventFilter(&paint);
     const double load = timeMs([&] {
         tape.Form_Load();
         tape.showTape();
@@ -144,8 +146,8 @@ void dropFigures(const QString& folder, FakePlatform& fake)
             QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
             QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
             return timeMs([&] {
-                QCoreApplication::sendEvent(w.lblDubl, &enter);
-                QCoreApplication::sendEvent(w.lblDubl, &event);
+                QCoreApplication::sendEvent(controls(w).lblDubl, &enter);
+                QCoreApplication::sendEvent(controls(w).lblDubl, &event);
                 w.repaint();
                 QCoreApplication::processEvents();
             });
@@ -154,24 +156,24 @@ void dropFigures(const QString& folder, FakePlatform& fake)
             return timeMs([&] {
                 QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
                 w.repaint();
-                w.tapeWindow()->repaint();
+                tapeWindow(w)->repaint();
                 QCoreApplication::processEvents();
             });
         };
         // A number being typed, then the drop: the next operator reads the dropped text.
-        key(w.picNumber[5]);
+        key(controls(w).picNumber[5]);
         const double dropMs = dropOnce();
         const double tickMs = timeMs([&] {
-            w.showGrouped();
+            ui::TestSeam::showGrouped(w);
             w.repaint();
         });
-        const double operatorMs = key(w.picOperator[1]);
-        const bool failurePath = w.lblDisplay->text() == "0" && fake.messages.size() == 1;
+        const double operatorMs = key(controls(w).picOperator[1]);
+        const bool failurePath = controls(w).lblDisplay->text() == "0" && fake.messages.size() == 1;
         dropOnce();
-        const double digitMs = key(w.picNumber[7]);
-        const bool digitRestarts = w.lblDisplay->text() == "7,";
+        const double digitMs = key(controls(w).picNumber[7]);
+        const bool digitRestarts = controls(w).lblDisplay->text() == "7,";
         fake.messages.clear();
-        key(w.picCancel);
+        key(controls(w).picCancel);
         const double worst = std::max({dropMs, tickMs, operatorMs, digitMs});
         std::printf("drop text=%s drop_ms=%.1f grouping_tick_ms=%.1f next_operator_ms=%.1f "
                     "next_digit_ms=%.1f worst_ms=%.1f (target <= 100) failure_path=%s\n",
@@ -179,7 +181,7 @@ void dropFigures(const QString& folder, FakePlatform& fake)
                     failurePath && digitRestarts ? "yes" : "NO");
         std::fflush(stdout);
     }
-    w.tapeWindow()->endRun();
+    tapeWindow(w)->endRun();
 }
 
 // Printing "Log.txt" of 1M lines to a PDF file through the tape window: pages per second, and
@@ -198,7 +200,8 @@ void printFigures(const QString& folder, FakePlatform& fake)
         printer.setOutputFileName(pdf);
     };
     const auto start = Clock::now();
-    double longestMs = timeMs([&] { QTest::keyClick(tape.List1, Qt::Key_P, Qt::ControlModifier); });
+    double longestMs =
+        timeMs([&] { QTest::keyClick(controls(tape).List1, Qt::Key_P, Qt::ControlModifier); });
     std::size_t pages = 0;
     while (auto* job = tape.findChild<ui::TapePrintJob*>()) {
         pages = job->pageCount();
@@ -241,23 +244,23 @@ void pasteFigures(const QString& folder, FakePlatform& fake)
         {"number", QStringLiteral("1 234,5"), "1234,5"},
     };
     for (const auto& clip : clips) {
-        QTest::mouseClick(w.picCancel, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseClick(w.picNumber[5], Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(controls(w).picCancel, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(controls(w).picNumber[5], Qt::LeftButton, {}, QPoint(5, 5));
         QGuiApplication::clipboard()->setText(clip.text);
         QCoreApplication::processEvents();
         const double ms = timeMs([&] {
             QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
-            w.showGrouped();
+            ui::TestSeam::showGrouped(w);
             w.repaint();
             QCoreApplication::processEvents();
         });
         std::printf("paste clipboard=%s key_to_answer_ms=%.1f (target <= 1000) display_ok=%s\n",
-                    clip.name, ms, w.engine.display() == clip.expected ? "yes" : "NO");
+                    clip.name, ms, engine(w).display() == clip.expected ? "yes" : "NO");
         std::fflush(stdout);
     }
     QGuiApplication::clipboard()->clear();
     platform::install(&fake);
-    w.tapeWindow()->endRun();
+    tapeWindow(w)->endRun();
 }
 
 } // namespace

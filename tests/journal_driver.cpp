@@ -87,7 +87,7 @@ int main(int argc, char** argv)
 
     ui::frmCalc window(log);
     window.start();
-    Reporter report(*window.tapeWindow());
+    Reporter report(*tapeWindow(window));
     report.whole();
     if (mode == "open") {
         say("E");
@@ -102,16 +102,16 @@ int main(int argc, char** argv)
         const int pick = static_cast<int>(random() % 100);
         if (mode == "burst" && pick < 3) {
             say("?");
-            window.tapeWindow()->Clear_Click();
+            controls(tapeWindow(window)).Clear->trigger();
             report.whole();
         } else if (mode == "burst" && pick < 5) {
             say("?");
-            window.tapeWindow()->Restore_Click();
+            controls(tapeWindow(window)).Restore->trigger();
             report.whole();
         } else {
             for (const char digit : std::to_string(number++))
-                click(window.picNumber[static_cast<std::size_t>(digit - '0')]);
-            click(window.picOperator[pick % 4 == 0 ? 4 : 1]);
+                click(controls(window).picNumber[static_cast<std::size_t>(digit - '0')]);
+            click(controls(window).picOperator[pick % 4 == 0 ? 4 : 1]);
             report.news();
         }
         // Bursts of keys with no pause between them, then a short rest.

@@ -14,6 +14,7 @@
 #include "ui/main/frmcalc.h"
 #include "ui/main/preferences.h"
 #include "ui/tape/spisok.h"
+#include "ui/tape/tape_drag.h"
 #include "ui/tape/tape_find_line.h"
 #include "ui/tape/tape_view.h"
 #include "window_helpers.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -207,7 +209,7 @@ TEST_F(AccessibilityTest, EveryPictureButtonIsAButtonWithItsRussianName)
         EXPECT_TRUE(iface->actionInterface() && iface->actionInterface()->actionNames().contains(
                                                     QAccessibleActionInterface::pressAction()));
         seen[b->objectName()] = iface->text(QAccessible::Name);
-        if (!b->isSwitch() && b != w->Image5)
+        if (!b->isSwitch() && b != controls(w).Image5)
             keys[b->objectName()] = iface->actionInterface()->keyBindingsForAction(
                 QAccessibleActionInterface::pressAction());
     }
@@ -254,44 +256,45 @@ TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
     // actions. Expected: the display, a read-only text named Дисплей, reads 8, selected whole,
     // and told it once as inserted text.
     listen(true);
-    QAccessibleInterface* display = accessible(w->lblDisplay);
+    QAccessibleInterface* display = accessible(controls(w).lblDisplay);
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->role(), QAccessible::EditableText);
     EXPECT_EQ(display->text(QAccessible::Name), QString::fromUtf8("Дисплей"));
     EXPECT_TRUE(display->state().readOnly);
     EXPECT_TRUE(display->state().focusable);
     // The 0 at start reads as a result, so the focus at start reads it.
-    EXPECT_EQ(reading(w->lblDisplay), (Reading{"0", 0, 1}));
-    for (PictureButton* b : {w->picNumber[5], w->picOperator[1], w->picNumber[3]})
+    EXPECT_EQ(reading(controls(w).lblDisplay), (Reading{"0", 0, 1}));
+    for (PictureButton* b :
+         {controls(w).picNumber[5], controls(w).picOperator[1], controls(w).picNumber[3]})
         press(b);
     QCoreApplication::processEvents();
     // Typed digits are no result: no selection, and nothing told (the reader echoes keys).
-    EXPECT_EQ(reading(w->lblDisplay), (Reading{"3,"}));
-    EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextUpdated).empty());
-    EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextSelectionChanged).empty());
-    press(w->picOperator[4]);
+    EXPECT_EQ(reading(controls(w).lblDisplay), (Reading{"3,"}));
+    EXPECT_TRUE(toldAbout(controls(w).lblDisplay, QAccessible::TextUpdated).empty());
+    EXPECT_TRUE(toldAbout(controls(w).lblDisplay, QAccessible::TextSelectionChanged).empty());
+    press(controls(w).picOperator[4]);
     QCoreApplication::processEvents();
-    EXPECT_EQ(reading(w->lblDisplay), (Reading{"8", 0, 1}));
+    EXPECT_EQ(reading(controls(w).lblDisplay), (Reading{"8", 0, 1}));
     // An insert alone: a removal would be heard as such, a selection event as "… выделен".
-    const std::vector<Told> result = toldAbout(w->lblDisplay, QAccessible::TextInserted);
+    const std::vector<Told> result = toldAbout(controls(w).lblDisplay, QAccessible::TextInserted);
     ASSERT_EQ(result.size(), 1u);
     EXPECT_EQ(result[0].inserted, "8");
-    EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextUpdated).empty());
-    EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextSelectionChanged).empty());
+    EXPECT_TRUE(toldAbout(controls(w).lblDisplay, QAccessible::TextUpdated).empty());
+    EXPECT_TRUE(toldAbout(controls(w).lblDisplay, QAccessible::TextSelectionChanged).empty());
 
     // The grouped copy says the same later: it is no object of its own, only the display is.
     const QStringList children = childNames(w.get());
     EXPECT_TRUE(children.contains("lblDisplay"));
     EXPECT_FALSE(children.contains("lblDubl"));
-    EXPECT_EQ(w->focusProxy(), w->lblDisplay);
-    EXPECT_EQ(focus(), w->lblDisplay) << "the display has the window's focus at start";
+    EXPECT_EQ(w->focusProxy(), controls(w).lblDisplay);
+    EXPECT_EQ(focus(), controls(w).lblDisplay) << "the display has the window's focus at start";
 
     // The memory box reads out what Запомнить stored.
-    press(w->Picture3[0]);
-    QAccessibleInterface* memory = accessible(w->Label1);
+    press(controls(w).Picture3[0]);
+    QAccessibleInterface* memory = accessible(controls(w).Label1);
     EXPECT_EQ(memory->role(), QAccessible::EditableText);
     EXPECT_EQ(memory->text(QAccessible::Name), QString::fromUtf8("Память"));
-    EXPECT_EQ(readOut(w->Label1), w->Label1->text());
+    EXPECT_EQ(readOut(controls(w).Label1), controls(w).Label1->text());
 
     // Every other way a number comes is a result, told once as the whole text selected, also
     // when the text stays as it was.
@@ -301,69 +304,74 @@ TEST_F(AccessibilityTest, TheDisplayIsOneReadOnlyTextThatTellsEveryResult)
         const char* display;
     };
     const Case cases[] = {
-        {"recall", [&] { press(w->Picture3[1]); }, "8"},
+        {"recall", [&] { press(controls(w).Picture3[1]); }, "8"},
         {"per cent",
          [&] {
-             for (PictureButton* b : {w->picCancel, w->picNumber[5], w->picPercent, w->picNumber[8],
-                                      w->picNumber[0], w->picOperator[4]})
+             for (PictureButton* b :
+                  {controls(w).picCancel, controls(w).picNumber[5], controls(w).picPercent,
+                   controls(w).picNumber[8], controls(w).picNumber[0], controls(w).picOperator[4]})
                  press(b);
          },
          "4"},
         {"share",
          [&] {
              for (PictureButton* b :
-                  {w->picCancel, w->picNumber[2], w->Picture4, w->picNumber[8], w->picOperator[4]})
+                  {controls(w).picCancel, controls(w).picNumber[2], controls(w).Picture4,
+                   controls(w).picNumber[8], controls(w).picOperator[4]})
                  press(b);
          },
          "25"},
-        {"Pi", [&] { press(w->P); }, "3,14159265358979"},
+        {"Pi", [&] { press(controls(w).P); }, "3,14159265358979"},
         {"paste",
          [&] {
              fake.clipboard = "12,5";
-             w->pasteClipboard();
+             QTest::keyClick(w.get(), Qt::Key_V, Qt::ControlModifier);
          },
          "12,5"},
         {"a tape line dropped",
          [&] {
              // The newest number line that differs from the display.
-             ui::TapeView* list = w->tapeWindow()->List1;
+             ui::TapeView* list = controls(tapeWindow(w)).List1;
              for (int row = list->model()->rowCount() - 1; row >= 0; --row) {
                  const QString line = list->model()->index(row, 0).data().toString();
                  if (calc::Engine::isDroppableLine(line.toStdString()) &&
-                     line.trimmed() != w->lblDisplay->displayText()) {
+                     line.trimmed() != controls(w).lblDisplay->displayText()) {
                      list->setCurrentIndex(list->model()->index(row, 0));
                      break;
                  }
              }
-             w->lblDisplay_DragDrop(w->tapeWindow()->currentLine());
+             // Dropped as a drag of it ends, with the data the tape's drag carries.
+             const std::unique_ptr<QMimeData> data(ui::tapeLineData(tapeWindow(w)->currentLine()));
+             dropOn(controls(w).lblDisplay, data.get());
          },
          nullptr},
-        {"C", [&] { press(w->picCancel); }, "0"},
-        {"C again", [&] { press(w->picCancel); }, "0"},
+        {"C", [&] { press(controls(w).picCancel); }, "0"},
+        {"C again", [&] { press(controls(w).picCancel); }, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         told.clear();
         c.act();
         QCoreApplication::processEvents();
-        const QString shown = w->lblDisplay->displayText();
+        const QString shown = controls(w).lblDisplay->displayText();
         if (c.display) {
             EXPECT_EQ(shown, c.display);
         }
-        EXPECT_EQ(reading(w->lblDisplay), (Reading{shown, 0, int(shown.size())}));
-        const std::vector<Told> inserts = toldAbout(w->lblDisplay, QAccessible::TextInserted);
+        EXPECT_EQ(reading(controls(w).lblDisplay), (Reading{shown, 0, int(shown.size())}));
+        const std::vector<Told> inserts =
+            toldAbout(controls(w).lblDisplay, QAccessible::TextInserted);
         ASSERT_EQ(inserts.size(), 1u);
         EXPECT_EQ(inserts[0].inserted, shown);
-        EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextUpdated).empty());
-        EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextSelectionChanged).empty());
+        EXPECT_TRUE(toldAbout(controls(w).lblDisplay, QAccessible::TextUpdated).empty());
+        EXPECT_TRUE(toldAbout(controls(w).lblDisplay, QAccessible::TextSelectionChanged).empty());
     }
 
     // Without a screen reader nothing is sent, and the text is still there when one asks.
     listen(false);
     told.clear();
-    press(w->picCancel);
+    press(controls(w).picCancel);
     EXPECT_TRUE(told.empty());
-    EXPECT_EQ(readOut(w->lblDisplay), "0");
+    EXPECT_EQ(readOut(controls(w).lblDisplay), "0");
 }
 
 TEST_F(AccessibilityTest, TabGoesThroughTheKeypadRowsThenTheFunctionsAndSpacePresses)
@@ -373,7 +381,7 @@ TEST_F(AccessibilityTest, TabGoesThroughTheKeypadRowsThenTheFunctionsAndSpacePre
     QStringList order;
     for (int tabs = 0; tabs < 40; ++tabs) {
         key(Qt::Key_Tab);
-        if (focus() == w->lblDisplay)
+        if (focus() == controls(w).lblDisplay)
             break;
         order << focus()->objectName();
     }
@@ -410,20 +418,20 @@ TEST_F(AccessibilityTest, TabGoesThroughTheKeypadRowsThenTheFunctionsAndSpacePre
                                   "Image6(0)"}));
 
     // A focused button shows a ring.
-    const QImage plain = w->picNumber[7]->grab().toImage();
-    w->picNumber[7]->setFocus();
-    EXPECT_NE(w->picNumber[7]->grab().toImage(), plain);
+    const QImage plain = controls(w).picNumber[7]->grab().toImage();
+    controls(w).picNumber[7]->setFocus();
+    EXPECT_NE(controls(w).picNumber[7]->grab().toImage(), plain);
 
     // Space presses the focused button; Enter stays "=" wherever the focus is.
     key(Qt::Key_Space);
-    w->picOperator[2]->setFocus();
+    controls(w).picOperator[2]->setFocus();
     key(Qt::Key_Space);
-    w->picNumber[6]->setFocus();
+    controls(w).picNumber[6]->setFocus();
     key(Qt::Key_Space);
-    EXPECT_EQ(w->lblDisplay->text(), "6,");
+    EXPECT_EQ(controls(w).lblDisplay->text(), "6,");
     key(Qt::Key_Return);
-    EXPECT_EQ(w->lblDisplay->text(), "42");
-    EXPECT_EQ(focus(), w->picNumber[6]);
+    EXPECT_EQ(controls(w).lblDisplay->text(), "42");
+    EXPECT_EQ(focus(), controls(w).picNumber[6]);
 }
 
 TEST_F(AccessibilityTest, EachSwitchIsOneCheckableObjectThatTellsItsFlip)
@@ -440,7 +448,7 @@ TEST_F(AccessibilityTest, EachSwitchIsOneCheckableObjectThatTellsItsFlip)
         PictureButton* holder;
         bool onAtStart;
     };
-    for (const Case& c : {Case{w->Image3[0], true}, Case{w->Image6[0], false}}) {
+    for (const Case& c : {Case{controls(w).Image3[0], true}, Case{controls(w).Image6[0], false}}) {
         SCOPED_TRACE(c.holder->objectName().toStdString());
         QAccessibleInterface* iface = accessible(c.holder);
         EXPECT_TRUE(iface->state().checkable);
@@ -471,13 +479,13 @@ TEST_F(AccessibilityTest, EachSwitchIsOneCheckableObjectThatTellsItsFlip)
         // The stay-on-top flag made the window anew: the focus is back on the switch there.
         EXPECT_EQ(w->focusWidget(), c.holder);
     }
-    EXPECT_EQ(w->OnTopState, 2) << "on top, then back to normal";
+    EXPECT_EQ(onTopState(w), OnTop::Off) << "on top, then back to normal";
 }
 
 TEST_F(AccessibilityTest, TheTapeIsAListOfItsLinesThatTellsNewLinesAndTheCurrentOne)
 {
-    ui::spisok* tape = w->tapeWindow();
-    ui::TapeView* list = tape->List1;
+    ui::spisok* tape = tapeWindow(w);
+    ui::TapeView* list = controls(tape).List1;
     QAccessibleInterface* iface = accessible(list);
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::List);
@@ -488,8 +496,8 @@ TEST_F(AccessibilityTest, TheTapeIsAListOfItsLinesThatTellsNewLinesAndTheCurrent
     // rows inserted at the end, and every row reads its line.
     listen(true);
     const int before = iface->childCount();
-    for (PictureButton* b :
-         {w->picNumber[2], w->picOperator[1], w->picNumber[3], w->picOperator[4]})
+    for (PictureButton* b : {controls(w).picNumber[2], controls(w).picOperator[1],
+                             controls(w).picNumber[3], controls(w).picOperator[4]})
         press(b);
     const int after = iface->childCount();
     ASSERT_EQ(after, list->model()->rowCount());
@@ -526,7 +534,7 @@ TEST_F(AccessibilityTest, TheTapeIsAListOfItsLinesThatTellsNewLinesAndTheCurrent
     EXPECT_EQ(toldAbout(list, QAccessible::SelectionAdd).size(), 1u);
 
     // A clearing leaves no row standing for a line that is gone.
-    tape->Clear_Click();
+    controls(tape).Clear->trigger();
     EXPECT_EQ(iface->childCount(), list->model()->rowCount());
     if (iface->childCount() > 0) {
         EXPECT_EQ(iface->child(0)->text(QAccessible::Name),
@@ -536,10 +544,10 @@ TEST_F(AccessibilityTest, TheTapeIsAListOfItsLinesThatTellsNewLinesAndTheCurrent
 
 TEST_F(AccessibilityTest, TheTapeStartsAtItsNewestLineAndARowsPressUsesIt)
 {
-    ui::spisok* tape = w->tapeWindow();
-    ui::TapeView* list = tape->List1;
-    for (PictureButton* b :
-         {w->picNumber[4], w->picOperator[1], w->picNumber[5], w->picOperator[4]})
+    ui::spisok* tape = tapeWindow(w);
+    ui::TapeView* list = controls(tape).List1;
+    for (PictureButton* b : {controls(w).picNumber[4], controls(w).picOperator[1],
+                             controls(w).picNumber[5], controls(w).picOperator[4]})
         press(b);
     tape->show();
     tape->activateWindow();
@@ -561,24 +569,24 @@ TEST_F(AccessibilityTest, TheTapeStartsAtItsNewestLineAndARowsPressUsesIt)
     while (chosen > 0 && list->model()->index(chosen, 0).data().toString().trimmed() != "4,")
         --chosen;
     list->setCurrentIndex(list->model()->index(chosen, 0));
-    tape->Find_Open();
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
     list->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list->currentIndex().row(), chosen);
-    tape->Find_Close();
-    press(w->picNumber[7]);
-    press(w->picOperator[4]);
+    QTest::keyClick(controls(tape).FindLine, Qt::Key_Escape);
+    press(controls(w).picNumber[7]);
+    press(controls(w).picOperator[4]);
     tape->activateWindow();
     ASSERT_TRUE(waitForActive(tape));
-    tape->Find_Open();
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
     list->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list->currentIndex().row(), newest());
 
     // A miss shows "Не найдено" as a notification, which a screen reader says as it shows.
-    QAccessibleInterface* miss = accessible(tape->FindLine->missLabel());
+    QAccessibleInterface* miss = accessible(controls(tape).FindLine->missLabel());
     ASSERT_NE(miss, nullptr);
     EXPECT_EQ(miss->role(), QAccessible::Notification);
     EXPECT_EQ(miss->text(QAccessible::Name), QString::fromUtf8("Не найдено"));
-    tape->Find_Close();
+    QTest::keyClick(controls(tape).FindLine, Qt::Key_Escape);
 
     // A row's press action takes its line to the display, as Enter on it does.
     QAccessibleInterface* row = accessible(list)->child(chosen);
@@ -587,7 +595,7 @@ TEST_F(AccessibilityTest, TheTapeStartsAtItsNewestLineAndARowsPressUsesIt)
     EXPECT_EQ(row->actionInterface()->actionNames(),
               QStringList{QAccessibleActionInterface::pressAction()});
     row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(w->lblDisplay->displayText(), "4,");
+    EXPECT_EQ(controls(w).lblDisplay->displayText(), "4,");
 }
 
 // Every focus told to the screen reader, in the order told.
@@ -605,11 +613,11 @@ TEST_F(AccessibilityTest, TheTapeTellsItsCurrentLineOnceTheListHasTheFocus)
     // current line is the last focus told, and it is told once the list has the focus, after
     // Qt's own focus event for the list (which Qt sends when setFocus has delivered the focus
     // in): a screen reader reads the last focus it hears, the line and not the list.
-    for (PictureButton* b :
-         {w->picNumber[4], w->picOperator[1], w->picNumber[5], w->picOperator[4]})
+    for (PictureButton* b : {controls(w).picNumber[4], controls(w).picOperator[1],
+                             controls(w).picNumber[5], controls(w).picOperator[4]})
         press(b);
-    ui::spisok* tape = w->tapeWindow();
-    ui::TapeView* list = tape->List1;
+    ui::spisok* tape = tapeWindow(w);
+    ui::TapeView* list = controls(tape).List1;
     ASSERT_TRUE(tape->isVisible());
     const std::pair<QObject*, int> newest{list, list->model()->rowCount() - 2}; // the result
     fake.screenReader = true;
@@ -622,7 +630,7 @@ TEST_F(AccessibilityTest, TheTapeTellsItsCurrentLineOnceTheListHasTheFocus)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !focusesTold.empty() && focusesTold.back() == newest; }, 2000));
 
-    tape->Find_Open();
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
     ASSERT_FALSE(list->hasFocus());
     focusesTold.clear();
     list->setFocus(Qt::TabFocusReason);
@@ -630,7 +638,7 @@ TEST_F(AccessibilityTest, TheTapeTellsItsCurrentLineOnceTheListHasTheFocus)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !focusesTold.empty(); }, 2000));
     const std::vector<std::pair<QObject*, int>> once = {newest};
     EXPECT_EQ(focusesTold, once);
-    tape->Find_Close();
+    QTest::keyClick(controls(tape).FindLine, Qt::Key_Escape);
     fake.screenReader = false;
 }
 
@@ -641,37 +649,37 @@ TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
 
     // The root dialog: a dialog whose index box is labelled by its prompt and whose compute
     // button takes the focus with Tab.
-    press(w->picNumber[9]);
-    press(w->Picture1);
+    press(controls(w).picNumber[9]);
+    press(controls(w).Picture1);
     ui::PickDialog* dialog = ui::PickDialog::openDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(accessible(dialog)->role(), QAccessible::Dialog);
     EXPECT_EQ(accessible(dialog)->text(QAccessible::Description), QString::fromUtf8("Число 9"));
-    const auto labels = accessible(dialog->Combo1)->relations(QAccessible::Label);
+    const auto labels = accessible(controls(dialog).Combo1)->relations(QAccessible::Label);
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0].first->text(QAccessible::Name),
               QString::fromUtf8("Выберите показатель корня"));
-    EXPECT_TRUE(accessible(dialog->Picture1)->state().focusable);
+    EXPECT_TRUE(accessible(controls(dialog).Picture1)->state().focusable);
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-    dialog->Combo1->setFocus();
+    controls(dialog).Combo1->setFocus();
     QTest::keyClick(focus(), Qt::Key_Tab);
-    EXPECT_EQ(focus(), dialog->Picture1);
+    EXPECT_EQ(focus(), controls(dialog).Picture1);
     // Space computes the root of 9. While a screen reader listens, the display takes the focus
     // back, and its reading says the result (3, selected): told once more, it was heard twice.
     listen(true);
-    QTest::keyClick(dialog->Picture1, Qt::Key_Space);
-    EXPECT_EQ(w->lblDisplay->text(), "3");
+    QTest::keyClick(controls(dialog).Picture1, Qt::Key_Space);
+    EXPECT_EQ(controls(w).lblDisplay->text(), "3");
     w->activateWindow();
-    QTRY_COMPARE(focus(), w->lblDisplay);
-    EXPECT_EQ(reading(w->lblDisplay), (Reading{"3", 0, 1}));
+    QTRY_COMPARE(focus(), controls(w).lblDisplay);
+    EXPECT_EQ(reading(controls(w).lblDisplay), (Reading{"3", 0, 1}));
     QTest::qWait(50);
-    EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextInserted).empty());
+    EXPECT_TRUE(toldAbout(controls(w).lblDisplay, QAccessible::TextInserted).empty());
     listen(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The about window has its own name and ends with the focus on OK.
-    w->openAbout();
+    controls(w).proga->trigger();
     ui::oProge* about = shownAboutWindow();
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(accessible(about)->role(), QAccessible::Dialog);
@@ -698,7 +706,7 @@ TEST_F(AccessibilityTest, AboutWindowReadsItsVersionAndItsLinksAreReachedWithTab
     // each link. Expected: the title and the version read as one label (a screen reader reading
     // a dialog out skips labels of one or two words); Tab reaches both links, each underlined
     // while it has the focus; Enter and Space follow the link, and Enter on OK still closes.
-    w->openAbout();
+    controls(w).proga->trigger();
     ui::oProge* about = shownAboutWindow();
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(accessible(about->lblTitle)->text(QAccessible::Name),
@@ -750,11 +758,11 @@ TEST_F(AccessibilityTest, IndexBoxIsAComboBoxThatSaysItsIndex)
     // change nothing. Expected: a combo box without an edit part, labelled by its prompt, whose
     // name and text are the index, the text selected whole; each new index is told as inserted
     // text (what Orca speaks of a selected text), and keys that change nothing tell nothing.
-    press(w->picNumber[9]);
-    press(w->Picture1);
+    press(controls(w).picNumber[9]);
+    press(controls(w).Picture1);
     ui::PickDialog* dialog = ui::PickDialog::openDialog();
     ASSERT_NE(dialog, nullptr);
-    QComboBox* box = dialog->Combo1;
+    QComboBox* box = controls(dialog).Combo1;
     QAccessibleInterface* iface = accessible(box);
     EXPECT_EQ(iface->role(), QAccessible::ComboBox);
     EXPECT_FALSE(iface->state().editable);
@@ -845,13 +853,13 @@ TEST_F(AccessibilityTest, MainKeyboardOperatorsFollowTheSwitchAndTheHintIsSaid)
     } restore;
     for (const Case& c : cases) {
         SCOPED_TRACE(QKeySequence(c.op).toString().toStdString());
-        w->znaki->setChecked(c.switchOn);
+        controls(w).znaki->setChecked(c.switchOn);
         key(Qt::Key_Escape);
         QTest::keyClicks(focus(), "8");
         key(c.op, c.mods);
         QTest::keyClicks(focus(), "2");
         key(c.equals);
-        EXPECT_EQ(w->lblDisplay->text(), c.display);
+        EXPECT_EQ(controls(w).lblDisplay->text(), c.display);
     }
     QCoreApplication::processEvents();
     // Said once in the run, telling the switch and the screen reader's laptop layout.
@@ -863,7 +871,7 @@ TEST_F(AccessibilityTest, MainKeyboardOperatorsFollowTheSwitchAndTheHintIsSaid)
     EXPECT_TRUE(hints[0].contains(u("«Ноутбук»")));
     // The help and the list of keys say it too.
     key(Qt::Key_F1);
-    w->klavishi->trigger();
+    controls(w).klavishi->trigger();
     ASSERT_EQ(fake.messages.size(), 2u);
     for (const auto& message : fake.messages)
         EXPECT_TRUE(message.text.contains(u("«Ноутбук»"))) << message.text.toStdString();
@@ -883,7 +891,7 @@ TEST_F(AccessibilityTest, MainKeyboardOperatorsFollowTheSwitchAndTheHintIsSaid)
     QApplication::sendEvent(focus(), &equal);
     QTest::keyClicks(focus(), "2");
     key(Qt::Key_Return);
-    EXPECT_EQ(w->lblDisplay->text(), "10");
+    EXPECT_EQ(controls(w).lblDisplay->text(), "10");
 }
 
 // A result is said once wherever the window's focus is: on the display as its text inserted
@@ -912,8 +920,8 @@ TEST_F(AccessibilityTest, EveryResultIsSaidOnceWhereverTheFocusIs)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.focus);
-        QTest::keyClick(w->lblDisplay, Qt::Key_Escape);
-        w->lblDisplay->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(controls(w).lblDisplay, Qt::Key_Escape);
+        controls(w).lblDisplay->setFocus(Qt::TabFocusReason);
         if (QString(c.focus) == "Tab")
             key(Qt::Key_Tab);
         else
@@ -929,24 +937,25 @@ TEST_F(AccessibilityTest, EveryResultIsSaidOnceWhereverTheFocusIs)
         }
         ASSERT_TRUE(flashesEnded(*w));
         QCoreApplication::processEvents();
-        EXPECT_EQ(w->lblDisplay->displayText(), c.said);
-        const std::vector<Told> inserts = toldAbout(w->lblDisplay, QAccessible::TextInserted);
-        const bool onDisplay = focus() == w->lblDisplay;
+        EXPECT_EQ(controls(w).lblDisplay->displayText(), c.said);
+        const std::vector<Told> inserts =
+            toldAbout(controls(w).lblDisplay, QAccessible::TextInserted);
+        const bool onDisplay = focus() == controls(w).lblDisplay;
         QStringList fromDisplay;
         for (const Told& t : inserts)
             fromDisplay << t.inserted;
         // Digits typed are the screen reader's own key echo: only the result is said.
         EXPECT_EQ(fromDisplay, onDisplay ? QStringList{c.said} : QStringList());
         EXPECT_EQ(heard.said, onDisplay ? QStringList() : QStringList{c.said});
-        EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextUpdated).empty());
-        EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextRemoved).empty());
+        EXPECT_TRUE(toldAbout(controls(w).lblDisplay, QAccessible::TextUpdated).empty());
+        EXPECT_TRUE(toldAbout(controls(w).lblDisplay, QAccessible::TextRemoved).empty());
     }
     EXPECT_EQ(w->findChild<QWidget*>("Announcer")->size(), QSize(0, 0)) << "nothing shown";
 
     // Without a screen reader nothing is said.
     listen(false);
     heard.said.clear();
-    w->picNumber[7]->setFocus();
+    controls(w).picNumber[7]->setFocus();
     for (Qt::Key k : {Qt::Key_2, Qt::Key_Return})
         key(k);
     EXPECT_TRUE(heard.said.isEmpty());
@@ -970,9 +979,9 @@ TEST_F(AccessibilityTest, MemoryKeysSayWhatTheyDid)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        QTest::keyClick(w->lblDisplay, Qt::Key_Escape);
-        QTest::keyClicks(w->lblDisplay, c.typed);
-        w->Picture3[c.memoryKey]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(controls(w).lblDisplay, Qt::Key_Escape);
+        QTest::keyClicks(controls(w).lblDisplay, c.typed);
+        controls(w).Picture3[c.memoryKey]->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         heard.said.clear();
         key(Qt::Key_Space);
@@ -988,19 +997,19 @@ TEST_F(AccessibilityTest, RefusedPasteAndTheDisplaysCopyKeyAreSaid)
 {
     listen(true);
     Heard heard(w.get());
-    QAccessibleInterface* display = accessible(w->lblDisplay);
+    QAccessibleInterface* display = accessible(controls(w).lblDisplay);
     EXPECT_EQ(display->text(QAccessible::Description),
               u("Ctrl+C копирует содержание в буфер обмена"));
-    EXPECT_EQ(w->lblDisplay->toolTip(), u("Клик копирует содержание в буфер обмена"));
+    EXPECT_EQ(controls(w).lblDisplay->toolTip(), u("Клик копирует содержание в буфер обмена"));
     key(Qt::Key_Tab);
     key(Qt::Key_Backtab);
-    ASSERT_EQ(focus(), w->lblDisplay);
+    ASSERT_EQ(focus(), controls(w).lblDisplay);
     EXPECT_EQ(display->text(QAccessible::Description), QString()) << "said once";
 
     fake.clipboard = "abc";
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(heard.said, QStringList{u("В буфере обмена нет числа")});
-    EXPECT_EQ(w->lblDisplay->displayText(), "0");
+    EXPECT_EQ(controls(w).lblDisplay->displayText(), "0");
 }
 
 // The popup menus: items read with their checked state and their keys, the menu named, and
@@ -1013,19 +1022,25 @@ TEST_F(AccessibilityTest, MenusTellTheirItemsStateAndKeys)
         QString name;
         QStringList keys;
     };
-    ui::spisok* tape = w->tapeWindow();
+    ui::spisok* tape = tapeWindow(w);
     const std::vector<std::pair<QMenu*, std::vector<Item>>> menus = {
-        {w->Meny,
-         {{w->help, QAccessible::MenuItem, u("Справка"), {";;F1"}},
-          {w->klavishi, QAccessible::MenuItem, u("Клавиши"), {}},
-          {w->znaki, QAccessible::CheckBox, u("Знаки действий с основной клавиатуры"), {}}}},
-        {tape->Meny,
-         {{tape->sawe,
+        {controls(w).Meny,
+         {{controls(w).help, QAccessible::MenuItem, u("Справка"), {";;F1"}},
+          {controls(w).klavishi, QAccessible::MenuItem, u("Клавиши"), {}},
+          {controls(w).znaki,
+           QAccessible::CheckBox,
+           u("Знаки действий с основной клавиатуры"),
+           {}}}},
+        {controls(tape).Meny,
+         {{controls(tape).sawe,
            QAccessible::MenuItem,
            u("Сохранить расчет в тектовом файле"),
            {";;<Control>s"}},
-          {tape->Print, QAccessible::MenuItem, u("Печать..."), {";;<Control>p"}},
-          {tape->Restore, QAccessible::MenuItem, u("Вернуть очищенные строки"), {";;<Control>z"}}}},
+          {controls(tape).Print, QAccessible::MenuItem, u("Печать..."), {";;<Control>p"}},
+          {controls(tape).Restore,
+           QAccessible::MenuItem,
+           u("Вернуть очищенные строки"),
+           {";;<Control>z"}}}},
     };
     for (const auto& [menu, items] : menus) {
         SCOPED_TRACE(menu->parentWidget()->objectName().toStdString());
@@ -1049,23 +1064,25 @@ TEST_F(AccessibilityTest, MenusTellTheirItemsStateAndKeys)
         }
     }
     QAccessibleInterface* keysSwitch =
-        accessible(w->Meny)->child(int(w->Meny->actions().indexOf(w->znaki)));
-    const bool before = w->znaki->isChecked();
+        accessible(controls(w).Meny)
+            ->child(int(controls(w).Meny->actions().indexOf(controls(w).znaki)));
+    const bool before = controls(w).znaki->isChecked();
     EXPECT_EQ(bool(keysSwitch->state().checked), before);
 
     // Opened from the keyboard while a screen reader listens: the first item is current, and
     // Enter on the current item acts.
     listen(true);
     key(Qt::Key_F10, Qt::ShiftModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Meny->activeAction() == w->help; }, 2000));
-    EXPECT_TRUE(accessible(w->Meny)->child(0)->state().focused);
-    w->Meny->hide();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return controls(w).Meny->activeAction() == controls(w).help; }, 2000));
+    EXPECT_TRUE(accessible(controls(w).Meny)->child(0)->state().focused);
+    controls(w).Meny->hide();
     // The press action of the switch flips it, as a click does.
     const struct Restore {
         ~Restore() { ui::chooseMainKeyboardOperators(false); }
     } restore;
     keysSwitch->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(w->znaki->isChecked(), !before);
+    EXPECT_EQ(controls(w).znaki->isChecked(), !before);
     EXPECT_EQ(bool(keysSwitch->state().checked), !before);
 }
 
@@ -1074,15 +1091,16 @@ TEST_F(AccessibilityTest, MenusTellTheirItemsStateAndKeys)
 TEST_F(AccessibilityTest, FindSaysTheLineEnterFound)
 {
     // 12 + 12 = 24: two lines of "   12,", found by a text no date or time holds.
-    for (PictureButton* b : {w->picNumber[1], w->picNumber[2], w->picOperator[1], w->picNumber[1],
-                             w->picNumber[2], w->picOperator[4]})
+    for (PictureButton* b :
+         {controls(w).picNumber[1], controls(w).picNumber[2], controls(w).picOperator[1],
+          controls(w).picNumber[1], controls(w).picNumber[2], controls(w).picOperator[4]})
         press(b);
-    ui::spisok* tape = w->tapeWindow();
+    ui::spisok* tape = tapeWindow(w);
     activate(tape);
     listen(true);
-    tape->List1->setFocus();
+    controls(tape).List1->setFocus();
     key(Qt::Key_F, Qt::ControlModifier);
-    ui::TapeFindLine* find = tape->FindLine;
+    ui::TapeFindLine* find = controls(tape).FindLine;
     ASSERT_EQ(focus(), find);
     Heard heard(find);
     ASSERT_FALSE(heard.notices.isEmpty());
@@ -1111,12 +1129,13 @@ TEST_F(AccessibilityTest, AResultAsAMessageBoxClosesIsSaidOnce)
 {
     listen(true);
     Heard heard(w.get());
-    ui::spisok* tape = w->tapeWindow();
+    ui::spisok* tape = tapeWindow(w);
     fake.onMessage = [&](const RecordedMessage&) {
         activate(tape);
         activate(w.get());
     };
-    for (QWidget* focusHere : std::initializer_list<QWidget*>{w->lblDisplay, w->picNumber[7]}) {
+    for (QWidget* focusHere :
+         std::initializer_list<QWidget*>{controls(w).lblDisplay, controls(w).picNumber[7]}) {
         SCOPED_TRACE(focusHere->objectName().toStdString());
         focusHere->setFocus(Qt::TabFocusReason);
         key(Qt::Key_Escape);
@@ -1131,9 +1150,9 @@ TEST_F(AccessibilityTest, AResultAsAMessageBoxClosesIsSaidOnce)
         QTest::qWait(50);
         ASSERT_FALSE(fake.messages.empty());
         EXPECT_EQ(focus(), focusHere);
-        const bool onDisplay = focusHere == w->lblDisplay;
+        const bool onDisplay = focusHere == controls(w).lblDisplay;
         EXPECT_EQ(heard.said, onDisplay ? QStringList() : QStringList{"5"});
-        EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextInserted).empty());
+        EXPECT_TRUE(toldAbout(controls(w).lblDisplay, QAccessible::TextInserted).empty());
     }
     fake.onMessage = nullptr;
 }
@@ -1142,17 +1161,18 @@ TEST_F(AccessibilityTest, AResultAsAMessageBoxClosesIsSaidOnce)
 // again, unless the display takes the focus then (its reading says it).
 TEST_F(AccessibilityTest, AResultTakenFromTheTapeIsSaidOnReturn)
 {
-    for (PictureButton* b :
-         {w->picNumber[4], w->picOperator[1], w->picNumber[5], w->picOperator[4]})
+    for (PictureButton* b : {controls(w).picNumber[4], controls(w).picOperator[1],
+                             controls(w).picNumber[5], controls(w).picOperator[4]})
         press(b);
     listen(true);
     Heard heard(w.get());
-    ui::spisok* tape = w->tapeWindow();
+    ui::spisok* tape = tapeWindow(w);
     struct Case {
         QWidget* focusHere;
         QStringList said;
     };
-    for (const Case& c : {Case{w->picNumber[7], {"4,"}}, Case{w->lblDisplay, {}}}) {
+    for (const Case& c :
+         {Case{controls(w).picNumber[7], {"4,"}}, Case{controls(w).lblDisplay, {}}}) {
         SCOPED_TRACE(c.focusHere->objectName().toStdString());
         activate(w.get());
         c.focusHere->setFocus(Qt::TabFocusReason);
@@ -1161,18 +1181,19 @@ TEST_F(AccessibilityTest, AResultTakenFromTheTapeIsSaidOnReturn)
         key(Qt::Key_F6);
         ASSERT_TRUE(waitForActive(tape));
         QCoreApplication::processEvents();
-        int row = tape->List1->model()->rowCount() - 1;
-        while (row > 0 && tape->List1->model()->index(row, 0).data().toString().trimmed() != "4,")
+        int row = controls(tape).List1->model()->rowCount() - 1;
+        while (row > 0 &&
+               controls(tape).List1->model()->index(row, 0).data().toString().trimmed() != "4,")
             --row;
-        tape->List1->setCurrentIndex(tape->List1->model()->index(row, 0));
+        controls(tape).List1->setCurrentIndex(controls(tape).List1->model()->index(row, 0));
         heard.said.clear();
         told.clear();
         key(Qt::Key_Return);
         ASSERT_TRUE(waitForActive(w.get()));
-        EXPECT_EQ(w->lblDisplay->displayText(), "4,");
+        EXPECT_EQ(controls(w).lblDisplay->displayText(), "4,");
         QTest::qWait(50);
         EXPECT_EQ(heard.said, c.said);
-        EXPECT_TRUE(toldAbout(w->lblDisplay, QAccessible::TextInserted).empty());
+        EXPECT_TRUE(toldAbout(controls(w).lblDisplay, QAccessible::TextInserted).empty());
     }
 }
 

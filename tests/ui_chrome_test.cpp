@@ -6,8 +6,10 @@
 #include "fake_disk.h"
 #include "fake_platform.h"
 #include "main_window_fixture.h"
+#include "ui/about/oproge.h"
 #include "ui/common/picture_button.h"
 #include "ui/common/twips.h"
+#include "ui/dialogs/pick_dialog.h"
 #include "ui/main/display_label.h"
 #include "ui/main/frmcalc.h"
 #include "ui/tape/spisok.h"
@@ -60,23 +62,23 @@ protected:
 
     void clickAt(QPoint p) { QTest::mouseClick(win, Qt::LeftButton, {}, p); }
 
-    // Records every border style change of the given buttons as "name:style".
+    // Records every change of the given buttons' pressed look as "name:1" (pressed) or "name:0".
     void recordLooks(const std::vector<PictureButton*>& buttons)
     {
         for (PictureButton* b : buttons)
-            QObject::connect(b, &PictureButton::borderStyleChanged, w.get(), [this, b](int s) {
-                looks << QString("%1:%2").arg(b->objectName()).arg(s);
+            QObject::connect(b, &PictureButton::pressedChanged, w.get(), [this, b](bool pressed) {
+                looks << QString("%1:%2").arg(b->objectName()).arg(int(pressed));
             });
     }
 
     std::vector<PictureButton*> allButtons() const
     {
-        std::vector<PictureButton*> all = {w->picPercent,  w->picDecimal,  w->picCancelEntry,
-                                           w->picCancel,   w->Picture4,    w->Picture1,
-                                           w->Picture2,    w->Picture5,    w->Picture6,
-                                           w->Picture3[0], w->Picture3[1], w->P};
-        all.insert(all.end(), w->picNumber.begin(), w->picNumber.end());
-        all.insert(all.end(), w->picOperator.begin(), w->picOperator.end());
+        const MainControls c = controls(w);
+        std::vector<PictureButton*> all = {
+            c.picPercent, c.picDecimal, c.picCancelEntry, c.picCancel,   c.Picture4,    c.Picture1,
+            c.Picture2,   c.Picture5,   c.Picture6,       c.Picture3[0], c.Picture3[1], c.P};
+        all.insert(all.end(), c.picNumber.begin(), c.picNumber.end());
+        all.insert(all.end(), c.picOperator.begin(), c.picOperator.end());
         return all;
     }
 
@@ -93,26 +95,26 @@ TEST_F(ChromeTest, EveryButtonHasArtworkNameAndRestingLook)
     EXPECT_EQ(all.size(), 27u);
     for (PictureButton* b : all) {
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->borderStyle(), 0) << b->objectName().toStdString();
+        EXPECT_FALSE(b->pressed()) << b->objectName().toStdString();
         EXPECT_FALSE(b->outlineVisible()) << b->objectName().toStdString();
         EXPECT_TRUE(b->hasHoverOutline()) << b->objectName().toStdString();
         EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
     }
-    EXPECT_EQ(w->picPercent->toolTip(), QString::fromUtf8("Х% от числа Y"));
-    EXPECT_EQ(w->P->toolTip(), QString::fromUtf8("Число ПИ"));
-    EXPECT_EQ(w->Picture2->toolTip(), QString::fromUtf8("Возвести это число в степень"));
-    EXPECT_EQ(w->Picture1->toolTip(), QString::fromUtf8("извлечь корень из этого числа"));
-    EXPECT_EQ(w->picNumber[7]->geometry(), ui::twipRect(120, 960, 600, 450));
-    EXPECT_EQ(w->picOperator[4]->geometry(), ui::twipRect(2820, 2760, 600, 450));
-    EXPECT_EQ(w->Picture4->geometry(), ui::twipRect(2730, 3300, 1485, 525));
+    EXPECT_EQ(controls(w).picPercent->toolTip(), QString::fromUtf8("Х% от числа Y"));
+    EXPECT_EQ(controls(w).P->toolTip(), QString::fromUtf8("Число ПИ"));
+    EXPECT_EQ(controls(w).Picture2->toolTip(), QString::fromUtf8("Возвести это число в степень"));
+    EXPECT_EQ(controls(w).Picture1->toolTip(), QString::fromUtf8("извлечь корень из этого числа"));
+    EXPECT_EQ(controls(w).picNumber[7]->geometry(), ui::twipRect(120, 960, 600, 450));
+    EXPECT_EQ(controls(w).picOperator[4]->geometry(), ui::twipRect(2820, 2760, 600, 450));
+    EXPECT_EQ(controls(w).Picture4->geometry(), ui::twipRect(2730, 3300, 1485, 525));
     // The switches have no outline.
-    EXPECT_FALSE(w->Image3[0]->hasHoverOutline());
-    EXPECT_FALSE(w->Image6[1]->hasHoverOutline());
+    EXPECT_FALSE(controls(w).Image3[0]->hasHoverOutline());
+    EXPECT_FALSE(controls(w).Image6[1]->hasHoverOutline());
 }
 
 TEST_F(ChromeTest, HoverRuleIsStrictOnAllFourEdges)
 {
-    PictureButton* b = w->picNumber[5];
+    PictureButton* b = controls(w).picNumber[5];
     const int width = b->width(), height = b->height();
     // State: at rest. Action: the hover rule at points on and inside the edges.
     for (const QPoint p : {QPoint(0, 5), QPoint(5, 0), QPoint(width, 5), QPoint(5, height),
@@ -133,7 +135,7 @@ TEST_F(ChromeTest, HoverRuleIsStrictOnAllFourEdges)
 
 TEST_F(ChromeTest, HoverWithTheMouse)
 {
-    PictureButton* b = w->picNumber[5];
+    PictureButton* b = controls(w).picNumber[5];
     // Action: the pointer on the button's left column and top row: not inside.
     QTest::mouseMove(win, at(b, QPoint(0, 10)));
     EXPECT_FALSE(b->outlineVisible()) << "X = 0 does not light";
@@ -157,26 +159,26 @@ TEST_F(ChromeTest, HoverWithTheMouse)
 
 TEST_F(ChromeTest, OutlineLeavesWhileHeldAndBorderStaysUntilRelease)
 {
-    PictureButton* b = w->picNumber[8];
+    PictureButton* b = controls(w).picNumber[8];
     // State: pointer on 8. Action: press, move out while held, release outside.
     QTest::mouseMove(win, centre(b));
     ASSERT_TRUE(b->outlineVisible());
     QTest::mousePress(win, Qt::LeftButton, {}, centre(b));
-    EXPECT_EQ(b->borderStyle(), 1) << "pressed look";
+    EXPECT_TRUE(b->pressed()) << "pressed look";
     EXPECT_TRUE(b->outlineVisible());
-    EXPECT_EQ(w->lblDisplay->text(), "8,") << "the key acts on its mouse-down";
-    QTest::mouseMove(win, centre(w->picNumber[9]));
+    EXPECT_EQ(controls(w).lblDisplay->text(), "8,") << "the key acts on its mouse-down";
+    QTest::mouseMove(win, centre(controls(w).picNumber[9]));
     EXPECT_FALSE(b->outlineVisible()) << "the outline goes as the pointer leaves, even held";
-    EXPECT_EQ(b->borderStyle(), 1) << "the pressed border stays until mouse-up";
-    EXPECT_FALSE(w->picNumber[9]->outlineVisible()) << "the held button keeps the mouse";
-    QTest::mouseRelease(win, Qt::LeftButton, {}, centre(w->picNumber[9]));
-    EXPECT_EQ(b->borderStyle(), 0);
-    EXPECT_EQ(w->lblDisplay->text(), "8,");
+    EXPECT_TRUE(b->pressed()) << "the pressed border stays until mouse-up";
+    EXPECT_FALSE(controls(w).picNumber[9]->outlineVisible()) << "the held button keeps the mouse";
+    QTest::mouseRelease(win, Qt::LeftButton, {}, centre(controls(w).picNumber[9]));
+    EXPECT_FALSE(b->pressed());
+    EXPECT_EQ(controls(w).lblDisplay->text(), "8,");
 }
 
 TEST_F(ChromeTest, ModalBoxOrHidingTakesTheCaptureAway)
 {
-    PictureButton* b = w->picNumber[1];
+    PictureButton* b = controls(w).picNumber[1];
     QTest::mouseMove(win, centre(b));
     ASSERT_EQ(QWidget::mouseGrabber(), b);
     // A hidden button can no longer see the pointer leave: it gives up the capture.
@@ -199,8 +201,8 @@ TEST_F(ChromeTest, BareWindowReleasesAllButtonsInOrderAndLeavesOutlines)
 {
     const auto all = allButtons();
     for (PictureButton* b : all)
-        b->setBorderStyle(1);
-    w->picNumber[3]->setOutlineVisible(true);
+        b->setPressed(true);
+    controls(w).picNumber[3]->setOutlineVisible(true);
     recordLooks(all);
     // Action: the mouse moves over the bare window area.
     QTest::mouseMove(win, bare());
@@ -214,61 +216,61 @@ TEST_F(ChromeTest, BareWindowReleasesAllButtonsInOrderAndLeavesOutlines)
     for (int i = 0; i < 5; ++i)
         expected << QString("picOperator(%1):0").arg(i);
     EXPECT_EQ(looks, expected);
-    EXPECT_TRUE(w->picNumber[3]->outlineVisible()) << "outlines are not touched here";
+    EXPECT_TRUE(controls(w).picNumber[3]->outlineVisible()) << "outlines are not touched here";
 }
 
 TEST_F(ChromeTest, DisplayFrameIsBareWindowButDisplayIsNot)
 {
-    w->picNumber[2]->setBorderStyle(1);
+    controls(w).picNumber[2]->setPressed(true);
     // The display label is no bare area.
-    QTest::mouseMove(win, centre(w->lblDubl));
-    EXPECT_EQ(w->picNumber[2]->borderStyle(), 1);
+    QTest::mouseMove(win, centre(controls(w).lblDubl));
+    EXPECT_TRUE(controls(w).picNumber[2]->pressed());
     // The frame shape around it is drawn on the window: moving over it is the bare window.
-    const QPoint frameEdge = w->Shape1->geometry().topLeft() + QPoint(1, 5);
+    const QPoint frameEdge = controls(w).Shape1->geometry().topLeft() + QPoint(1, 5);
     ASSERT_EQ(w->childAt(frameEdge), nullptr) << "nothing takes the mouse on the frame";
     QTest::mouseMove(win, frameEdge);
-    EXPECT_EQ(w->picNumber[2]->borderStyle(), 0);
+    EXPECT_FALSE(controls(w).picNumber[2]->pressed());
 }
 
 TEST_F(ChromeTest, SwitchesShowPressedBorderWhileHeld)
 {
-    PictureButton* s = w->Image6[0];
+    PictureButton* s = controls(w).Image6[0];
     QTest::mousePress(win, Qt::LeftButton, {}, centre(s));
-    EXPECT_EQ(s->borderStyle(), 1);
-    EXPECT_EQ(w->OnTopState, 0) << "the work runs on click";
+    EXPECT_TRUE(s->pressed());
+    EXPECT_EQ(onTopState(w), OnTop::NeverChosen) << "the work runs on click";
     QTest::mouseRelease(win, Qt::LeftButton, {}, centre(s));
-    EXPECT_EQ(s->borderStyle(), 0);
-    EXPECT_EQ(w->OnTopState, 1);
+    EXPECT_FALSE(s->pressed());
+    EXPECT_EQ(onTopState(w), OnTop::On);
 }
 
 TEST_F(ChromeTest, RootAndPowerMouseUpHideTheirOutline)
 {
-    QString opened;
-    w->openRoot = [&](const QString& t) { opened = "root " + t; };
-    for (PictureButton* b : {w->Picture1, w->Picture2}) {
+    for (PictureButton* b : {controls(w).Picture1, controls(w).Picture2}) {
         QTest::mouseMove(win, centre(b));
         ASSERT_TRUE(b->outlineVisible());
         QTest::mousePress(win, Qt::LeftButton, {}, centre(b));
-        EXPECT_EQ(b->borderStyle(), 1);
+        EXPECT_TRUE(b->pressed());
         QTest::mouseRelease(win, Qt::LeftButton, {}, centre(b));
-        EXPECT_EQ(b->borderStyle(), 0);
+        EXPECT_FALSE(b->pressed());
         EXPECT_FALSE(b->outlineVisible()) << b->objectName().toStdString();
         QTest::mouseMove(win, bare());
     }
-    EXPECT_TRUE(opened.isEmpty()) << "the display is 0: no dialog";
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<ui::PickDialog*>(top) && top->isVisible())
+            << "the display is 0: no dialog";
 }
 
 // ---- popup menu and the description box's focus ----
 
 TEST_F(ChromeTest, RightButtonOnBareAreaOpensMenuNotOnAButton)
 {
-    QTest::mouseClick(win, Qt::RightButton, {}, centre(w->picNumber[3]));
-    EXPECT_FALSE(w->Meny->isVisible()) << "a picture button is no bare area";
-    EXPECT_EQ(w->lblDisplay->text(), "3,") << "any mouse button presses a key";
+    QTest::mouseClick(win, Qt::RightButton, {}, centre(controls(w).picNumber[3]));
+    EXPECT_FALSE(controls(w).Meny->isVisible()) << "a picture button is no bare area";
+    EXPECT_EQ(controls(w).lblDisplay->text(), "3,") << "any mouse button presses a key";
     QTest::mousePress(win, Qt::RightButton, {}, bare());
-    EXPECT_TRUE(w->Meny->isVisible());
-    const QList<QAction*> items = w->Meny->actions();
-    w->Meny->close();
+    EXPECT_TRUE(controls(w).Meny->isVisible());
+    const QList<QAction*> items = controls(w).Meny->actions();
+    controls(w).Meny->close();
     ASSERT_EQ(items.size(), 5);
     EXPECT_EQ(items[0]->text(), QString::fromUtf8("Справка"));
     EXPECT_EQ(items[1]->text(), QString::fromUtf8("Клавиши"));
@@ -277,16 +279,16 @@ TEST_F(ChromeTest, RightButtonOnBareAreaOpensMenuNotOnAButton)
     EXPECT_EQ(items[4]->text(), QString::fromUtf8("Знаки действий с основной клавиатуры"));
     QTest::mouseRelease(win, Qt::RightButton, {}, bare());
 
-    w->help->trigger();
+    controls(w).help->trigger();
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].title, QString::fromUtf8("Справка"));
     EXPECT_EQ(fake.messages[0].text,
               QString::fromUtf8("С - очистить все (Esc)\r\nСЕ - Удалить текущию запись (Delete)"));
     EXPECT_EQ(fake.messages[0].icon, platform::Icon::Information);
-    int abouts = 0;
-    w->openAbout = [&] { ++abouts; };
-    w->proga->trigger();
-    EXPECT_EQ(abouts, 1);
+    controls(w).proga->trigger();
+    ui::oProge* about = shownAboutWindow();
+    ASSERT_NE(about, nullptr);
+    about->close();
 }
 
 // ---- docking and the switches ----
@@ -295,7 +297,7 @@ TEST_F(ChromeTest, RightButtonOnBareAreaOpensMenuNotOnAButton)
 // aligned, the tape at its outer width of 4330 twips.
 bool tapeDocked(frmCalc& w)
 {
-    const QRect m = w.frameGeometry(), t = w.tapeWindow()->frameGeometry();
+    const QRect m = w.frameGeometry(), t = tapeWindow(w)->frameGeometry();
     return t.left() == m.left() + m.width() && t.top() == m.top() && t.width() == ui::px(4330);
 }
 
@@ -319,7 +321,7 @@ TEST_F(ChromeTest, DockingWithTheTapeActiveMovesTheMainWindow)
     w->move(60, 40);
     tape->move(500, 300);
     const QSize mainSize = w->size();
-    w->Timer1_Timer();
+    tick(controls(w).Timer1);
     const QRect m = w->frameGeometry(), t = tape->frameGeometry();
     EXPECT_EQ(m.left() + m.width(), t.left()) << "frames touch";
     EXPECT_EQ(m.top(), t.top());
@@ -329,7 +331,7 @@ TEST_F(ChromeTest, DockingWithTheTapeActiveMovesTheMainWindow)
     // Another program active: the main window follows the tape as well.
     fake.active = nullptr;
     tape->move(520, 200);
-    w->Timer1_Timer();
+    tick(controls(w).Timer1);
     EXPECT_EQ(w->frameGeometry().top(), tape->frameGeometry().top());
 }
 
@@ -339,7 +341,7 @@ TEST_F(ChromeTest, DockingTickLeavesAClosedTapeClosed)
     fake.active = nullptr;
     const QPoint mainPos = w->pos();
     const FakeDisk disk;
-    w->Timer1_Timer();
+    tick(controls(w).Timer1);
     EXPECT_EQ(disk.reads("Log.txt"), 0) << "the tick reads nothing";
     EXPECT_FALSE(tape->isVisible());
     EXPECT_EQ(w->pos(), mainPos) << "a hidden tape leads nowhere";
@@ -348,46 +350,48 @@ TEST_F(ChromeTest, DockingTickLeavesAClosedTapeClosed)
 
 TEST_F(ChromeTest, DockingSwitchBothWays)
 {
-    ASSERT_TRUE(frmCalc::isAbove(w->Image3[1], w->Image3[0])) << "Разделить формы on top";
-    ASSERT_TRUE(w->Timer1->isActive());
+    ASSERT_TRUE(ui::isAbove(controls(w).Image3[1], controls(w).Image3[0]))
+        << "Разделить формы on top";
+    ASSERT_TRUE(controls(w).Timer1->isActive());
     const QPoint before = tape->pos();
     // Action: click "Разделить формы".
-    clickAt(centre(w->Image3[1]));
-    EXPECT_FALSE(w->Timer1->isActive());
-    EXPECT_TRUE(frmCalc::isAbove(w->Image3[0], w->Image3[1])) << "Склеить формы on top";
+    clickAt(centre(controls(w).Image3[1]));
+    EXPECT_FALSE(controls(w).Timer1->isActive());
+    EXPECT_TRUE(ui::isAbove(controls(w).Image3[0], controls(w).Image3[1]))
+        << "Склеить формы on top";
     EXPECT_EQ(tape->pos(), before + QPoint(ui::px(300), 0)) << "pushed 300 twips right";
     // Docking off: the tape stays where the user puts it.
     tape->move(700, 10);
     // Action: click "Склеить формы" (the same place).
-    clickAt(centre(w->Image3[1]));
-    EXPECT_TRUE(w->Timer1->isActive());
-    EXPECT_TRUE(frmCalc::isAbove(w->Image3[1], w->Image3[0]));
+    clickAt(centre(controls(w).Image3[1]));
+    EXPECT_TRUE(controls(w).Timer1->isActive());
+    EXPECT_TRUE(ui::isAbove(controls(w).Image3[1], controls(w).Image3[0]));
     EXPECT_EQ(tape->pos(), QPoint(700, 10)) << "the click only enables the timer";
-    w->Timer1_Timer();
+    tick(controls(w).Timer1);
     EXPECT_EQ(tape->frameGeometry().left(), w->frameGeometry().left() + w->frameGeometry().width());
 }
 
 TEST_F(ChromeTest, ReopeningTheTapeDocksItAtOnceAndMakesItTopmostInMode1)
 {
-    clickAt(centre(w->Image6[0]));
-    ASSERT_EQ(w->OnTopState, 1);
-    clickAt(centre(w->Image3[1])); // docking off
+    clickAt(centre(controls(w).Image6[0]));
+    ASSERT_EQ(onTopState(w), OnTop::On);
+    clickAt(centre(controls(w).Image3[1])); // docking off
     const auto linesBefore = tape->tape().all();
     tape->close();
-    ASSERT_TRUE(w->Image5->isVisible());
+    ASSERT_TRUE(controls(w).Image5->isVisible());
     EXPECT_FALSE(tape->windowFlags() & Qt::WindowStaysOnTopHint) << "unloaded: not topmost";
     fake.pauses.clear();
     fake.topmostCalls.clear();
     w->move(80, 50);
     // Action: click "Показать счет >".
-    clickAt(centre(w->Image5));
+    clickAt(centre(controls(w).Image5));
     // Expected: after the click's one-second wait, the tape back, docked.
     ASSERT_FALSE(fake.pauses.empty());
     EXPECT_EQ(fake.pauses.front(), 1000);
     EXPECT_TRUE(tape->isVisible());
-    EXPECT_FALSE(w->Image5->isVisible());
-    EXPECT_TRUE(w->Timer1->isActive());
-    EXPECT_TRUE(frmCalc::isAbove(w->Image3[1], w->Image3[0])) << "docking shows as on";
+    EXPECT_FALSE(controls(w).Image5->isVisible());
+    EXPECT_TRUE(controls(w).Timer1->isActive());
+    EXPECT_TRUE(ui::isAbove(controls(w).Image3[1], controls(w).Image3[0])) << "docking shows as on";
     EXPECT_TRUE(tapeDocked(*w));
     ASSERT_EQ(fake.topmostCalls.size(), 1u);
     EXPECT_EQ(fake.topmostCalls[0], std::make_pair(static_cast<QWidget*>(tape), true));
@@ -397,23 +401,23 @@ TEST_F(ChromeTest, ReopeningTheTapeDocksItAtOnceAndMakesItTopmostInMode1)
 TEST_F(ChromeTest, AlwaysOnTopBothWaysAndTheTapeKeepsItUntilClosed)
 {
     // Action: "Сделать калькулятор поверх всех окон".
-    clickAt(centre(w->Image6[0]));
-    EXPECT_EQ(w->OnTopState, 1);
+    clickAt(centre(controls(w).Image6[0]));
+    EXPECT_EQ(onTopState(w), OnTop::On);
     ASSERT_EQ(fake.topmostCalls.size(), 2u);
     EXPECT_EQ(fake.topmostCalls[0], std::make_pair(static_cast<QWidget*>(w.get()), true));
     EXPECT_EQ(fake.topmostCalls[1], std::make_pair(static_cast<QWidget*>(tape), true));
-    EXPECT_TRUE(frmCalc::isAbove(w->Image6[1], w->Image6[0]));
+    EXPECT_TRUE(ui::isAbove(controls(w).Image6[1], controls(w).Image6[0]));
     // Action: "Вернуть видимость к обычному режиму" (the same place).
-    clickAt(centre(w->Image6[0]));
-    EXPECT_EQ(w->OnTopState, 2);
+    clickAt(centre(controls(w).Image6[0]));
+    EXPECT_EQ(onTopState(w), OnTop::Off);
     ASSERT_EQ(fake.topmostCalls.size(), 3u);
     EXPECT_EQ(fake.topmostCalls[2], std::make_pair(static_cast<QWidget*>(w.get()), false));
-    EXPECT_TRUE(frmCalc::isAbove(w->Image6[0], w->Image6[1]));
+    EXPECT_TRUE(ui::isAbove(controls(w).Image6[0], controls(w).Image6[1]));
     EXPECT_TRUE(tape->windowFlags() & Qt::WindowStaysOnTopHint) << "the tape stays above";
     // Closed and re-opened in mode 2: not topmost.
     tape->close();
     fake.topmostCalls.clear();
-    clickAt(centre(w->Image5));
+    clickAt(centre(controls(w).Image5));
     EXPECT_TRUE(tape->isVisible());
     EXPECT_TRUE(fake.topmostCalls.empty());
     EXPECT_FALSE(tape->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -422,8 +426,8 @@ TEST_F(ChromeTest, AlwaysOnTopBothWaysAndTheTapeKeepsItUntilClosed)
 TEST_F(ChromeTest, AlwaysOnTopWithTheTapeClosedMakesItTopmostHidden)
 {
     tape->close();
-    clickAt(centre(w->Image6[0]));
-    EXPECT_EQ(w->OnTopState, 1);
+    clickAt(centre(controls(w).Image6[0]));
+    EXPECT_EQ(onTopState(w), OnTop::On);
     EXPECT_FALSE(tape->isVisible());
     ASSERT_EQ(fake.topmostCalls.size(), 2u);
     EXPECT_EQ(fake.topmostCalls[1].first, tape);
@@ -436,7 +440,7 @@ protected:
     QWidget* focus() { return QApplication::focusWidget() ? QApplication::focusWidget() : w.get(); }
     void type(const char* keys) { QTest::keyClicks(focus(), keys); }
     void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(focus(), k, m); }
-    QString display() const { return w->lblDisplay->text(); }
+    QString display() const { return controls(w).lblDisplay->text(); }
     std::size_t tapeSize() { return tape->tape().size(); }
 };
 
@@ -459,16 +463,17 @@ TEST_F(KeyboardTest, EachMappedKeyFlashesItsButtonFor100ms)
         {[this] { key(Qt::Key_Slash, Qt::KeypadModifier); }, calc::Key::Divide},
     };
     for (const auto& [press, which] : rows) {
-        PictureButton* b = w->keyButton(which);
+        PictureButton* b = ui::TestSeam::keyButton(*w, which);
         SCOPED_TRACE(b->objectName().toStdString());
         QElapsedTimer clock;
         qint64 down = -1;
         qint64 up = -1;
-        const auto c = QObject::connect(b, &PictureButton::borderStyleChanged, w.get(),
-                                        [&](int s) { (s == 1 ? down : up) = clock.elapsed(); });
+        const auto c =
+            QObject::connect(b, &PictureButton::pressedChanged, w.get(),
+                             [&](bool pressed) { (pressed ? down : up) = clock.elapsed(); });
         clock.start();
         press();
-        EXPECT_EQ(b->borderStyle(), 1) << "pressed once the key is taken";
+        EXPECT_TRUE(b->pressed()) << "pressed once the key is taken";
         ASSERT_TRUE(flashesEnded(*w));
         QObject::disconnect(c);
         ASSERT_GE(down, 0);
@@ -498,7 +503,7 @@ TEST_F(KeyboardTest, MainKeyboardOperatorsAreNotMapped)
     key(Qt::Key_Equal);
     EXPECT_EQ(tapeSize(), before) << "no operator reached the engine";
     EXPECT_EQ(display(), "6,");
-    EXPECT_EQ(w->engine.state().PendingOp, calc::Op::None);
+    EXPECT_EQ(engine(w).state().PendingOp, calc::Op::None);
 }
 
 TEST_F(KeyboardTest, EnterActsOnKeyReleaseOnceEvenWhenRepeated)
@@ -551,7 +556,7 @@ TEST_F(KeyboardTest, EscapeAndDigitsRepeatWhileHeld)
 {
     // Each repeat clears again: the display holds a number before every one.
     for (int i = 0; i < 3; ++i) {
-        w->engine.setDisplay("5");
+        engine(w).setDisplay("5");
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b", i > 0);
         QApplication::sendEvent(focus(), &press);
         EXPECT_EQ(display(), "0") << "repeat " << i;
@@ -567,7 +572,7 @@ TEST_F(KeyboardTest, BackspacePressesOnlyTheBackspaceKeysMouseDown)
 {
     type("123");
     ASSERT_TRUE(flashesEnded(*w));
-    recordLooks({w->Picture6});
+    recordLooks({controls(w).Picture6});
     key(Qt::Key_Backspace);
     EXPECT_EQ(display(), "12,");
     ASSERT_TRUE(flashesEnded(*w)) << "the handler releases its key itself";
@@ -576,7 +581,7 @@ TEST_F(KeyboardTest, BackspacePressesOnlyTheBackspaceKeysMouseDown)
 
 TEST_F(KeyboardTest, PercentComesFromTheCharacterWhateverTheShiftState)
 {
-    recordLooks({w->picPercent});
+    recordLooks({controls(w).picPercent});
     QTest::keyClick(focus(), Qt::Key_Percent, Qt::ShiftModifier);
     ASSERT_TRUE(flashesEnded(*w));
     EXPECT_EQ(looks, QStringList({"picPercent:1", "picPercent:0"}));
@@ -586,13 +591,13 @@ TEST_F(KeyboardTest, PercentComesFromTheCharacterWhateverTheShiftState)
 // are cleared by the digit's own step, whose CE flashes inside it, and a new number begins.
 TEST_F(KeyboardTest, ADigitOnALongDisplayFlashesCEAndStartsANewNumber)
 {
-    recordLooks({w->picCancelEntry, w->picNumber[7]});
-    w->engine.setDisplay("123456789012345"); // 15 characters: kept
+    recordLooks({controls(w).picCancelEntry, controls(w).picNumber[7]});
+    engine(w).setDisplay("123456789012345"); // 15 characters: kept
     type("7");
     ASSERT_TRUE(flashesEnded(*w));
     EXPECT_EQ(looks, QStringList({"picNumber(7):1", "picNumber(7):0"}));
     looks.clear();
-    w->engine.setDisplay("1234567890123456"); // 16 characters, dropped while typing
+    engine(w).setDisplay("1234567890123456"); // 16 characters, dropped while typing
     type("7");
     ASSERT_TRUE(flashesEnded(*w));
     ASSERT_EQ(looks.size(), 4);
@@ -612,11 +617,11 @@ TEST_F(KeyboardTest, DescriptionBoxKeepsTheCharacterKeysHoweverItIsReached)
     // left in the box.
     const auto tabToTheBox = [this](Qt::Key tab, Qt::KeyboardModifiers mods) {
         w->setFocus();
-        for (int tabs = 0; tabs < 60 && !w->Text1->hasFocus(); ++tabs)
+        for (int tabs = 0; tabs < 60 && !controls(w).Text1->hasFocus(); ++tabs)
             key(tab, mods);
     };
     const std::pair<const char*, std::function<void()>> ways[] = {
-        {"a click", [this] { QTest::mouseClick(w->Text1, Qt::LeftButton); }},
+        {"a click", [this] { QTest::mouseClick(controls(w).Text1, Qt::LeftButton); }},
         {"Tab", [&] { tabToTheBox(Qt::Key_Tab, {}); }},
         {"Shift+Tab", [&] { tabToTheBox(Qt::Key_Backtab, Qt::ShiftModifier); }},
         {"the window activated again",
@@ -630,30 +635,29 @@ TEST_F(KeyboardTest, DescriptionBoxKeepsTheCharacterKeysHoweverItIsReached)
         SCOPED_TRACE(name);
         activate(w.get());
         clickAt(bare());
-        w->Text1->clear();
+        controls(w).Text1->clear();
         key(Qt::Key_Escape);
         type("2,5");
         ASSERT_EQ(display(), "2,5");
         goIn();
-        ASSERT_TRUE(w->Text1->hasFocus());
+        ASSERT_TRUE(controls(w).Text1->hasFocus());
         type("Bread 45,90%.");
         key(Qt::Key_Backspace);
-        EXPECT_EQ(w->Text1->text(), "Bread 45,90%");
+        EXPECT_EQ(controls(w).Text1->text(), "Bread 45,90%");
         EXPECT_EQ(display(), "2,5") << "no character reached the calculator";
-        EXPECT_TRUE(w->TypingDescription);
 
         key(Qt::Key_Plus, Qt::KeypadModifier);
-        EXPECT_EQ(w->engine.state().PendingOp, calc::Op::Add);
+        EXPECT_EQ(engine(w).state().PendingOp, calc::Op::Add);
         key(Qt::Key_Return);
         EXPECT_EQ(display(), "5");
         // Delete deletes in the box and clears the entry; Escape clears all.
-        w->Text1->setCursorPosition(0);
+        controls(w).Text1->setCursorPosition(0);
         key(Qt::Key_Delete);
-        EXPECT_EQ(w->Text1->text(), "read 45,90%+");
+        EXPECT_EQ(controls(w).Text1->text(), "read 45,90%+");
         EXPECT_EQ(display(), "0,");
         key(Qt::Key_Escape);
         EXPECT_EQ(display(), "0");
-        EXPECT_EQ(w->engine.state().PendingOp, calc::Op::None);
+        EXPECT_EQ(engine(w).state().PendingOp, calc::Op::None);
         ASSERT_TRUE(flashesEnded(*w));
     }
 }
@@ -672,25 +676,24 @@ TEST_F(KeyboardTest, LeavingTheDescriptionBoxGivesTheCharacterKeysBack)
         {"Tab", [this] { key(Qt::Key_Tab); }, false},
         {"Shift+Tab", [this] { key(Qt::Key_Backtab, Qt::ShiftModifier); }, false},
         {"a click on the window", [this] { clickAt(bare()); }, true},
-        {"a click on the display", [this] { clickAt(centre(w->lblDubl)); }, true},
-        {"a click on Picture5", [this] { clickAt(centre(w->Picture5)); }, true},
+        {"a click on the display", [this] { clickAt(centre(controls(w).lblDubl)); }, true},
+        {"a click on Picture5", [this] { clickAt(centre(controls(w).Picture5)); }, true},
     };
     for (const WayOut& way : ways) {
         SCOPED_TRACE(way.name);
         key(Qt::Key_Escape);
-        QTest::mouseClick(w->Text1, Qt::LeftButton);
-        ASSERT_TRUE(w->Text1->hasFocus());
-        w->Text1->setText("Rent");
+        QTest::mouseClick(controls(w).Text1, Qt::LeftButton);
+        ASSERT_TRUE(controls(w).Text1->hasFocus());
+        controls(w).Text1->setText("Rent");
         way.go();
-        EXPECT_FALSE(w->Text1->hasFocus());
-        EXPECT_TRUE(w->Text1->isEnabled());
+        EXPECT_FALSE(controls(w).Text1->hasFocus());
+        EXPECT_TRUE(controls(w).Text1->isEnabled());
         if (way.onDisplay) {
-            EXPECT_TRUE(w->lblDisplay->hasFocus());
+            EXPECT_TRUE(controls(w).lblDisplay->hasFocus());
         }
-        EXPECT_FALSE(w->TypingDescription);
         type("7");
         EXPECT_EQ(display(), "7,");
-        EXPECT_EQ(w->Text1->text(), "Rent");
+        EXPECT_EQ(controls(w).Text1->text(), "Rent");
         ASSERT_TRUE(flashesEnded(*w));
     }
 }

@@ -104,15 +104,15 @@ protected:
     // Puts a text on the display and clicks the root or power button of the main window.
     PickDialog* open(Kind kind, const std::string& display)
     {
-        w->engine.setDisplay(display);
-        click(kind == Kind::Root ? w->Picture1 : w->Picture2);
+        engine(w).setDisplay(display);
+        click(kind == Kind::Root ? controls(w).Picture1 : controls(w).Picture2);
         return PickDialog::openDialog();
     }
 
     void expectWindowsBack()
     {
         EXPECT_TRUE(w->isVisible()) << "main window shown again";
-        EXPECT_TRUE(w->tapeWindow()->isVisible()) << "tape window shown again";
+        EXPECT_TRUE(tapeWindow(w)->isVisible()) << "tape window shown again";
     }
 };
 
@@ -128,13 +128,13 @@ TEST_F(DialogTest, RootDialogOpensAloneTopmostBelowTheMainWindowTop)
     EXPECT_EQ(d->windowTitle(), u("Извлечение корня"));
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(w->tapeWindow()->isVisible());
+    EXPECT_FALSE(tapeWindow(w)->isVisible());
     ASSERT_EQ(fake.topmostCalls.size(), 1u);
     EXPECT_EQ(fake.topmostCalls[0], std::make_pair(static_cast<QWidget*>(d), true));
     EXPECT_EQ(d->frameGeometry().topLeft(), mainFrame.topLeft() + QPoint(0, ui::px(2900)));
     EXPECT_EQ(d->size(), QSize(ui::px(4110), ui::px(2160)));
-    EXPECT_EQ(d->Label2->text(), "16");
-    EXPECT_EQ(d->Label3->text(), u("Выберите показатель корня"));
+    EXPECT_EQ(controls(d).Label2->text(), "16");
+    EXPECT_EQ(controls(d).Label3->text(), u("Выберите показатель корня"));
     EXPECT_TRUE(d->windowFlags() & Qt::Tool);
     EXPECT_TRUE(d->testAttribute(Qt::WA_DeleteOnClose));
 }
@@ -144,9 +144,9 @@ TEST_F(DialogTest, PowerDialogCaptionCarriesTheDisplayTextOfThisOpeningOnly)
     auto* first = qobject_cast<stepen*>(open(Kind::Power, "12"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->windowTitle(), u("Возвести в степень  Х= 12"));
-    EXPECT_EQ(first->Label2->text(), "12");
+    EXPECT_EQ(controls(first).Label2->text(), "12");
     EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(w->tapeWindow()->isVisible());
+    EXPECT_FALSE(tapeWindow(w)->isVisible());
     first->close();
     settle();
     EXPECT_EQ(PickDialog::openDialog(), nullptr);
@@ -154,7 +154,7 @@ TEST_F(DialogTest, PowerDialogCaptionCarriesTheDisplayTextOfThisOpeningOnly)
     auto* second = qobject_cast<stepen*>(open(Kind::Power, "-0,5"));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->windowTitle(), u("Возвести в степень  Х= -0,5"));
-    EXPECT_EQ(second->Combo1->currentText(), "2") << "a fresh dialog starts at 2";
+    EXPECT_EQ(controls(second).Combo1->currentText(), "2") << "a fresh dialog starts at 2";
     EXPECT_EQ(second->label3PointSize(), 11.25);
 }
 
@@ -165,12 +165,12 @@ TEST_F(DialogTest, BothDialogsOfferTwoToTenAndStartAtTwo)
         PickDialog* d = open(kind, "7");
         ASSERT_NE(d, nullptr);
         QStringList offered;
-        for (int i = 0; i < d->Combo1->count(); ++i)
-            offered << d->Combo1->itemText(i);
+        for (int i = 0; i < controls(d).Combo1->count(); ++i)
+            offered << controls(d).Combo1->itemText(i);
         EXPECT_EQ(offered, items);
-        EXPECT_EQ(d->Combo1->currentText(), "2");
-        EXPECT_FALSE(d->Combo1->isEditable()) << "a drop-down box that only picks";
-        EXPECT_EQ(ui::comboListHeight(d->Combo1), 200 - d->Combo1->height())
+        EXPECT_EQ(controls(d).Combo1->currentText(), "2");
+        EXPECT_FALSE(controls(d).Combo1->isEditable()) << "a drop-down box that only picks";
+        EXPECT_EQ(ui::comboListHeight(controls(d).Combo1), 200 - controls(d).Combo1->height())
             << "box and list together are 200 pixels";
         for (const char* name : {"Label2", "Combo1", "Picture1", "Shape1", "Shape2"}) {
             EXPECT_NE(d->findChild<QWidget*>(name), nullptr) << name;
@@ -185,16 +185,17 @@ TEST_F(DialogTest, RootSignAndPowerLabelsStandAsDrawn)
     auto* r = qobject_cast<koren*>(open(Kind::Root, "2"));
     ASSERT_NE(r, nullptr);
     // The bar of the sign runs above the radicand.
-    EXPECT_LT(r->Line1[3]->geometry().bottom(), r->Label2->geometry().top());
+    EXPECT_LT(named<QWidget>(r, "Line1", 3)->geometry().bottom(),
+              controls(r).Label2->geometry().top());
     r->close();
     settle();
 
     auto* p = qobject_cast<stepen*>(open(Kind::Power, "2"));
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->Label1->text(), u("Выбор степени"));
-    EXPECT_EQ(p->Label4->text(), "x");
-    EXPECT_EQ(p->Label3->text(), "n");
-    EXPECT_GE(p->Label2->y(), p->height()) << "the base is kept below the client area";
+    EXPECT_EQ(named<QLabel>(p, "Label1")->text(), u("Выбор степени"));
+    EXPECT_EQ(named<QLabel>(p, "Label4")->text(), "x");
+    EXPECT_EQ(controls(p).Label3->text(), "n");
+    EXPECT_GE(controls(p).Label2->y(), p->height()) << "the base is kept below the client area";
 }
 
 TEST_F(DialogTest, DisplayThatIsZeroOrNoNumberOpensNothing)
@@ -203,7 +204,7 @@ TEST_F(DialogTest, DisplayThatIsZeroOrNoNumberOpensNothing)
     for (Kind kind : {Kind::Root, Kind::Power}) {
         for (const char* display : {"0", "0,", "-0", "abc"}) {
             EXPECT_EQ(open(kind, display), nullptr) << display;
-            EXPECT_EQ(w->engine.display(), display);
+            EXPECT_EQ(engine(w).display(), display);
             expectWindowsBack();
         }
     }
@@ -236,18 +237,18 @@ TEST_P(ComputeTest, ShowsTheResultAndWritesSevenLines)
     PickDialog* d = open(c.kind, c.display);
     ASSERT_NE(d, nullptr);
     if (c.pick)
-        pick(d->Combo1, c.pick);
-    click(d->Picture1);
+        pick(controls(d).Combo1, c.pick);
+    click(controls(d).Picture1);
 
-    EXPECT_EQ(w->engine.display(), c.shown);
-    EXPECT_EQ(w->lblDisplay->text(), c.shown) << "the display label follows";
+    EXPECT_EQ(engine(w).display(), c.shown);
+    EXPECT_EQ(controls(w).lblDisplay->text(), c.shown) << "the display label follows";
     const QStringList after = tapeLines(*w);
     ASSERT_EQ(after.size(), before.size() + 7);
     EXPECT_EQ(after.mid(0, before.size()), before);
     EXPECT_EQ(after.mid(before.size()), c.lines);
     EXPECT_TRUE(fake.messages.empty());
 
-    ui::TapeView* list = w->tapeWindow()->List1;
+    ui::TapeView* list = controls(tapeWindow(w)).List1;
     EXPECT_FALSE(list->selectionModel()->hasSelection()) << "nothing stays selected";
     const QRect newest = list->visualRect(list->model()->index(after.size() - 1, 0));
     EXPECT_TRUE(list->viewport()->rect().intersects(newest)) << "the newest line is in view";
@@ -307,14 +308,14 @@ TEST_P(RefusalTest, ClosesTheDialogThenTellsAndChangesNothing)
     const QStringList before = tapeLines(*w);
     PickDialog* d = open(r.kind, r.display);
     ASSERT_NE(d, nullptr);
-    pick(d->Combo1, r.pick);
+    pick(controls(d).Combo1, r.pick);
     bool dialogGoneWhenTold = false;
     bool windowsBackWhenTold = false;
     fake.onMessage = [&](const RecordedMessage&) {
         dialogGoneWhenTold = !d->isVisible();
-        windowsBackWhenTold = w->isVisible() && w->tapeWindow()->isVisible();
+        windowsBackWhenTold = w->isVisible() && tapeWindow(w)->isVisible();
     };
-    click(d->Picture1);
+    click(controls(d).Picture1);
 
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].text, r.text);
@@ -322,7 +323,7 @@ TEST_P(RefusalTest, ClosesTheDialogThenTellsAndChangesNothing)
     EXPECT_EQ(fake.messages[0].icon, platform::Icon::Exclamation);
     EXPECT_TRUE(dialogGoneWhenTold) << "the dialog closes before the message";
     EXPECT_TRUE(windowsBackWhenTold) << "both windows are back under the message";
-    EXPECT_EQ(w->engine.display(), r.display);
+    EXPECT_EQ(engine(w).display(), r.display);
     EXPECT_EQ(tapeLines(*w), before);
     expectWindowsBack();
     settle();
@@ -354,9 +355,9 @@ TEST_F(DialogTest, CloseBoxWritesNothingAndBringsBothWindowsBack)
         const QStringList before = tapeLines(*w);
         PickDialog* d = open(kind, "81");
         ASSERT_NE(d, nullptr);
-        pick(d->Combo1, "4");
+        pick(controls(d).Combo1, "4");
         d->close();
-        EXPECT_EQ(w->engine.display(), "81");
+        EXPECT_EQ(engine(w).display(), "81");
         EXPECT_EQ(tapeLines(*w), before);
         EXPECT_TRUE(fake.messages.empty());
         expectWindowsBack();
@@ -369,13 +370,13 @@ TEST_F(DialogTest, ClosedTapeStillGetsTheLinesAndComesBackWithItsButton)
 {
     for (Kind kind : {Kind::Root, Kind::Power}) {
         // State: the user closed the tape window (its lines are in Log.txt, Image5 shows).
-        w->tapeWindow()->close();
-        ASSERT_TRUE(w->Image5->isVisibleTo(w.get()));
+        tapeWindow(w)->close();
+        ASSERT_TRUE(controls(w).Image5->isVisibleTo(w.get()));
         PickDialog* d = open(kind, "9");
         ASSERT_NE(d, nullptr);
-        EXPECT_FALSE(w->tapeWindow()->isVisible()) << "still hidden while the dialog is open";
+        EXPECT_FALSE(tapeWindow(w)->isVisible()) << "still hidden while the dialog is open";
         const QStringList before = tapeLines(*w);
-        click(d->Picture1);
+        click(controls(d).Picture1);
 
         const QStringList after = tapeLines(*w);
         ASSERT_EQ(after.size(), before.size() + 7);
@@ -383,21 +384,21 @@ TEST_F(DialogTest, ClosedTapeStillGetsTheLinesAndComesBackWithItsButton)
                   kind == Kind::Root ? rootLines("9", "2", "3") : powerLines("9", "2", "81"));
         EXPECT_EQ(after.first(), "   0") << "the stored lines were read back first";
         expectWindowsBack();
-        EXPECT_TRUE(w->Image5->isVisibleTo(w.get())) << "the tape button stays";
+        EXPECT_TRUE(controls(w).Image5->isVisibleTo(w.get())) << "the tape button stays";
         settle();
     }
 }
 
 TEST_F(DialogTest, CloseBoxWithTheTapeClosedShowsTheTapeAgain)
 {
-    w->tapeWindow()->close();
+    tapeWindow(w)->close();
     PickDialog* d = open(Kind::Root, "4");
     ASSERT_NE(d, nullptr);
     const QStringList before = tapeLines(*w);
     d->close();
     EXPECT_EQ(tapeLines(*w), before);
     expectWindowsBack();
-    EXPECT_TRUE(w->Image5->isVisibleTo(w.get()));
+    EXPECT_TRUE(controls(w).Image5->isVisibleTo(w.get()));
 }
 
 TEST_F(DialogTest, MainWindowGoneTakesTheOpenDialogWithIt)
@@ -414,7 +415,7 @@ TEST_F(DialogTest, TypingInTheIndexBoxChangesNothing)
     for (Kind kind : {Kind::Root, Kind::Power}) {
         PickDialog* d = open(kind, "32");
         ASSERT_NE(d, nullptr);
-        QComboBox* combo = d->Combo1;
+        QComboBox* combo = controls(d).Combo1;
         // A box without an edit part picks the item a typed text begins: "7", "9" or "10"
         // would be picked if the keys reached it.
         QTest::keyClicks(combo, "75");
@@ -439,8 +440,8 @@ TEST_F(DialogTest, TypingInTheIndexBoxChangesNothing)
         EXPECT_EQ(combo->currentText(), "5");
 
         pick(combo, "5");
-        click(d->Picture1);
-        EXPECT_EQ(w->engine.display(), kind == Kind::Root ? "2" : "33554432");
+        click(controls(d).Picture1);
+        EXPECT_EQ(engine(w).display(), kind == Kind::Root ? "2" : "33554432");
         settle();
     }
 }
@@ -453,7 +454,7 @@ TEST_F(DialogTest, AltDownOpensTheIndexListWithoutChangingTheIndex)
     for (Kind kind : {Kind::Root, Kind::Power}) {
         PickDialog* d = open(kind, "32");
         ASSERT_NE(d, nullptr);
-        QComboBox* combo = d->Combo1;
+        QComboBox* combo = controls(d).Combo1;
         QAbstractItemView* list = combo->view();
         for (const auto& [key, mods] :
              {std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_Up, Qt::AltModifier},
@@ -487,7 +488,7 @@ TEST_F(DialogTest, IndexBoxLooksAsABoxWithAFieldWithoutACaret)
         ASSERT_NE(d, nullptr);
         d->showActive();
         QApplication::setActiveWindow(d);
-        QComboBox* box = d->Combo1;
+        QComboBox* box = controls(d).Combo1;
         auto* field = new QComboBox(d);
         field->setEditable(true);
         EXPECT_EQ(box->height(), field->sizeHint().height()) << "the height of a box with a field";
@@ -544,13 +545,14 @@ TEST_F(DialogTest, ExponentLetterPulsesOnItsTimer)
 {
     auto* d = qobject_cast<stepen*>(open(Kind::Power, "2"));
     ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(d->Timer1->isActive());
+    QTimer* timer = named<QTimer>(d, "Timer1");
+    EXPECT_TRUE(timer->isActive());
     // 11.25 -> 14.25 -> 11 -> 14 -> 11: below 12 grows by 3, otherwise back to 11.
     const double expected[] = {14.25, 11, 14, 11, 14};
     for (double size : expected) {
-        d->Timer1_Timer();
+        tick(timer);
         EXPECT_EQ(d->label3PointSize(), size);
-        EXPECT_EQ(d->Label3->font().pixelSize(), ui::pointPixels(size));
+        EXPECT_EQ(controls(d).Label3->font().pixelSize(), ui::pointPixels(size));
     }
     const double now = d->label3PointSize();
     EXPECT_TRUE(QTest::qWaitFor([&] { return d->label3PointSize() != now; }, 3000))
@@ -561,26 +563,29 @@ TEST_F(DialogTest, ComputeButtonLooksPressedWhileHeldAndFormMoveReleasesIt)
 {
     PickDialog* d = open(Kind::Root, "2");
     ASSERT_NE(d, nullptr);
-    ui::PictureButton* button = d->Picture1;
+    ui::PictureButton* button = controls(d).Picture1;
     EXPECT_EQ(button->size(), QSize(80, 30));
+    // Held, then the mouse moved over the bare dialog: the pressed look goes.
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(button->borderStyle(), 1);
-    d->Form_MouseMove(0, 0, 2, 2);
-    EXPECT_EQ(button->borderStyle(), 0);
+    EXPECT_TRUE(button->pressed());
+    QTest::mouseMove(d, QPoint(2, 2));
+    EXPECT_FALSE(button->pressed());
 
-    d->Picture1_MouseDown(1, 0, 0, 0);
-    EXPECT_EQ(button->borderStyle(), 1);
-    d->Picture1_MouseUp(1, 0, 0, 0);
-    EXPECT_EQ(button->borderStyle(), 0);
+    // Held, then released off the button (no computation): the pressed look goes.
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(button->pressed());
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, -5));
+    EXPECT_FALSE(button->pressed());
+    ASSERT_EQ(PickDialog::openDialog(), d) << "still open";
 
-    d->Picture1_MouseMove(0, 0, 40, 15);
+    QTest::mouseMove(button, QPoint(40, 15));
     EXPECT_TRUE(button->outlineVisible());
     EXPECT_EQ(QWidget::mouseGrabber(), button);
-    d->Picture1_MouseMove(0, 0, 0, 15);
+    QTest::mouseMove(button, QPoint(0, 15));
     EXPECT_FALSE(button->outlineVisible()) << "the edge counts as outside";
     EXPECT_NE(QWidget::mouseGrabber(), button);
 
-    d->Picture1_MouseMove(0, 0, 40, 15);
+    QTest::mouseMove(button, QPoint(40, 15));
     d->close();
     EXPECT_NE(QWidget::mouseGrabber(), button) << "a closed dialog holds no pointer";
 }

@@ -75,10 +75,10 @@ protected:
     {
         const int row = rowOf(line);
         ASSERT_GE(row, 0) << line;
-        tape->List1->setCurrentIndex(tape->List1->model()->index(row, 0));
+        controls(tape).List1->setCurrentIndex(controls(tape).List1->model()->index(row, 0));
         ASSERT_EQ(tape->currentLine(), line);
     }
-    std::string display() const { return w->engine.display(); }
+    std::string display() const { return engine(w).display(); }
 
     struct DropResult {
         bool enterAccepted = false;
@@ -89,7 +89,7 @@ protected:
     // data the drag carries, as a real drag hands it to the windows it passes over.
     void withDragOf(const std::string& line, const std::function<void(const QMimeData*)>& use)
     {
-        ui::TapeView* list = tape->List1;
+        ui::TapeView* list = controls(tape).List1;
         const int row = rowOf(line);
         ASSERT_GE(row, 0) << line;
         list->scrollToRow(row);
@@ -99,14 +99,6 @@ protected:
         ASSERT_NE(drag, nullptr);
         ASSERT_EQ(tape->currentLine(), line) << "the press selected the line";
         use(drag->mimeData());
-    }
-    // The answer of a window's part to a drag entering it: the cursor it shows.
-    static Qt::DropAction over(QWidget* target, const QMimeData* data)
-    {
-        QDragEnterEvent move(QRectF(target->rect()).center().toPoint(),
-                             Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
-        QApplication::sendEvent(target, &move);
-        return move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
     }
 
     // Data dragged over and dropped on a label (text from another program, or a tape line).
@@ -124,6 +116,12 @@ protected:
         r.action = drop.dropAction();
         return r;
     }
+    // The selected tape line dropped on a label, as its drag from the list ends there.
+    void dropSelected(QWidget* label)
+    {
+        const std::unique_ptr<QMimeData> data(ui::tapeLineData(tape->currentLine()));
+        dropFromOutside(label, data.get());
+    }
 };
 
 // ---- droppable lines and the two drop targets ----
@@ -132,19 +130,19 @@ TEST_F(ExchangeTest, TapeLineOnLblDisplayShowsItAndAppendsIt)
 {
     start({"   12,5", "+", "   3"});
     // State: an operator pressed on the fresh display, no operand collected yet.
-    click(w->picOperator[1]);
-    ASSERT_EQ(w->engine.state().EntryMode, calc::AfterOperator);
-    ASSERT_EQ(w->engine.state().OperandCount, 0);
+    click(controls(w).picOperator[1]);
+    ASSERT_EQ(engine(w).state().EntryMode, calc::AfterOperator);
+    ASSERT_EQ(engine(w).state().OperandCount, 0);
     select("   12,5");
     const std::size_t before = lines().size();
     // Action: the line dropped on the plain display (lblDisplay in front for exponent forms).
-    w->lblDisplay_DragDrop(tape->currentLine());
+    dropSelected(controls(w).lblDisplay);
     EXPECT_EQ(display(), "12,5");
-    EXPECT_EQ(w->lblDisplay->text(), "12,5");
+    EXPECT_EQ(controls(w).lblDisplay->text(), "12,5");
     ASSERT_EQ(lines().size(), before + 1);
     EXPECT_EQ(lines().back(), "   12,5");
-    EXPECT_EQ(w->engine.state().OperandCount, 1);
-    EXPECT_EQ(w->engine.state().EntryMode, calc::AfterOperator) << "EntryMode does not change";
+    EXPECT_EQ(engine(w).state().OperandCount, 1);
+    EXPECT_EQ(engine(w).state().EntryMode, calc::AfterOperator) << "EntryMode does not change";
 }
 
 TEST_F(ExchangeTest, TapeLineOnLblDublShowsItAndAppendsNothing)
@@ -152,17 +150,17 @@ TEST_F(ExchangeTest, TapeLineOnLblDublShowsItAndAppendsNothing)
     start({"   12,5", "+", "   3"});
     select("   3");
     const std::size_t before = lines().size();
-    w->lblDubl_DragDrop(tape->currentLine());
+    dropSelected(controls(w).lblDubl);
     EXPECT_EQ(display(), "3");
     EXPECT_EQ(lines().size(), before);
-    EXPECT_EQ(w->engine.state().OperandCount, 1);
+    EXPECT_EQ(engine(w).state().OperandCount, 1);
 }
 
 TEST_F(ExchangeTest, LeadingBlanksGoTrailingBlanksStay)
 {
     start({"   7,25  "});
     select("   7,25  ");
-    w->lblDubl_DragDrop(tape->currentLine());
+    dropSelected(controls(w).lblDubl);
     EXPECT_EQ(display(), "7,25  ");
 }
 
@@ -171,46 +169,46 @@ TEST_F(ExchangeTest, NonDroppableLinesChangeNothingButTheFirstOperand)
     start({"   12,5", "+", "*********************************"});
     // C leaves no operand collected; then a text is dropped on the display.
     auto clearTo42 = [&] {
-        click(w->picCancel);
-        ASSERT_EQ(w->engine.state().OperandCount, 0);
-        w->engine.setDisplay("42,");
+        click(controls(w).picCancel);
+        ASSERT_EQ(engine(w).state().OperandCount, 0);
+        engine(w).setDisplay("42,");
     };
     for (const std::string& line :
          {std::string("+"), std::string("*********************************"), Separator}) {
         clearTo42();
         select(line);
         const std::size_t before = lines().size();
-        w->lblDisplay_DragDrop(tape->currentLine());
+        dropSelected(controls(w).lblDisplay);
         EXPECT_EQ(display(), "42,") << line;
         EXPECT_EQ(lines().size(), before) << line;
-        EXPECT_EQ(w->engine.state().OperandCount, 1) << line;
+        EXPECT_EQ(engine(w).state().OperandCount, 1) << line;
     }
     // No line selected: the current line is empty, no number.
     clearTo42();
     tape->ScrollToNewest();
-    w->lblDubl_DragDrop(tape->currentLine());
+    dropSelected(controls(w).lblDubl);
     EXPECT_EQ(display(), "42,");
-    EXPECT_EQ(w->engine.state().OperandCount, 1);
+    EXPECT_EQ(engine(w).state().OperandCount, 1);
     // A drag of the program's own that carries no line (text from the description box) only
     // sets the first operand.
     clearTo42();
     select("   12,5");
-    w->lblDisplay_DragDrop(std::string());
+    ui::TestSeam::dropOwnDragOnDisplay(*w);
     EXPECT_EQ(display(), "42,");
-    EXPECT_EQ(w->engine.state().OperandCount, 1);
+    EXPECT_EQ(engine(w).state().OperandCount, 1);
 }
 
 TEST_F(ExchangeTest, APressOnTheListSelectsTheLineUnderThePointer)
 {
     start({"   12,5", "+", "   3"});
-    ui::TapeView* list = tape->List1;
+    ui::TapeView* list = controls(tape).List1;
     const QRect r = list->visualRect(list->model()->index(2, 0));
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(tape->currentLine(), "   3");
     EXPECT_EQ(list->toolTip(),
               QString::fromUtf8("Перетащи строку на дисплей и пересчитай с нужного места"));
-    EXPECT_FALSE(tape->Meny->isVisible()) << "the left button opens no menu";
+    EXPECT_FALSE(controls(tape).Meny->isVisible()) << "the left button opens no menu";
 }
 
 TEST_F(ExchangeTest, AHugeLineIsDraggedWithoutItsTextButDropsWholeOnTheDisplay)
@@ -236,7 +234,7 @@ TEST_F(ExchangeTest, AHugeLineIsDraggedWithoutItsTextButDropsWholeOnTheDisplay)
             } else {
                 EXPECT_FALSE(data->hasFormat("text/plain"));
             }
-            EXPECT_TRUE(dropFromOutside(w->lblDubl, data).dropAccepted);
+            EXPECT_TRUE(dropFromOutside(controls(w).lblDubl, data).dropAccepted);
         });
         EXPECT_TRUE(display() == line.substr(3)) << "the display takes the line whole";
     }
@@ -249,7 +247,7 @@ TEST_F(ExchangeTest, AHugeLineIsDraggedWithoutItsTextButDropsWholeOnTheDisplay)
 TEST_F(ExchangeTest, DragCursorsOverTheWindows)
 {
     start({"   12,5", "+"});
-    QWidget* listArea = tape->List1->viewport();
+    QWidget* listArea = controls(tape).List1->viewport();
     struct Row {
         std::string line;
         Qt::DropAction overMain, overLabels, overList, overTape;
@@ -265,25 +263,24 @@ TEST_F(ExchangeTest, DragCursorsOverTheWindows)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
         withDragOf(r.line, [&](const QMimeData* data) {
-            EXPECT_EQ(over(w.get(), data), r.overMain);
-            EXPECT_EQ(over(w->lblDisplay, data), r.overLabels);
-            EXPECT_EQ(over(w->lblDubl, data), r.overLabels);
-            EXPECT_EQ(over(listArea, data), r.overList);
-            EXPECT_EQ(over(tape, data), r.overTape);
+            EXPECT_EQ(dragCursor(w.get(), data), r.overMain);
+            EXPECT_EQ(dragCursor(controls(w).lblDisplay, data), r.overLabels);
+            EXPECT_EQ(dragCursor(controls(w).lblDubl, data), r.overLabels);
+            EXPECT_EQ(dragCursor(listArea, data), r.overList);
+            EXPECT_EQ(dragCursor(tape, data), r.overTape);
         });
     }
     // Text from another program: the copy effect over the labels, and no drop elsewhere.
     QMimeData text;
     text.setText("   12,5");
-    EXPECT_EQ(over(w.get(), &text), Qt::IgnoreAction);
-    EXPECT_EQ(over(w->lblDisplay, &text), Qt::CopyAction);
-    EXPECT_EQ(over(listArea, &text), Qt::IgnoreAction);
-    EXPECT_EQ(over(tape, &text), Qt::IgnoreAction);
+    EXPECT_EQ(dragCursor(w.get(), &text), Qt::IgnoreAction);
+    EXPECT_EQ(dragCursor(controls(w).lblDisplay, &text), Qt::CopyAction);
+    EXPECT_EQ(dragCursor(listArea, &text), Qt::IgnoreAction);
+    EXPECT_EQ(dragCursor(tape, &text), Qt::IgnoreAction);
     // A drag of the program's own that carries no line (the description box's text): the
     // no-drop picture over the main window; the tape leaves the cursor as it is.
-    EXPECT_EQ(w->Form_DragOver(std::string()), Qt::MoveAction);
-    EXPECT_EQ(w->lblDisplay_DragOver(std::string()), Qt::MoveAction);
-    EXPECT_EQ(tape->List1_DragOver(std::nullopt), Qt::IgnoreAction);
+    EXPECT_EQ(ui::TestSeam::ownDragOverWindow(*w), Qt::MoveAction);
+    EXPECT_EQ(ui::TestSeam::ownDragOverDisplay(*w), Qt::MoveAction);
     // The two drag cursors are distinct 32x32 pictures.
     EXPECT_EQ(ui::documentCursorPixmap().deviceIndependentSize().toSize(), QSize(32, 32));
     EXPECT_NE(ui::documentCursorPixmap().toImage(), ui::noDropCursorPixmap().toImage());
@@ -313,12 +310,12 @@ TEST_F(ExchangeTest, DropEventsOnBothLabels)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        QTest::mouseClick(w->picCancel, Qt::LeftButton, {}, QPoint(5, 5));
-        w->engine.setDisplay(r.shown);
-        ASSERT_EQ(w->engine.state().OperandCount, 0);
-        QWidget* front = frmCalc::isAbove(w->lblDubl, w->lblDisplay)
-                             ? static_cast<QWidget*>(w->lblDubl)
-                             : static_cast<QWidget*>(w->lblDisplay);
+        QTest::mouseClick(controls(w).picCancel, Qt::LeftButton, {}, QPoint(5, 5));
+        engine(w).setDisplay(r.shown);
+        ASSERT_EQ(engine(w).state().OperandCount, 0);
+        QWidget* front = ui::isAbove(controls(w).lblDubl, controls(w).lblDisplay)
+                             ? static_cast<QWidget*>(controls(w).lblDubl)
+                             : static_cast<QWidget*>(controls(w).lblDisplay);
         const std::size_t before = lines().size();
         withDragOf(r.line, [&](const QMimeData* data) {
             const DropResult dropped = dropFromOutside(front, data);
@@ -326,18 +323,18 @@ TEST_F(ExchangeTest, DropEventsOnBothLabels)
             EXPECT_TRUE(dropped.dropAccepted);
         });
         EXPECT_EQ(display(), r.after);
-        EXPECT_EQ(w->lblDisplay->text().toStdString(), r.after);
-        EXPECT_EQ(w->engine.state().OperandCount, 1);
+        EXPECT_EQ(controls(w).lblDisplay->text().toStdString(), r.after);
+        EXPECT_EQ(engine(w).state().OperandCount, 1);
         ASSERT_EQ(lines().size(), before + (r.appended ? 1 : 0));
         if (r.appended) {
             EXPECT_EQ(lines().back(), "   12,5");
         }
     }
-    for (QWidget* label :
-         {static_cast<QWidget*>(w->lblDisplay), static_cast<QWidget*>(w->lblDubl)}) {
+    for (QWidget* label : {static_cast<QWidget*>(controls(w).lblDisplay),
+                           static_cast<QWidget*>(controls(w).lblDubl)}) {
         SCOPED_TRACE(label->objectName().toStdString());
         QMimeData text;
-        text.setText(label == w->lblDisplay ? "abc" : "   99");
+        text.setText(label == controls(w).lblDisplay ? "abc" : "   99");
         const std::size_t before = lines().size();
         EXPECT_TRUE(dropFromOutside(label, &text).dropAccepted);
         EXPECT_EQ(display(), text.text().toStdString());
@@ -351,24 +348,24 @@ TEST_F(ExchangeTest, PlainTextFromAnotherProgramReplacesTheDisplayUnchanged)
 {
     start();
     const std::size_t before = lines().size();
-    for (QWidget* label :
-         {static_cast<QWidget*>(w->lblDisplay), static_cast<QWidget*>(w->lblDubl)}) {
+    for (QWidget* label : {static_cast<QWidget*>(controls(w).lblDisplay),
+                           static_cast<QWidget*>(controls(w).lblDubl)}) {
         QMimeData data;
-        data.setText(label == w->lblDisplay ? "abc" : " 12 ,5x");
+        data.setText(label == controls(w).lblDisplay ? "abc" : " 12 ,5x");
         const DropResult r = dropFromOutside(label, &data);
         EXPECT_TRUE(r.enterAccepted);
         EXPECT_TRUE(r.dropAccepted);
         EXPECT_EQ(r.action, Qt::CopyAction);
     }
     EXPECT_EQ(display(), " 12 ,5x") << "lblDubl's drop sets lblDisplay's caption, unchanged";
-    EXPECT_EQ(w->lblDisplay->text(), " 12 ,5x");
-    EXPECT_EQ(w->engine.state().OperandCount, 0) << "no engine variable changes";
-    EXPECT_EQ(w->engine.state().EntryMode, calc::Cleared);
+    EXPECT_EQ(controls(w).lblDisplay->text(), " 12 ,5x");
+    EXPECT_EQ(engine(w).state().OperandCount, 0) << "no engine variable changes";
+    EXPECT_EQ(engine(w).state().EntryMode, calc::Cleared);
     EXPECT_EQ(lines().size(), before) << "nothing on the tape";
 
     QMimeData utf8Only;
     utf8Only.setData("text/plain;charset=utf-8", QString::fromUtf8("Счет 5").toUtf8());
-    EXPECT_TRUE(dropFromOutside(w->lblDisplay, &utf8Only).dropAccepted);
+    EXPECT_TRUE(dropFromOutside(controls(w).lblDisplay, &utf8Only).dropAccepted);
     EXPECT_EQ(display(), "Счет 5");
 }
 
@@ -383,8 +380,8 @@ TEST_F(ExchangeTest, DataWithoutPlainTextShowsTheCopyEffectButChangesNothing)
     QMimeData picture;
     picture.setData("image/png", QByteArray("\x89PNG"));
     for (QMimeData* data : {&file, &picture})
-        for (QWidget* label :
-             {static_cast<QWidget*>(w->lblDisplay), static_cast<QWidget*>(w->lblDubl)}) {
+        for (QWidget* label : {static_cast<QWidget*>(controls(w).lblDisplay),
+                               static_cast<QWidget*>(controls(w).lblDubl)}) {
             const DropResult r = dropFromOutside(label, data);
             EXPECT_TRUE(r.enterAccepted) << label->objectName().toStdString();
             EXPECT_FALSE(r.dropAccepted) << label->objectName().toStdString();
@@ -394,7 +391,7 @@ TEST_F(ExchangeTest, DataWithoutPlainTextShowsTheCopyEffectButChangesNothing)
     QMimeData both;
     both.setUrls({QUrl::fromLocalFile("/tmp/x")});
     both.setText("77");
-    EXPECT_TRUE(dropFromOutside(w->lblDisplay, &both).dropAccepted);
+    EXPECT_TRUE(dropFromOutside(controls(w).lblDisplay, &both).dropAccepted);
     EXPECT_EQ(display(), "77");
 }
 
@@ -408,14 +405,14 @@ TEST_F(ExchangeTest, HugeAndMultiLineTextsDoNotFreeze)
         huge += QStringLiteral("1234567890");
     QMimeData data;
     data.setText(huge);
-    EXPECT_TRUE(dropFromOutside(w->lblDubl, &data).dropAccepted);
+    EXPECT_TRUE(dropFromOutside(controls(w).lblDubl, &data).dropAccepted);
     w->grab(); // lays out and paints both labels
     EXPECT_EQ(display().size(), static_cast<std::size_t>(huge.size())) << "the engine keeps it all";
-    EXPECT_LE(w->lblDisplay->text().size(), ui::DisplayLabel::ShownAsIs + 1);
-    EXPECT_TRUE(w->lblDisplay->text().endsWith(QChar(0x2026)));
-    EXPECT_LE(w->lblDubl->text().size(), ui::DisplayLabel::ShownAsIs + 1);
+    EXPECT_LE(controls(w).lblDisplay->text().size(), ui::DisplayLabel::ShownAsIs + 1);
+    EXPECT_TRUE(controls(w).lblDisplay->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(controls(w).lblDubl->text().size(), ui::DisplayLabel::ShownAsIs + 1);
     // The clipboard gets the whole text.
-    QTest::mouseClick(w->lblDisplay, Qt::LeftButton);
+    QTest::mouseClick(controls(w).lblDisplay, Qt::LeftButton);
     EXPECT_EQ(fake.clipboard.size(), huge.size());
     // The next digit clears the entry first (more than 15 characters).
     QTest::keyClick(w.get(), Qt::Key_7);
@@ -424,10 +421,10 @@ TEST_F(ExchangeTest, HugeAndMultiLineTextsDoNotFreeze)
     // Several lines: the label shows the start of the first.
     QMimeData lines3;
     lines3.setText("12,5\r\nsecond line\nthird");
-    EXPECT_TRUE(dropFromOutside(w->lblDisplay, &lines3).dropAccepted);
+    EXPECT_TRUE(dropFromOutside(controls(w).lblDisplay, &lines3).dropAccepted);
     EXPECT_EQ(display(), "12,5\r\nsecond line\nthird");
-    EXPECT_EQ(w->lblDisplay->text(), QString("12,5") + QChar(0x2026));
-    QTest::mouseClick(w->lblDubl, Qt::LeftButton);
+    EXPECT_EQ(controls(w).lblDisplay->text(), QString("12,5") + QChar(0x2026));
+    QTest::mouseClick(controls(w).lblDubl, Qt::LeftButton);
     EXPECT_EQ(fake.clipboard, "12,5\r\nsecond line\nthird");
     // An operator on such a text takes the engine's failure path.
     QTest::keyClick(w.get(), Qt::Key_Plus, Qt::KeypadModifier);
@@ -441,22 +438,22 @@ TEST_F(ExchangeTest, ClickingEitherLabelCopiesThePlainDisplay)
 {
     start();
     for (int d : {1, 2, 3, 4, 5})
-        click(w->picNumber[d]);
-    ASSERT_EQ(w->lblDubl->text(), "12'345,");
-    ASSERT_TRUE(frmCalc::isAbove(w->lblDubl, w->lblDisplay));
-    QTest::mouseClick(w->lblDubl, Qt::LeftButton);
+        click(controls(w).picNumber[d]);
+    ASSERT_EQ(controls(w).lblDubl->text(), "12'345,");
+    ASSERT_TRUE(ui::isAbove(controls(w).lblDubl, controls(w).lblDisplay));
+    QTest::mouseClick(controls(w).lblDubl, Qt::LeftButton);
     EXPECT_EQ(fake.clipboard, "12345,") << "no apostrophes";
     fake.clipboard.clear();
-    QTest::mouseClick(w->lblDisplay, Qt::LeftButton);
+    QTest::mouseClick(controls(w).lblDisplay, Qt::LeftButton);
     EXPECT_EQ(fake.clipboard, "12345,");
     // An exponent form puts lblDisplay in front.
-    w->engine.setDisplay("1,5E+20");
-    ASSERT_TRUE(frmCalc::isAbove(w->lblDisplay, w->lblDubl));
-    QTest::mouseClick(w->lblDisplay, Qt::LeftButton);
+    engine(w).setDisplay("1,5E+20");
+    ASSERT_TRUE(ui::isAbove(controls(w).lblDisplay, controls(w).lblDubl));
+    QTest::mouseClick(controls(w).lblDisplay, Qt::LeftButton);
     EXPECT_EQ(fake.clipboard, "1,5E+20");
-    EXPECT_EQ(w->lblDisplay->toolTip(),
+    EXPECT_EQ(controls(w).lblDisplay->toolTip(),
               QString::fromUtf8("Клик копирует содержание в буфер обмена"));
-    EXPECT_EQ(w->lblDubl->toolTip(), w->lblDisplay->toolTip());
+    EXPECT_EQ(controls(w).lblDubl->toolTip(), controls(w).lblDisplay->toolTip());
 }
 
 // State: 7 typed. Action: Ctrl+V with each clipboard, then "+ 1 =". Expected: a text that reads
@@ -497,7 +494,7 @@ TEST_F(ExchangeTest, PasteTakesOnlyANumber)
         SCOPED_TRACE(r.clipboard.left(40).toStdString());
         QTest::keyClick(w.get(), Qt::Key_Escape);
         QTest::keyClick(w.get(), Qt::Key_7);
-        const calc::State before = w->engine.state();
+        const calc::State before = engine(w).state();
         const int beeps = fake.beeps;
         QToolTip::hideText();
         const std::size_t tapeBefore = lines().size();
@@ -507,12 +504,12 @@ TEST_F(ExchangeTest, PasteTakesOnlyANumber)
         EXPECT_EQ(display(), taken ? r.pasted : "7,");
         EXPECT_EQ(fake.beeps, beeps + (taken ? 0 : 1));
         if (taken) {
-            EXPECT_EQ(w->engine.state().EntryMode, calc::Typing);
+            EXPECT_EQ(engine(w).state().EntryMode, calc::Typing);
         } else {
             EXPECT_TRUE(QToolTip::isVisible());
             EXPECT_EQ(QToolTip::text(), QString::fromUtf8("В буфере обмена нет числа"));
-            EXPECT_EQ(w->engine.state().DecimalTyped, before.DecimalTyped);
-            EXPECT_EQ(w->engine.state().OperandCount, before.OperandCount);
+            EXPECT_EQ(engine(w).state().DecimalTyped, before.DecimalTyped);
+            EXPECT_EQ(engine(w).state().OperandCount, before.OperandCount);
         }
         EXPECT_EQ(lines().size(), tapeBefore) << "a paste writes nothing on the tape";
 
@@ -551,14 +548,14 @@ TEST_F(ExchangeTest, EmptyDescriptionWritesNothingButScrollsToTheNewestLine)
     for (int i = 0; i < 80; ++i)
         many.push_back("   " + std::to_string(i));
     start(many);
-    ui::TapeView* list = tape->List1;
+    ui::TapeView* list = controls(tape).List1;
     select("   3");
     list->scrollToTop();
     const int newest = static_cast<int>(lines().size()) - 1;
     ASSERT_FALSE(
         list->viewport()->rect().intersects(list->visualRect(list->model()->index(newest, 0))));
     const std::size_t before = lines().size();
-    click(w->Picture5);
+    click(controls(w).Picture5);
     EXPECT_EQ(lines().size(), before) << "an empty box adds no line";
     const QRect shown = list->visualRect(list->model()->index(newest, 0));
     EXPECT_TRUE(shown.top() >= 0 && shown.bottom() < list->viewport()->height())
@@ -570,16 +567,16 @@ TEST_F(ExchangeTest, EmptyDescriptionWritesNothingButScrollsToTheNewestLine)
 TEST_F(ExchangeTest, DescriptionIsAppendedAndKept)
 {
     start();
-    EXPECT_EQ(w->Text1->maxLength(), 35);
-    EXPECT_EQ(w->Text1->toolTip(),
+    EXPECT_EQ(controls(w).Text1->maxLength(), 35);
+    EXPECT_EQ(controls(w).Text1->toolTip(),
               QString::fromUtf8("Небольшое описание к счету (Не более 35 символов)"));
-    QTest::mouseClick(w->Text1, Qt::LeftButton);
-    QTest::keyClicks(w->Text1, "Shopping in May, the shop at the corner, receipt 1234");
-    EXPECT_EQ(w->Text1->text().size(), 35);
-    click(w->Picture5);
-    EXPECT_EQ(QString::fromStdString(lines().back()), w->Text1->text());
-    EXPECT_EQ(w->Text1->text().size(), 35) << "the box keeps its text";
-    EXPECT_EQ(w->Picture5->borderStyle(), 0);
+    QTest::mouseClick(controls(w).Text1, Qt::LeftButton);
+    QTest::keyClicks(controls(w).Text1, "Shopping in May, the shop at the corner, receipt 1234");
+    EXPECT_EQ(controls(w).Text1->text().size(), 35);
+    click(controls(w).Picture5);
+    EXPECT_EQ(QString::fromStdString(lines().back()), controls(w).Text1->text());
+    EXPECT_EQ(controls(w).Text1->text().size(), 35) << "the box keeps its text";
+    EXPECT_FALSE(controls(w).Picture5->pressed());
 }
 
 // ---- the tape's popup menu: clear, save, help, print ----
@@ -587,13 +584,13 @@ TEST_F(ExchangeTest, DescriptionIsAppendedAndKept)
 TEST_F(ExchangeTest, TapeMenuOnTheRightButton)
 {
     start({"   12,5"});
-    ui::TapeView* list = tape->List1;
+    ui::TapeView* list = controls(tape).List1;
     const QRect r = list->visualRect(list->model()->index(0, 0));
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, r.center());
-    EXPECT_TRUE(tape->Meny->isVisible());
+    EXPECT_TRUE(controls(tape).Meny->isVisible());
     // Nothing cleared yet: the undo item stays hidden.
     QList<QAction*> shown;
-    for (QAction* a : tape->Meny->actions())
+    for (QAction* a : controls(tape).Meny->actions())
         if (a->isVisible())
             shown << a;
     ASSERT_EQ(shown.size(), 4);
@@ -601,11 +598,11 @@ TEST_F(ExchangeTest, TapeMenuOnTheRightButton)
     EXPECT_EQ(shown[1]->text(), QString::fromUtf8("Сохранить расчет в тектовом файле"));
     EXPECT_EQ(shown[2]->text(), QString::fromUtf8("Справка"));
     EXPECT_EQ(shown[3]->text(), QString::fromUtf8("Печать..."));
-    tape->Meny->close();
+    controls(tape).Meny->close();
     QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, r.center());
     EXPECT_EQ(tape->currentLine(), "   12,5") << "the press selected the line";
 
-    tape->help->trigger();
+    controls(tape).help->trigger();
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].title, QString::fromUtf8("Справка"));
     EXPECT_EQ(fake.messages[0].text, QString::fromUtf8("Вы можете возвратиться на любую строчку\r\n"
@@ -618,7 +615,7 @@ TEST_F(ExchangeTest, ClearingLeavesTwoLinesAndLogTxtUntilTheNextWrite)
 {
     start({"old 1", "old 2", "   5"});
     const QByteArray stored = readBytes(logPath);
-    tape->Clear->trigger();
+    controls(tape).Clear->trigger();
     const auto now = lines();
     ASSERT_EQ(now.size(), 2u);
     EXPECT_TRUE(QString::fromStdString(now[0]).endsWith(QString::fromUtf8("  Начало работы")));
@@ -631,14 +628,14 @@ TEST_F(ExchangeTest, ClearingLeavesTwoLinesAndLogTxtUntilTheNextWrite)
 TEST_F(ExchangeTest, SavedFileHoldsTheBytesLogTxtHoldsForTheSameTape)
 {
     start();
-    tape->Clear_Click();
+    controls(tape).Clear->trigger();
     tape->appendLine(std::string("   12,5"));
     ASSERT_EQ(lines().size(), 3u);
     const QString saved = dir.filePath(QString::fromUtf8("Счет.txt"));
     writeBytes(saved, QByteArray(5000, 'x')); // an existing file is replaced completely
     fake.desktop = dir.path();
     fake.saveAnswer = saved;
-    tape->sawe->trigger();
+    controls(tape).sawe->trigger();
 
     ASSERT_EQ(fake.saveRequests.size(), 1u);
     const auto& asked = fake.saveRequests[0];
@@ -649,7 +646,6 @@ TEST_F(ExchangeTest, SavedFileHoldsTheBytesLogTxtHoldsForTheSameTape)
                                         QString::fromUtf8("Текст UTF-8 (*.txt)")}))
         << "Windows-1251 first, as it always was";
     EXPECT_EQ(asked.defaultSuffix, "txt");
-    EXPECT_EQ(tape->SaveFileName, saved);
     EXPECT_TRUE(fake.messages.empty());
 
     const QByteArray bytes = readBytes(saved);
@@ -666,7 +662,7 @@ TEST_F(ExchangeTest, CancellingTheSaveWritesNothing)
     start();
     const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     fake.saveAnswer.clear();
-    tape->sawe_Click();
+    controls(tape).sawe->trigger();
     EXPECT_EQ(fake.saveRequests.size(), 1u);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
     EXPECT_TRUE(fake.messages.empty());
@@ -679,7 +675,7 @@ TEST_F(ExchangeTest, ASaveThatCannotBeWrittenTellsTheUserAndKeepsTheOldFile)
     // A folder that is a file: no file can be made in it.
     writeBytes(dir.filePath("plain"), "not a folder");
     fake.saveAnswer = dir.filePath("plain/x.txt");
-    tape->sawe_Click();
+    controls(tape).sawe->trigger();
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_TRUE(fake.messages[0].text.contains(fake.saveAnswer));
     EXPECT_EQ(fake.messages[0].icon, platform::Icon::Exclamation);
@@ -691,7 +687,7 @@ TEST_F(ExchangeTest, ASaveThatCannotBeWrittenTellsTheUserAndKeepsTheOldFile)
     fake.saveAnswer = existing;
     {
         [[maybe_unused]] const FailedWrites full;
-        tape->sawe_Click();
+        controls(tape).sawe->trigger();
     }
     EXPECT_EQ(fake.messages.size(), 2u);
     EXPECT_EQ(readBytes(existing), QByteArray("old content\r\n"));
@@ -718,16 +714,17 @@ TEST_F(ExchangeTest, ResizingMovesTheListAndPictureWithTheHeight)
 {
     start();
     tape->resize(tape->width(), 300); // 4500 twips
-    EXPECT_EQ(tape->List1->height(), ui::px(4500 - 1300));
-    EXPECT_EQ(tape->Image1_1->y(), ui::px(4500 - 1170));
-    EXPECT_EQ(tape->Image1_1->y() + tape->Image1_1->height(), 300) << "on the bottom edge";
-    const int listHeight = tape->List1->height();
-    const int pictureTop = tape->Image1_1->y();
+    EXPECT_EQ(controls(tape).List1->height(), ui::px(4500 - 1300));
+    EXPECT_EQ(controls(tape).Image1_1->y(), ui::px(4500 - 1170));
+    EXPECT_EQ(controls(tape).Image1_1->y() + controls(tape).Image1_1->height(), 300)
+        << "on the bottom edge";
+    const int listHeight = controls(tape).List1->height();
+    const int pictureTop = controls(tape).Image1_1->y();
     tape->resize(tape->width(), 80); // 1200 twips, below 1350
-    EXPECT_EQ(tape->List1->height(), listHeight);
-    EXPECT_EQ(tape->Image1_1->y(), pictureTop);
+    EXPECT_EQ(controls(tape).List1->height(), listHeight);
+    EXPECT_EQ(controls(tape).Image1_1->y(), pictureTop);
     tape->resize(tape->width(), 90); // exactly 1350 twips
-    EXPECT_EQ(tape->List1->height(), ui::px(50));
+    EXPECT_EQ(controls(tape).List1->height(), ui::px(50));
 }
 
 // State: 12 + 3 typed, then the tape window active, its list focused, no line chosen. Action:
@@ -768,10 +765,10 @@ TEST_F(ExchangeTest, KeysTypedInTheListBringTheCalculatorForwardWithABeepAndCoun
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         activate(tape);
-        tape->List1->setFocus();
+        controls(tape).List1->setFocus();
         const int beeps = fake.beeps;
         QKeyEvent press(QEvent::KeyPress, r.key, r.mods, r.text);
-        QApplication::sendEvent(tape->List1, &press);
+        QApplication::sendEvent(controls(tape).List1, &press);
         EXPECT_EQ(fake.beeps, beeps + (r.beeps ? 1 : 0));
         if (r.beeps) {
             EXPECT_TRUE(waitForActive(w.get())) << "the calculator came forward";
@@ -781,12 +778,12 @@ TEST_F(ExchangeTest, KeysTypedInTheListBringTheCalculatorForwardWithABeepAndCoun
                 ? QApplication::focusWidget()
                 : w.get();
         QKeyEvent release(QEvent::KeyRelease, r.key, r.mods, r.text);
-        QApplication::sendEvent(r.beeps ? mainFocus : tape->List1, &release);
+        QApplication::sendEvent(r.beeps ? mainFocus : controls(tape).List1, &release);
         ASSERT_TRUE(flashesEnded(*w));
         EXPECT_EQ(display(), "3,");
-        EXPECT_EQ(w->engine.state().PendingOp, calc::Op::Add);
+        EXPECT_EQ(engine(w).state().PendingOp, calc::Op::Add);
         EXPECT_EQ(lines(), tapeBefore);
-        EXPECT_EQ(tape->List1->chosenRow(), -1);
+        EXPECT_EQ(controls(tape).List1->chosenRow(), -1);
         EXPECT_EQ(tape->currentLine(), "");
     }
     // The calculator goes on where it was: 12 + 3 = 15.
@@ -808,24 +805,25 @@ TEST(RealDrag, TapeLineOntoTheDisplayUnderX11)
     writeBytes(logPath, "   12,5\r\n+\r\n");
     frmCalc w(logPath);
     w.start();
-    ui::spisok* tape = w.tapeWindow();
-    w.Timer1->stop(); // no docking tick moves a window during the drag
+    ui::spisok* tape = tapeWindow(w);
+    controls(w).Timer1->stop(); // no docking tick moves a window during the drag
     w.move(40, 40);
     tape->move(420, 40);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tape));
     ASSERT_TRUE(windowsSettled({&w, tape})) << "the X server placed both windows";
-    ASSERT_TRUE(frmCalc::isAbove(w.lblDubl, w.lblDisplay)) << "the grouped label in front";
+    ASSERT_TRUE(ui::isAbove(controls(w).lblDubl, controls(w).lblDisplay))
+        << "the grouped label in front";
 
     QWindow* tapeWin = tape->windowHandle();
     QWindow* mainWin = w.windowHandle();
-    ui::TapeView* list = tape->List1;
+    ui::TapeView* list = controls(tape).List1;
     const QPoint pressAt =
         list->viewport()->mapTo(tape, list->visualRect(list->model()->index(0, 0)).center());
     const QPoint overList = pressAt + QPoint(6, 2);
     const QPoint overBackground(4, 4);
     ASSERT_EQ(tape->childAt(overBackground), nullptr);
-    const QPoint overLabel = w.lblDubl->mapTo(&w, w.lblDubl->rect().center());
+    const QPoint overLabel = controls(w).lblDubl->mapTo(&w, controls(w).lblDubl->rect().center());
 
     const QImage document = ui::documentCursorPixmap().toImage();
     const QImage noDrop = ui::noDropCursorPixmap().toImage();
@@ -864,14 +862,14 @@ TEST(RealDrag, TapeLineOntoTheDisplayUnderX11)
         std::_Exit(2);
     });
 
-    ASSERT_EQ(w.engine.state().OperandCount, 0);
+    ASSERT_EQ(engine(w).state().OperandCount, 0);
     QTest::mousePress(tapeWin, Qt::LeftButton, {}, pressAt);
     EXPECT_TRUE(released) << "the drag ended by the release";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.engine.display() == "12,5"; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return engine(w).display() == "12,5"; }, 2000))
         << "the drop reached the display";
 
-    EXPECT_EQ(w.engine.display(), "12,5");
-    EXPECT_EQ(w.engine.state().OperandCount, 1);
+    EXPECT_EQ(engine(w).display(), "12,5");
+    EXPECT_EQ(engine(w).state().OperandCount, 1);
     EXPECT_EQ(tape->tape().size(), 4u) << "a drop on lblDubl appends no line";
     EXPECT_EQ(cursorOverList, document) << "a number over the list: the document picture";
     EXPECT_EQ(cursorOverBackground, noDrop) << "the tape's background: the no-drop picture";

@@ -57,8 +57,8 @@ TEST_F(UiFaults, LogThatCannotBeWrittenKeepsItsContentTellsOnceAndTheProgramEnds
         writeFile(logPath, stored);
 
         auto w = startWindow(logPath);
-        click(w->picNumber[4]);
-        click(w->picOperator[1]);
+        click(controls(w).picNumber[4]);
+        click(controls(w).picOperator[1]);
 
         std::optional<FailedWrites> full;
         switch (fault) {
@@ -76,7 +76,7 @@ TEST_F(UiFaults, LogThatCannotBeWrittenKeepsItsContentTellsOnceAndTheProgramEnds
         }
 
         // Closing the tape window first: its lines stay with it until they are stored.
-        w->tapeWindow()->close();
+        tapeWindow(w)->close();
         EXPECT_EQ(closeAndRun(*w), 0);
         // Told once in the run; the close then asks whether to try again, naming the journal
         // that keeps the run's lines.
@@ -125,11 +125,11 @@ TEST_F(UiFaults, TwoCalculatorsOnOneLogKeepBothTapesInEitherClosingOrder)
 
         auto a = startWindow(logPath);
         auto b = startWindow(logPath);
-        for (QWidget* key :
-             {a->picNumber[2], a->picOperator[1], a->picNumber[3], a->picOperator[4]})
+        for (QWidget* key : {controls(a).picNumber[2], controls(a).picOperator[1],
+                             controls(a).picNumber[3], controls(a).picOperator[4]})
             click(key);
-        for (QWidget* key :
-             {b->picNumber[7], b->picOperator[2], b->picNumber[6], b->picOperator[4]})
+        for (QWidget* key : {controls(b).picNumber[7], controls(b).picOperator[2],
+                             controls(b).picNumber[6], controls(b).picOperator[4]})
             click(key);
 
         frmCalc& first = firstClosesFirst ? *a : *b;
@@ -138,8 +138,8 @@ TEST_F(UiFaults, TwoCalculatorsOnOneLogKeepBothTapesInEitherClosingOrder)
         second.close();
 
         // Each tape: the stored line, then this run's own lines, ending with the shut-down.
-        const Lines firstTape = first.tapeWindow()->tape().texts();
-        const Lines secondTape = second.tapeWindow()->tape().texts();
+        const Lines firstTape = tapeWindow(first)->tape().texts();
+        const Lines secondTape = tapeWindow(second)->tape().texts();
         ASSERT_EQ(firstTape.front(), "stored line");
         ASSERT_EQ(secondTape.front(), "stored line");
         Lines expected = {"stored line"};
@@ -181,22 +181,22 @@ TEST_F(UiFaults, TextDroppedFromAnotherProgramShowsAndTheNextKeysTakeTheFailureP
             ASSERT_TRUE(enter.isAccepted());
             QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
             QCoreApplication::sendEvent(label, &dropped);
-            EXPECT_EQ(QString::fromStdString(w->engine.display()), drop.text) << "taken whole";
+            EXPECT_EQ(QString::fromStdString(engine(w).display()), drop.text) << "taken whole";
             w->repaint();
         };
 
         // An operator that reads the dropped text as a number: the centillion message and C.
-        click(w->picNumber[5]);
-        dropOn(w->lblDubl);
+        click(controls(w).picNumber[5]);
+        dropOn(controls(w).lblDubl);
         fake.messages.clear();
-        click(w->picOperator[1]);
+        click(controls(w).picOperator[1]);
         ASSERT_EQ(fake.messages.size(), 1u);
-        EXPECT_EQ(w->lblDisplay->text(), "0");
+        EXPECT_EQ(controls(w).lblDisplay->text(), "0");
 
         // A digit on it starts a new number (through the CE flash when the text is long).
-        dropOn(w->lblDisplay);
-        click(w->picNumber[7]);
-        EXPECT_EQ(w->lblDisplay->text(), "7,");
-        click(w->picCancel);
+        dropOn(controls(w).lblDisplay);
+        click(controls(w).picNumber[7]);
+        EXPECT_EQ(controls(w).lblDisplay->text(), "7,");
+        click(controls(w).picCancel);
     }
 }

@@ -3,7 +3,6 @@
 
 #include "fake_platform.h"
 #include "main_window_fixture.h"
-#include "window_helpers.h"
 #include "platform/qt_platform.h"
 #include "ui/common/picture_button.h"
 #include "ui/common/twips.h"
@@ -12,6 +11,7 @@
 #include "ui/main/messages.h"
 #include "ui/main/pair_place.h"
 #include "ui/tape/spisok.h"
+#include "window_helpers.h"
 
 #include <QGridLayout>
 #include <QMessageBox>
@@ -52,8 +52,8 @@ TEST_F(FitTest, LongDisplayTextsShowWholeInsideTheLabelAndAboveTheRedLine)
         "-123 456 789 012 345,",   // grouped, as lblDubl shows it
         "-1 234 567 890 123 456,", //
     };
-    for (ui::DisplayLabel* l : {w->lblDisplay, w->lblDubl}) {
-        const QRect line = w->Line2->geometry().translated(-l->pos());
+    for (ui::DisplayLabel* l : {controls(w).lblDisplay, controls(w).lblDubl}) {
+        const QRect line = controls(w).Line2->geometry().translated(-l->pos());
         for (const char* t : texts) {
             const QString text = QString::fromUtf8(t);
             l->setDisplayText(text);
@@ -78,18 +78,18 @@ TEST_F(FitTest, TextTooLongForAnyReadableSizeIsShortenedInTheMiddleAndWholeOnHov
     for (int i = 0; i < 8; ++i)
         text += "1234567890";
     text += ",5";
-    w->lblDisplay->setDisplayText(text);
-    const QString shown = w->lblDisplay->text();
-    EXPECT_TRUE(w->lblDisplay->isShortened());
+    controls(w).lblDisplay->setDisplayText(text);
+    const QString shown = controls(w).lblDisplay->text();
+    EXPECT_TRUE(controls(w).lblDisplay->isShortened());
     EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
     EXPECT_TRUE(shown.startsWith("-123")) << "the start stays";
     EXPECT_TRUE(shown.endsWith("90,5")) << "and the end";
-    EXPECT_TRUE(w->lblDisplay->contentsRect().contains(drawn(w->lblDisplay)));
-    EXPECT_TRUE(w->lblDisplay->toolTip().startsWith(text)) << "the whole text on hover";
+    EXPECT_TRUE(controls(w).lblDisplay->contentsRect().contains(drawn(controls(w).lblDisplay)));
+    EXPECT_TRUE(controls(w).lblDisplay->toolTip().startsWith(text)) << "the whole text on hover";
     // The engine, and so the clipboard, keep the whole text.
-    EXPECT_EQ(w->lblDisplay->displayText(), text);
-    w->lblDisplay->setDisplayText("0");
-    EXPECT_EQ(w->lblDisplay->toolTip(), QString::fromUtf8(ui::DisplayTip));
+    EXPECT_EQ(controls(w).lblDisplay->displayText(), text);
+    controls(w).lblDisplay->setDisplayText("0");
+    EXPECT_EQ(controls(w).lblDisplay->toolTip(), QString::fromUtf8(ui::DisplayTip));
 }
 
 TEST_F(FitTest, LongMemoryValuesFitTheMemoryBox)
@@ -102,34 +102,34 @@ TEST_F(FitTest, LongMemoryValuesFitTheMemoryBox)
     for (const char c : std::string("123456789012345"))
         QTest::keyClick(w.get(), c);
     QTest::keyClick(w.get(), Qt::Key_Return);
-    w->engine.press(calc::Key::MemoryStore);
-    w->engine.release(calc::Key::MemoryStore, true);
-    const QString stored = QString::fromStdString(w->engine.memory());
+    engine(w).press(calc::Key::MemoryStore);
+    engine(w).release(calc::Key::MemoryStore, true);
+    const QString stored = QString::fromStdString(engine(w).memory());
     ASSERT_GE(stored.size(), 16) << stored.toStdString();
-    EXPECT_TRUE(w->Label1->text() == stored || w->Label1->toolTip() == stored);
-    EXPECT_TRUE(w->Label1->contentsRect().contains(drawn(w->Label1)));
+    EXPECT_TRUE(controls(w).Label1->text() == stored || controls(w).Label1->toolTip() == stored);
+    EXPECT_TRUE(controls(w).Label1->contentsRect().contains(drawn(controls(w).Label1)));
 
     const char* values[] = {"-123456789012345,", "-8,22526259147102E+60", "-1,79769313486232E+308",
                             "0,333333333333333"};
     for (const char* v : values) {
         const QString value = QString::fromUtf8(v);
-        w->Label1->setFittedText(value);
+        controls(w).Label1->setFittedText(value);
         SCOPED_TRACE(value.toStdString());
-        EXPECT_TRUE(w->Label1->contentsRect().contains(drawn(w->Label1)));
-        EXPECT_GE(w->Label1->font().pixelSize(), 10);
+        EXPECT_TRUE(controls(w).Label1->contentsRect().contains(drawn(controls(w).Label1)));
+        EXPECT_GE(controls(w).Label1->font().pixelSize(), 10);
         // Shown whole, or shortened in the middle with its ends and the whole on hover.
-        const QString shown = w->Label1->text();
-        if (w->Label1->isShortened()) {
+        const QString shown = controls(w).Label1->text();
+        if (controls(w).Label1->isShortened()) {
             EXPECT_EQ(shown.front(), value.front());
             EXPECT_EQ(shown.back(), value.back());
-            EXPECT_EQ(w->Label1->toolTip(), value);
+            EXPECT_EQ(controls(w).Label1->toolTip(), value);
         } else {
             EXPECT_EQ(shown, value);
         }
     }
-    w->Label1->setFittedText("5,");
-    EXPECT_EQ(w->Label1->font().pixelSize(), ui::pointPixels(11.25));
-    EXPECT_TRUE(w->Label1->toolTip().isEmpty());
+    controls(w).Label1->setFittedText("5,");
+    EXPECT_EQ(controls(w).Label1->font().pixelSize(), ui::pointPixels(11.25));
+    EXPECT_TRUE(controls(w).Label1->toolTip().isEmpty());
 }
 
 TEST(MessageBoxTitle, EveryBoxIsAtLeastAsWideAsItsTitleBarNeeds)
@@ -226,11 +226,11 @@ TEST(PairPlace, StartedWindowsDockOnAScreenOfThePairsWidth)
     ASSERT_TRUE(dir.isValid());
     frmCalc w(dir.filePath("Log.txt"));
     w.start();
-    ui::spisok* tape = w.tapeWindow();
+    ui::spisok* tape = tapeWindow(w);
     const int pairWidth = w.frameGeometry().width() + tape->frameGeometry().width();
     const int pairHeight = std::max(w.frameGeometry().height(), tape->frameGeometry().height());
     const QRect screen(40, 30, pairWidth, pairHeight + 10);
-    w.placePair(screen);
+    ui::TestSeam::placePair(w, screen);
     EXPECT_TRUE(screen.contains(w.frameGeometry()))
         << "scale " << w.devicePixelRatioF() << " main at " << w.frameGeometry().x();
     EXPECT_TRUE(screen.contains(tape->frameGeometry()))

@@ -48,8 +48,8 @@ protected:
     // the number's line alone, before the operator's is added).
     void addAndKeep(frmCalc& w, std::size_t d)
     {
-        click(w.picNumber[d]);
-        click(w.picOperator[1]);
+        click(controls(w).picNumber[d]);
+        click(controls(w).picOperator[1]);
         ASSERT_TRUE(inJournal(("   " + std::to_string(d) + ",").c_str()));
         ASSERT_TRUE(inJournal("+"));
     }
@@ -122,8 +122,8 @@ TEST_F(JournalWindows, AJournalThatCannotBeMadeIsToldOnceAndTheRunGoesOn)
     auto w = startWindow();
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_TRUE(fake.messages[0].text.contains(dir.path()));
-    click(w->picNumber[9]);
-    click(w->picOperator[1]);
+    click(controls(w).picNumber[9]);
+    click(controls(w).picOperator[1]);
     EXPECT_EQ(closeAndRun(*w), 0);
     EXPECT_EQ(fake.messages.size(), 1u);
     EXPECT_TRUE(stored().contains("   9,"));
@@ -138,14 +138,14 @@ TEST_F(JournalWindows, ADiskThatFillsDuringTheRunIsToldOnceAtTheCalculator)
     addAndKeep(*w, 1);
     FailedWrites full;
     for (int i = 0; i < 10; ++i) {
-        click(w->picNumber[static_cast<std::size_t>(i)]);
-        click(w->picOperator[1]);
+        click(controls(w).picNumber[static_cast<std::size_t>(i)]);
+        click(controls(w).picOperator[1]);
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.messages.empty(); }, 5000));
     // Keys meanwhile, and the disk that has room for a moment and fills again.
     for (int i = 0; i < 10; ++i) {
-        click(w->picNumber[static_cast<std::size_t>(i)]);
-        click(w->picOperator[4]);
+        click(controls(w).picNumber[static_cast<std::size_t>(i)]);
+        click(controls(w).picOperator[4]);
         QCoreApplication::processEvents();
         if (i == 4) {
             full.end();
@@ -158,7 +158,7 @@ TEST_F(JournalWindows, ADiskThatFillsDuringTheRunIsToldOnceAtTheCalculator)
     EXPECT_EQ(fake.messages[0].parent, w.get()) << "at the calculator";
     EXPECT_FALSE(fake.messages[0].waits) << "a box that waited would take the keys typed";
     EXPECT_TRUE(fake.messages[0].text.contains(journals()[0]));
-    EXPECT_EQ(w->lblDisplay->text(), "9") << "the keys go on";
+    EXPECT_EQ(controls(w).lblDisplay->text(), "9") << "the keys go on";
 
     full.end();
     EXPECT_EQ(closeAndRun(*w), 0);
@@ -204,14 +204,14 @@ TEST_F(JournalWindows, TheCloseSaysWhatIsKeptAndCancelLosesNoMoreThanItSays)
         };
         {
             auto w = startWindow();
-            click(w->picNumber[5]);
-            click(w->picOperator[1]);
+            click(controls(w).picNumber[5]);
+            click(controls(w).picOperator[1]);
             ASSERT_TRUE(journalHolds("   5,"));
             std::optional<FailedWrites> full;
             if (r.fill == DuringTheRun)
                 full.emplace();
-            click(w->picNumber[6]);
-            click(w->picOperator[1]);
+            click(controls(w).picNumber[6]);
+            click(controls(w).picOperator[1]);
             std::size_t told = 0;
             if (r.fill == DuringTheRun) {
                 ASSERT_TRUE(QTest::qWaitFor([&] { return fake.messages.size() == 1; }, 5000));
@@ -263,8 +263,8 @@ TEST_F(JournalWindows, AStopRequestWhileTheCloseAsksEndsTheRunWithEveryLineKept)
         {
             auto w = startWindow();
             EXPECT_EQ(fake.messages.size(), journal ? 0u : 1u) << "a journal not made is told";
-            click(w->picNumber[8]);
-            click(w->picOperator[1]);
+            click(controls(w).picNumber[8]);
+            click(controls(w).picOperator[1]);
             disk.setNoNewFiles(true);
             fake.retryAnswers = {true, true, true}; // the user would try again and again
             fake.onRetry = [&w] { w->requestStop(); };

@@ -111,18 +111,18 @@ TEST_F(KeyBurst, LongSequencesTypedWithNoDelayEndWhereTheEngineEnds)
         calc::test::Calc alone;
         alone.keys(keys);
         const QStringList expected = Texts(alone.host.tape);
-        linesBefore = w->tapeWindow()->tape().size();
+        linesBefore = tapeWindow(w)->tape().size();
 
         post(keys);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return static_cast<qsizetype>(w->tapeWindow()->tape().size() - linesBefore) >=
+                return static_cast<qsizetype>(tapeWindow(w)->tape().size() - linesBefore) >=
                        expected.size();
             },
             60000));
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(w->engine.display(), alone.engine.display());
-        EXPECT_EQ(w->lblDisplay->displayText().toStdString(), alone.engine.display());
+        EXPECT_EQ(engine(w).display(), alone.engine.display());
+        EXPECT_EQ(controls(w).lblDisplay->displayText().toStdString(), alone.engine.display());
         EXPECT_EQ(newLines(), expected);
         EXPECT_TRUE(fake.messages.empty());
         ASSERT_TRUE(flashesEnded(*w));
@@ -140,8 +140,8 @@ TEST_F(KeyBurst, AHundredThousandKeysKeepStackAndMemoryBounded)
 
     char base = 0;
     std::uintptr_t deepest = reinterpret_cast<std::uintptr_t>(&base);
-    for (ui::PictureButton* b : w->keypad) {
-        QObject::connect(b, &ui::PictureButton::borderStyleChanged, w.get(), [&deepest](int) {
+    for (ui::PictureButton* b : controls(w).keypad()) {
+        QObject::connect(b, &ui::PictureButton::pressedChanged, w.get(), [&deepest](bool) {
             char probe = 0;
             deepest = std::min(deepest, reinterpret_cast<std::uintptr_t>(&probe));
         });
@@ -154,8 +154,8 @@ TEST_F(KeyBurst, AHundredThousandKeysKeepStackAndMemoryBounded)
     }
     const std::size_t after = residentBytes();
 
-    EXPECT_EQ(w->engine.display(), alone.engine.display());
-    EXPECT_EQ(w->tapeWindow()->tape().size() - linesBefore, alone.host.tape.size());
+    EXPECT_EQ(engine(w).display(), alone.engine.display());
+    EXPECT_EQ(tapeWindow(w)->tape().size() - linesBefore, alone.host.tape.size());
     const std::uintptr_t depth = reinterpret_cast<std::uintptr_t>(&base) - deepest;
     EXPECT_LT(depth, 256u * 1024) << "bytes of stack under the test's frame";
     // AddressSanitizer keeps up to 256 MiB of freed memory in quarantine.

@@ -92,9 +92,9 @@ protected:
     static void type(const char* keys) { QTest::keyClicks(keyTarget(), keys); }
     void typeInDescription(const char* text)
     {
-        click(w->Text1);
-        ASSERT_TRUE(w->Text1->hasFocus());
-        QTest::keyClicks(w->Text1, text);
+        click(controls(w).Text1);
+        ASSERT_TRUE(controls(w).Text1->hasFocus());
+        QTest::keyClicks(controls(w).Text1, text);
     }
 
     // A dialog opened by its button on the number typed.
@@ -105,7 +105,7 @@ protected:
         PickDialog* d = PickDialog::openDialog();
         if (d && !QTest::qWaitForWindowActive(d))
             ADD_FAILURE() << "the dialog takes the keyboard";
-        if (d && !d->Combo1->hasFocus())
+        if (d && !controls(d).Combo1->hasFocus())
             ADD_FAILURE() << "the dialog opens with the keyboard in its index box";
         return d;
     }
@@ -140,16 +140,16 @@ TEST_F(KeyboardOnly, CopyAndPasteKeysActOnTheDisplay)
         key(r.key, r.mods);
         if (r.copies) {
             EXPECT_EQ(fake.clipboard, "1234567,5") << "the display as the engine holds it";
-            EXPECT_EQ(w->engine.display(), "1234567,5");
+            EXPECT_EQ(engine(w).display(), "1234567,5");
         } else {
-            EXPECT_EQ(w->engine.display(), "1234567,5") << "words are no number";
+            EXPECT_EQ(engine(w).display(), "1234567,5") << "words are no number";
             fake.clipboard = "12.5";
             key(r.key, r.mods);
-            EXPECT_EQ(w->engine.display(), "12,5") << "a number, as the calculator writes it";
+            EXPECT_EQ(engine(w).display(), "12,5") << "a number, as the calculator writes it";
             // No plain text (a copied file or picture): the display stays.
             fake.clipboardHoldsText = false;
             key(r.key, r.mods);
-            EXPECT_EQ(w->engine.display(), "12,5");
+            EXPECT_EQ(engine(w).display(), "12,5");
         }
         EXPECT_EQ(tapeLines(*w), tapeBefore) << "neither writes to the tape";
     }
@@ -164,16 +164,16 @@ TEST_F(KeyboardOnly, CopyAndPasteKeysBelongToTheDescriptionBoxWhileItHasTheFocus
     typeInDescription("Rent");
     fake.clipboard.clear();
     QClipboard* system = QGuiApplication::clipboard();
-    w->Text1->selectAll();
-    QTest::keyClick(w->Text1, Qt::Key_C, Qt::ControlModifier);
+    controls(w).Text1->selectAll();
+    QTest::keyClick(controls(w).Text1, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(system->text(), "Rent") << "the box copied its selection";
     EXPECT_TRUE(fake.clipboard.isEmpty()) << "the display was not copied";
     system->setText(" May");
-    w->Text1->end(false);
-    QTest::keyClick(w->Text1, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(w->Text1, Qt::Key_Insert, Qt::ShiftModifier);
-    EXPECT_EQ(w->Text1->text(), "Rent May May");
-    EXPECT_EQ(w->engine.display(), "42,");
+    controls(w).Text1->end(false);
+    QTest::keyClick(controls(w).Text1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(controls(w).Text1, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(controls(w).Text1->text(), "Rent May May");
+    EXPECT_EQ(engine(w).display(), "42,");
 }
 
 // State: each window's focus. Action: Shift+F10 or the Menu key. Expected: that window's
@@ -188,31 +188,34 @@ TEST_F(KeyboardOnly, MenuKeysOpenThePopupMenuOfTheFocusedWindow)
         activate(w.get());
         QCursor::setPos(0, 0);
         key(k, mods);
-        ASSERT_EQ(shownMenus(), QList<QMenu*>{w->Meny});
-        EXPECT_EQ(actionTexts(w->Meny), (QStringList{u("Справка"), u("Клавиши"), u("О программе"),
-                                                     u("Знаки действий с основной клавиатуры")}));
-        EXPECT_TRUE(opensAt(w->Meny, w->mapToGlobal(w->rect().center())));
+        ASSERT_EQ(shownMenus(), QList<QMenu*>{controls(w).Meny});
+        EXPECT_EQ(actionTexts(controls(w).Meny),
+                  (QStringList{u("Справка"), u("Клавиши"), u("О программе"),
+                               u("Знаки действий с основной клавиатуры")}));
+        EXPECT_TRUE(opensAt(controls(w).Meny, w->mapToGlobal(w->rect().center())));
         closeMenus();
         const QPoint over = w->mapToGlobal(QPoint(30, w->height() - 30));
         QCursor::setPos(over);
         key(k, mods);
-        EXPECT_TRUE(opensAt(w->Meny, over));
+        EXPECT_TRUE(opensAt(controls(w).Meny, over));
         closeMenus();
 
         activate(tape);
-        tape->List1->setFocus();
+        controls(tape).List1->setFocus();
         const int row = 1;
-        tape->List1->setCurrentIndex(tape->List1->model()->index(row, 0));
+        controls(tape).List1->setCurrentIndex(controls(tape).List1->model()->index(row, 0));
         QCursor::setPos(0, 0);
         key(k, mods);
-        ASSERT_EQ(shownMenus(), QList<QMenu*>{tape->Meny});
-        const QRect line = tape->List1->visualRect(tape->List1->model()->index(row, 0));
-        EXPECT_TRUE(opensAt(tape->Meny, tape->List1->viewport()->mapToGlobal(line.bottomLeft())));
+        ASSERT_EQ(shownMenus(), QList<QMenu*>{controls(tape).Meny});
+        const QRect line =
+            controls(tape).List1->visualRect(controls(tape).List1->model()->index(row, 0));
+        EXPECT_TRUE(opensAt(controls(tape).Meny,
+                            controls(tape).List1->viewport()->mapToGlobal(line.bottomLeft())));
         closeMenus();
-        const QPoint overTape = tape->List1->viewport()->mapToGlobal(QPoint(20, 5));
+        const QPoint overTape = controls(tape).List1->viewport()->mapToGlobal(QPoint(20, 5));
         QCursor::setPos(overTape);
         key(k, mods);
-        EXPECT_TRUE(opensAt(tape->Meny, overTape));
+        EXPECT_TRUE(opensAt(controls(tape).Meny, overTape));
         closeMenus();
     }
     activate(w.get());
@@ -231,7 +234,7 @@ TEST_F(KeyboardOnly, MenuKeyInTheDescriptionBoxOpensItsEditMenuInRussian)
     key(Qt::Key_Menu);
     const QList<QMenu*> shown = shownMenus();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_NE(shown[0], w->Meny);
+    EXPECT_NE(shown[0], controls(w).Meny);
     const QStringList texts = actionTexts(shown[0]);
     EXPECT_TRUE(texts.contains(u("Копировать"))) << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains(u("Вставить"))) << texts.join('|').toStdString();
@@ -267,30 +270,30 @@ TEST_F(KeyboardOnly, EnterOnAChosenTapeLineUsesItAsItsDragOntoTheDisplayDoes)
         key(Qt::Key_Plus, Qt::KeypadModifier);
         type("3");
         key(Qt::Key_Return);
-        ASSERT_EQ(w->engine.display(), "15,5");
+        ASSERT_EQ(engine(w).display(), "15,5");
         const QStringList before = tapeLines(*w);
         ASSERT_EQ(before.mid(before.size() - 6),
                   QStringList({"   12,5", "+", "   3,", "=", "   15,5", QString(33, '*')}));
         const int operand = static_cast<int>(before.size()) - 6;
         key(Qt::Key_F6);
         ASSERT_TRUE(waitForActive(tape));
-        ASSERT_TRUE(tape->List1->hasFocus());
+        ASSERT_TRUE(controls(tape).List1->hasFocus());
         if (r.keys.empty()) {
-            const QRect line = tape->List1->visualRect(tape->List1->model()->index(operand, 0));
-            QTest::mouseClick(tape->List1->viewport(), Qt::LeftButton, {}, line.center());
+            const QRect line =
+                controls(tape).List1->visualRect(controls(tape).List1->model()->index(operand, 0));
+            QTest::mouseClick(controls(tape).List1->viewport(), Qt::LeftButton, {}, line.center());
         }
         for (Qt::Key k : r.keys)
             key(k);
         ASSERT_EQ(tape->currentLine(), r.chosen);
         key(Qt::Key_Return);
-        EXPECT_EQ(w->engine.display(), r.shown);
+        EXPECT_EQ(engine(w).display(), r.shown);
         const bool number = QString(r.chosen).trimmed() == r.shown;
         EXPECT_EQ(tapeLines(*w), number ? before + QStringList{r.chosen} : before)
             << "a number line is written again";
-        EXPECT_EQ(w->engine.state().OperandCount, 1);
+        EXPECT_EQ(engine(w).state().OperandCount, 1);
         EXPECT_EQ(fake.beeps, 0);
-        EXPECT_TRUE(waitForActive(w.get()))
-            << "the next key is typed in the calculator";
+        EXPECT_TRUE(waitForActive(w.get())) << "the next key is typed in the calculator";
     }
 }
 
@@ -327,13 +330,13 @@ TEST_F(KeyboardOnly, TheTapeStandsOnItsNewestResultWithNothingSelected)
         activate(w.get());
         key(Qt::Key_F6);
         ASSERT_TRUE(waitForActive(tape));
-        ASSERT_TRUE(tape->List1->hasFocus());
+        ASSERT_TRUE(controls(tape).List1->hasFocus());
         const QStringList lines = tapeLines(*w);
         const QString entry = r.entry.empty() ? lines.at(lines.size() - 2) : u(r.entry.c_str());
         ASSERT_TRUE(r.entry.empty() || lines.at(lines.size() - 2) != entry);
-        EXPECT_EQ(tape->List1->currentIndex().data().toString(), entry);
-        EXPECT_EQ(tape->List1->currentIndex().row(), lines.lastIndexOf(entry));
-        EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+        EXPECT_EQ(controls(tape).List1->currentIndex().data().toString(), entry);
+        EXPECT_EQ(controls(tape).List1->currentIndex().row(), lines.lastIndexOf(entry));
+        EXPECT_FALSE(controls(tape).List1->selectionModel()->hasSelection());
         EXPECT_EQ(tape->currentLine(), "");
     }
 }
@@ -347,23 +350,24 @@ TEST_F(KeyboardOnly, NewLinesLeaveNoLineSelected)
     key(Qt::Key_Plus, Qt::KeypadModifier);
     type("5");
     key(Qt::Key_Return);
-    EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+    EXPECT_FALSE(controls(tape).List1->selectionModel()->hasSelection());
     key(Qt::Key_F6);
     ASSERT_TRUE(waitForActive(tape));
-    const QRect first = tape->List1->visualRect(tape->List1->model()->index(0, 0));
-    QTest::mouseClick(tape->List1->viewport(), Qt::LeftButton, {}, first.center());
-    ASSERT_EQ(tape->List1->chosenRow(), 0);
+    const QRect first =
+        controls(tape).List1->visualRect(controls(tape).List1->model()->index(0, 0));
+    QTest::mouseClick(controls(tape).List1->viewport(), Qt::LeftButton, {}, first.center());
+    ASSERT_EQ(controls(tape).List1->chosenRow(), 0);
     key(Qt::Key_F6);
     ASSERT_TRUE(waitForActive(w.get()));
     key(Qt::Key_Plus, Qt::KeypadModifier);
-    EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+    EXPECT_FALSE(controls(tape).List1->selectionModel()->hasSelection());
     EXPECT_EQ(tape->currentLine(), "");
     type("1");
     key(Qt::Key_Return);
     key(Qt::Key_F6);
     ASSERT_TRUE(waitForActive(tape));
-    EXPECT_EQ(tape->List1->currentIndex().data().toString(), "   10");
-    EXPECT_FALSE(tape->List1->selectionModel()->hasSelection());
+    EXPECT_EQ(controls(tape).List1->currentIndex().data().toString(), "   10");
+    EXPECT_FALSE(controls(tape).List1->selectionModel()->hasSelection());
 }
 
 // State: a description written last, so the list stands on the newest line. Action: F6, then
@@ -373,18 +377,18 @@ TEST_F(KeyboardOnly, DownOnTheNewestLineChoosesIt)
 {
     type("42");
     typeInDescription("Rent");
-    click(w->Picture5);
+    click(controls(w).Picture5);
     ASSERT_EQ(tapeLines(*w).constLast(), "Rent");
     key(Qt::Key_F6);
     ASSERT_TRUE(waitForActive(tape));
-    EXPECT_EQ(tape->List1->currentIndex().data().toString(), "Rent");
+    EXPECT_EQ(controls(tape).List1->currentIndex().data().toString(), "Rent");
     EXPECT_EQ(tape->currentLine(), "");
     key(Qt::Key_Down);
     EXPECT_EQ(tape->currentLine(), "Rent");
     key(Qt::Key_Return);
     EXPECT_TRUE(waitForActive(w.get()));
-    EXPECT_EQ(w->engine.display(), "42,");
-    EXPECT_EQ(w->engine.state().OperandCount, 1);
+    EXPECT_EQ(engine(w).display(), "42,");
+    EXPECT_EQ(engine(w).state().OperandCount, 1);
     EXPECT_EQ(fake.beeps, 0);
 }
 
@@ -403,27 +407,27 @@ TEST_F(KeyboardOnly, EnterInTheTapeWithNoLineChosenChangesNothing)
         SCOPED_TRACE(name);
         activate(w.get());
         key(Qt::Key_Escape);
-        w->Text1->clear();
+        controls(w).Text1->clear();
         typeInDescription("7");
-        click(w->Picture5);
+        click(controls(w).Picture5);
         type("5");
         key(Qt::Key_Plus, Qt::KeypadModifier);
         type("3");
-        ASSERT_EQ(w->engine.display(), "3,");
+        ASSERT_EQ(engine(w).display(), "3,");
         const QStringList before = tapeLines(*w);
         ASSERT_EQ(before.mid(before.size() - 3), QStringList({"7", "   5,", "+"}));
         toTape();
         ASSERT_TRUE(waitForActive(tape));
-        ASSERT_TRUE(tape->List1->hasFocus());
-        EXPECT_EQ(tape->List1->chosenRow(), -1) << "nothing chosen by the program";
+        ASSERT_TRUE(controls(tape).List1->hasFocus());
+        EXPECT_EQ(controls(tape).List1->chosenRow(), -1) << "nothing chosen by the program";
         const int beeps = fake.beeps;
         key(Qt::Key_Return);
         EXPECT_TRUE(waitForActive(w.get()));
         EXPECT_EQ(fake.beeps, beeps + 1);
-        EXPECT_EQ(w->engine.display(), "3,");
+        EXPECT_EQ(engine(w).display(), "3,");
         EXPECT_EQ(tapeLines(*w), before);
         key(Qt::Key_Return);
-        EXPECT_EQ(w->engine.display(), "8");
+        EXPECT_EQ(engine(w).display(), "8");
     }
 }
 
@@ -435,19 +439,20 @@ TEST_F(KeyboardOnly, AfterEnterOnATapeLineTheNextKeysGoOnFromIt)
     key(Qt::Key_Plus, Qt::KeypadModifier);
     type("5");
     key(Qt::Key_Return);
-    ASSERT_EQ(w->engine.display(), "15");
+    ASSERT_EQ(engine(w).display(), "15");
     activate(tape);
-    tape->List1->setFocus();
+    controls(tape).List1->setFocus();
     const int row = static_cast<int>(tapeLines(*w).lastIndexOf("   15"));
     ASSERT_GE(row, 0);
-    const QRect line = tape->List1->visualRect(tape->List1->model()->index(row, 0));
-    QTest::mouseClick(tape->List1->viewport(), Qt::LeftButton, {}, line.center());
+    const QRect line =
+        controls(tape).List1->visualRect(controls(tape).List1->model()->index(row, 0));
+    QTest::mouseClick(controls(tape).List1->viewport(), Qt::LeftButton, {}, line.center());
     key(Qt::Key_Return);
     ASSERT_TRUE(waitForActive(w.get()));
     key(Qt::Key_Plus, Qt::KeypadModifier);
     type("1");
     key(Qt::Key_Return);
-    EXPECT_EQ(w->engine.display(), "16");
+    EXPECT_EQ(engine(w).display(), "16");
     EXPECT_EQ(tapeLines(*w).mid(tapeLines(*w).size() - 6),
               QStringList({"   15", "+", "   1,", "=", "   16", QString(33, '*')}));
 }
@@ -461,16 +466,16 @@ TEST_F(KeyboardOnly, DialogsAreDrivenByEnterEscapeAndTheArrowKeys)
     struct Row {
         const char* name;
         const char* number;
-        ui::PictureButton* frmCalc::*opener;
+        ui::PictureButton* MainControls::*opener;
         const char* result; // with index or exponent 3
     };
     const Row rows[] = {
-        {"root", "27", &frmCalc::Picture1, "3"},
-        {"power", "2", &frmCalc::Picture2, "8"},
+        {"root", "27", &MainControls::Picture1, "3"},
+        {"power", "2", &MainControls::Picture2, "8"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        QWidget* opener = (*w).*r.opener;
+        QWidget* opener = controls(w).*r.opener;
         activate(w.get());
         key(Qt::Key_Escape);
         PickDialog* d = openDialog(r.number, opener);
@@ -482,15 +487,15 @@ TEST_F(KeyboardOnly, DialogsAreDrivenByEnterEscapeAndTheArrowKeys)
                                                          {Qt::Key_Right, "4"}, {Qt::Key_Up, "3"}};
         for (const auto& [k, shown] : picks) {
             QTest::keyClick(box, k);
-            EXPECT_EQ(d->Combo1->currentText(), shown);
+            EXPECT_EQ(controls(d).Combo1->currentText(), shown);
         }
         QTest::keyClicks(box, "9x");
-        EXPECT_EQ(d->Combo1->currentText(), "3") << "typing stays discarded";
+        EXPECT_EQ(controls(d).Combo1->currentText(), "3") << "typing stays discarded";
         const QStringList before = tapeLines(*w);
         QTest::keyClick(box, Qt::Key_Return);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(PickDialog::openDialog(), nullptr) << "computing closes the dialog";
-        EXPECT_EQ(w->engine.display(), r.result);
+        EXPECT_EQ(engine(w).display(), r.result);
         EXPECT_EQ(tapeLines(*w).size(), before.size() + 7);
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(tape->isVisible());
@@ -500,12 +505,12 @@ TEST_F(KeyboardOnly, DialogsAreDrivenByEnterEscapeAndTheArrowKeys)
         ASSERT_NE(d, nullptr);
         for (int i = 0; i < 12; ++i)
             key(Qt::Key_Down);
-        EXPECT_EQ(d->Combo1->currentText(), "10");
+        EXPECT_EQ(controls(d).Combo1->currentText(), "10");
         const QStringList kept = tapeLines(*w);
         key(Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(PickDialog::openDialog(), nullptr) << "Escape closes the dialog";
-        EXPECT_EQ(w->engine.display(), r.result);
+        EXPECT_EQ(engine(w).display(), r.result);
         EXPECT_EQ(tapeLines(*w), kept);
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(tape->isVisible());

@@ -69,7 +69,7 @@ public: // the rows of the table below drive the fixture
         click(opener);
         PickDialog* d = PickDialog::openDialog();
         ASSERT_NE(d, nullptr);
-        QTest::keyPress(d->Combo1, Qt::Key_Return);
+        QTest::keyPress(controls(d).Combo1, Qt::Key_Return);
         EXPECT_FALSE(d->isVisible()) << "Enter computed and closed the dialog";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(PickDialog::openDialog(), nullptr);
@@ -106,34 +106,36 @@ TEST_F(KeyUpTest, EnterThatClosedABoxOrChoseATapeLineDoesNotPressEquals)
         {"15 characters", false, [](KeyUpTest& t) { t.type("1234567890123456"); }},
         {"centillion", false,
          [](KeyUpTest& t) {
-             t.w->engine.setDisplay("abc");
+             engine(t.w).setDisplay("abc");
              t.key(Qt::Key_Plus, Qt::KeypadModifier);
          }},
-        {"help of the popup menu", false, [](KeyUpTest& t) { t.w->help_Click(); }},
+        {"help of the popup menu", false, [](KeyUpTest& t) { controls(t.w).help->trigger(); }},
         {"unreadable Log.txt at start", true, [](KeyUpTest&) {}},
         {"save dialog", false,
          [](KeyUpTest& t) {
              t.fake.onSaveDialog = [&t] {
                  QMessageBox dialog(QMessageBox::NoIcon, "", "", QMessageBox::Save,
-                                    t.w->tapeWindow());
+                                    tapeWindow(t.w));
                  t.enterClosesABox(&dialog);
              };
-             t.w->tapeWindow()->sawe_Click();
+             controls(tapeWindow(t.w)).sawe->trigger();
          }},
-        {"root dialog", false, [](KeyUpTest& t) { t.enterInADialog("16", t.w->Picture1); }, 0},
-        {"power dialog", false, [](KeyUpTest& t) { t.enterInADialog("3", t.w->Picture2); }, 0},
+        {"root dialog", false, [](KeyUpTest& t) { t.enterInADialog("16", controls(t.w).Picture1); },
+         0},
+        {"power dialog", false, [](KeyUpTest& t) { t.enterInADialog("3", controls(t.w).Picture2); },
+         0},
         {"a line of the tape window", false,
          [](KeyUpTest& t) {
              t.type("7");
              t.key(Qt::Key_Plus, Qt::KeypadModifier);
-             ui::spisok* tape = t.w->tapeWindow();
+             ui::spisok* tape = tapeWindow(t.w);
              tape->activateWindow();
              ASSERT_TRUE(waitForActive(tape));
-             tape->List1->setCurrentIndex(tape->List1->model()->index(0, 0));
-             tape->List1->setFocus();
+             controls(tape).List1->setCurrentIndex(controls(tape).List1->model()->index(0, 0));
+             controls(tape).List1->setFocus();
              // The press uses the line; the user is back in the main window when the
              // release comes.
-             QTest::keyPress(tape->List1, Qt::Key_Return);
+             QTest::keyPress(controls(tape).List1, Qt::Key_Return);
              t.activate();
          },
          0},
@@ -150,16 +152,16 @@ TEST_F(KeyUpTest, EnterThatClosedABoxOrChoseATapeLineDoesNotPressEquals)
         EXPECT_EQ(boxesClosed, r.boxes);
         activate();
         const QStringList tapeBefore = tapeLines(*w);
-        const std::string displayBefore = w->engine.display();
+        const std::string displayBefore = engine(w).display();
         int equalsPressed = 0;
-        QObject::connect(w->picOperator[4], &ui::PictureButton::borderStyleChanged, w.get(),
-                         [&](int style) { equalsPressed += style == 1; });
+        QObject::connect(controls(w).picOperator[4], &ui::PictureButton::pressedChanged, w.get(),
+                         [&](bool pressed) { equalsPressed += pressed; });
 
         QTest::keyRelease(mainFocus(), Qt::Key_Return);
 
         EXPECT_EQ(equalsPressed, 0);
         EXPECT_EQ(tapeLines(*w), tapeBefore);
-        EXPECT_EQ(w->engine.display(), displayBefore);
+        EXPECT_EQ(engine(w).display(), displayBefore);
 
         // The window's own Enter still works after it.
         activate();
@@ -192,7 +194,7 @@ TEST_F(KeyUpTest, KeypadOperatorsPairTheirReleaseWithTheirOwnPress)
     QTest::keyPress(mainFocus(), Qt::Key_Return);
     QTest::keyRelease(mainFocus(), Qt::Key_Plus, Qt::KeypadModifier);
     QTest::keyRelease(mainFocus(), Qt::Key_Return);
-    EXPECT_EQ(w->engine.display(), "5");
+    EXPECT_EQ(engine(w).display(), "5");
 }
 
 // State: the focus on the display, whose keys go on to the window. Action: while a key's step
@@ -226,12 +228,12 @@ TEST_F(KeyUpTest, AKeyArrivingDuringAnotherKeysStepWaitsForIt)
         SCOPED_TRACE(r.name);
         open();
         ASSERT_NE(mainFocus(), w.get()) << "the keys go through a child of the window";
-        w->engine.setDisplay(r.before);
+        engine(w).setDisplay(r.before);
         // Every key's step, as soon as a button looks pressed in it, has the next key arrive.
         qsizetype next = 1;
-        for (ui::PictureButton* b : w->keypad) {
-            QObject::connect(b, &ui::PictureButton::borderStyleChanged, w.get(), [&](int s) {
-                if (s != 1 || next >= r.keys.size())
+        for (ui::PictureButton* b : controls(w).keypad()) {
+            QObject::connect(b, &ui::PictureButton::pressedChanged, w.get(), [&](bool pressed) {
+                if (!pressed || next >= r.keys.size())
                     return;
                 const auto& [k, text] = r.keys[next++];
                 QCoreApplication::postEvent(mainFocus(),
@@ -242,8 +244,8 @@ TEST_F(KeyUpTest, AKeyArrivingDuringAnotherKeysStepWaitsForIt)
         }
         QTest::keyClick(mainFocus(), r.keys[0].first);
         // A key run inside another would leave a mix of the two on the display.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w->engine.display() == r.display; }, 1000))
-            << w->engine.display();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return engine(w).display() == r.display; }, 1000))
+            << engine(w).display();
         EXPECT_EQ(next, r.keys.size()) << "every key arrived";
         EXPECT_TRUE(flashesEnded(*w));
         TearDown();

@@ -83,25 +83,25 @@ const char* const Hint = "Знаки действий набираются на 
 // the choice holds in the next run until it is taken back.
 TEST_F(Laptop, MainKeyboardOperatorsFollowTheMenuItemAndAreKeptBetweenRuns)
 {
-    EXPECT_FALSE(w->znaki->isChecked());
+    EXPECT_FALSE(controls(w).znaki->isChecked());
     type("7+");
     ASSERT_TRUE(hintShown()) << "the first main-keyboard sign tells where the signs are";
     EXPECT_EQ(QToolTip::text(), u(Hint));
     type("3");
-    EXPECT_EQ(w->engine.display(), "73,") << "the sign did nothing";
+    EXPECT_EQ(engine(w).display(), "73,") << "the sign did nothing";
     hideHint();
     type("-2*");
     EXPECT_FALSE(hintShown()) << "once a run";
-    EXPECT_EQ(w->engine.display(), "732,");
+    EXPECT_EQ(engine(w).display(), "732,");
     EXPECT_TRUE(fake.messages.empty()) << "a hint, not a box";
     key(Qt::Key_Plus, Qt::KeypadModifier);
     type("8");
     key(Qt::Key_Enter, Qt::KeypadModifier);
     ASSERT_TRUE(flashesEnded(*w));
-    EXPECT_EQ(w->engine.display(), "740") << "the keypad's signs act as ever";
+    EXPECT_EQ(engine(w).display(), "740") << "the keypad's signs act as ever";
 
-    w->znaki->trigger();
-    EXPECT_TRUE(w->znaki->isChecked());
+    controls(w).znaki->trigger();
+    EXPECT_TRUE(controls(w).znaki->isChecked());
     struct Row {
         const char* keys;
         const char* display;
@@ -112,20 +112,20 @@ TEST_F(Laptop, MainKeyboardOperatorsFollowTheMenuItemAndAreKeptBetweenRuns)
             SCOPED_TRACE(r.keys);
             key(Qt::Key_Escape);
             type(r.keys);
-            EXPECT_EQ(w->engine.display(), r.display);
+            EXPECT_EQ(engine(w).display(), r.display);
         }
     };
     calculates();
 
     open();
-    EXPECT_TRUE(w->znaki->isChecked()) << "the choice is kept between runs";
+    EXPECT_TRUE(controls(w).znaki->isChecked()) << "the choice is kept between runs";
     calculates();
     EXPECT_FALSE(QToolTip::isVisible());
-    w->znaki->trigger();
+    controls(w).znaki->trigger();
     open();
-    EXPECT_FALSE(w->znaki->isChecked());
+    EXPECT_FALSE(controls(w).znaki->isChecked());
     type("7+3");
-    EXPECT_EQ(w->engine.display(), "73,");
+    EXPECT_EQ(engine(w).display(), "73,");
     EXPECT_TRUE(hintShown()) << "a new run hints again";
 }
 
@@ -136,9 +136,9 @@ TEST_F(Laptop, ScreenReaderLeavesTheProgramsKeyboard)
 {
     fake.screenReader = true;
     type("7+3=");
-    EXPECT_EQ(w->engine.display(), "73,");
+    EXPECT_EQ(engine(w).display(), "73,");
     EXPECT_TRUE(hintShown());
-    EXPECT_FALSE(w->znaki->isChecked());
+    EXPECT_FALSE(controls(w).znaki->isChecked());
 }
 
 // State: a number typed, then the description box has the focus, the item off and on.
@@ -148,16 +148,16 @@ TEST_F(Laptop, SignsTypedInTheDescriptionAreText)
 {
     type("5");
     const QStringList tapeBefore = tapeLines(*w);
-    click(w->Text1);
-    ASSERT_TRUE(w->Text1->hasFocus());
-    QTest::keyClicks(w->Text1, "a+b");
+    click(controls(w).Text1);
+    ASSERT_TRUE(controls(w).Text1->hasFocus());
+    QTest::keyClicks(controls(w).Text1, "a+b");
     EXPECT_FALSE(hintShown());
-    w->znaki->trigger();
-    QTest::keyClicks(w->Text1, "-c=");
+    controls(w).znaki->trigger();
+    QTest::keyClicks(controls(w).Text1, "-c=");
     ASSERT_TRUE(flashesEnded(*w));
-    EXPECT_EQ(w->Text1->text(), "a+b-c=");
+    EXPECT_EQ(controls(w).Text1->text(), "a+b-c=");
     EXPECT_EQ(tapeLines(*w), tapeBefore) << "no operation";
-    QTest::keyClick(w->Text1, Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(controls(w).Text1, Qt::Key_Plus, Qt::KeypadModifier);
     ASSERT_TRUE(flashesEnded(*w));
     EXPECT_EQ(tapeLines(*w).size(), tapeBefore.size() + 2) << "the keypad's + wrote its lines";
 }
@@ -171,23 +171,23 @@ TEST_F(Laptop, F6MovesBetweenTheWindowsAndOpensAClosedTape)
         SCOPED_TRACE(round);
         key(Qt::Key_F6);
         ASSERT_TRUE(waitForActive(tape));
-        EXPECT_TRUE(tape->List1->hasFocus());
+        EXPECT_TRUE(controls(tape).List1->hasFocus());
         fake.active = tape;
         key(Qt::Key_F6);
         ASSERT_TRUE(waitForActive(w.get()));
         fake.active = w.get();
     }
     tape->close();
-    ASSERT_TRUE(w->Image5->isVisible());
+    ASSERT_TRUE(controls(w).Image5->isVisible());
     activate(w.get());
     fake.pauses.clear();
     key(Qt::Key_F6);
     EXPECT_TRUE(fake.pauses.empty()) << "no wait before the tape opens";
     ASSERT_TRUE(waitForActive(tape));
     EXPECT_TRUE(tape->isVisible());
-    EXPECT_FALSE(w->Image5->isVisible()) << "opened as Image5 opens it";
-    EXPECT_TRUE(tape->List1->hasFocus());
-    EXPECT_EQ(w->engine.display(), "0") << "F6 is no key of the calculator";
+    EXPECT_FALSE(controls(w).Image5->isVisible()) << "opened as Image5 opens it";
+    EXPECT_TRUE(controls(tape).List1->hasFocus());
+    EXPECT_EQ(engine(w).display(), "0") << "F6 is no key of the calculator";
 }
 
 // State: each window active. Action: F1, Ctrl+P, Ctrl+S, Ctrl+Z, and "Клавиши" in the menu.
@@ -196,7 +196,7 @@ TEST_F(Laptop, F6MovesBetweenTheWindowsAndOpensAClosedTape)
 TEST_F(Laptop, KeysActOnceAndTheMenusShowThem)
 {
     activate(tape);
-    tape->List1->setFocus();
+    controls(tape).List1->setFocus();
     key(Qt::Key_F1);
     ASSERT_EQ(fake.messages.size(), 1u) << "F1 acts once";
     EXPECT_EQ(fake.messages[0].title, u("Справка"));
@@ -209,11 +209,11 @@ TEST_F(Laptop, KeysActOnceAndTheMenusShowThem)
     key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(fake.saveRequests.size(), 1u);
     tape->appendLine(std::string("   5"));
-    tape->Clear_Click();
+    controls(tape).Clear->trigger();
     ASSERT_EQ(tapeLines(*w).size(), 2);
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(tapeLines(*w).size(), 3);
-    EXPECT_FALSE(tape->Restore->isVisible()) << "one undo, not two";
+    EXPECT_FALSE(controls(tape).Restore->isVisible()) << "one undo, not two";
 
     activate(w.get());
     fake.messages.clear();
@@ -221,7 +221,7 @@ TEST_F(Laptop, KeysActOnceAndTheMenusShowThem)
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].text,
               u("С - очистить все (Esc)\r\nСЕ - Удалить текущию запись (Delete)"));
-    w->klavishi->trigger();
+    controls(w).klavishi->trigger();
     ASSERT_EQ(fake.messages.size(), 2u);
     EXPECT_EQ(fake.messages[1].title, u("Клавиши"));
     EXPECT_EQ(fake.messages[1].icon, platform::Icon::Information);
@@ -230,8 +230,9 @@ TEST_F(Laptop, KeysActOnceAndTheMenusShowThem)
         EXPECT_TRUE(fake.messages[1].text.contains(u(k))) << k;
 
     const std::pair<QAction*, const char*> shown[] = {
-        {w->help, "F1"},         {tape->help, "F1"},        {tape->sawe, "Ctrl+S"},
-        {tape->Print, "Ctrl+P"}, {tape->Restore, "Ctrl+Z"},
+        {controls(w).help, "F1"},           {controls(tape).help, "F1"},
+        {controls(tape).sawe, "Ctrl+S"},    {controls(tape).Print, "Ctrl+P"},
+        {controls(tape).Restore, "Ctrl+Z"},
     };
     for (const auto& [action, keys] : shown) {
         SCOPED_TRACE(action->text().toStdString());
@@ -256,7 +257,7 @@ TEST_F(Laptop, WideLinesShowThemselvesInATooltipAndCopyKeepsNumbersBare)
     tape->appendLine(std::string("   30,"));
     tape->appendLine(std::string("   -0,5"));
     tape->ScrollToNewest();
-    ui::TapeView* list = tape->List1;
+    ui::TapeView* list = controls(tape).List1;
     const int separator = 1, wideRow = 2, number = 3, text = 4, operand = 5, negative = 6;
     ASSERT_EQ(tapeLines(*w).at(separator), QString(47, '='));
     EXPECT_TRUE(list->rowElided(wideRow));
@@ -318,7 +319,7 @@ TEST_F(Laptop, EveryLineDrawnCutShowsItselfWholeInATooltip)
     for (const QString& text : texts)
         tape->appendLine(text);
     tape->ScrollToNewest();
-    ui::TapeView* list = tape->List1;
+    ui::TapeView* list = controls(tape).List1;
     const int first = list->model()->rowCount() - static_cast<int>(texts.size());
     const int width = list->width();
     auto restOn = [list](int row) {
@@ -359,7 +360,7 @@ TEST_F(Laptop, EveryLineDrawnCutShowsItselfWholeInATooltip)
 // "Текст UTF-8 (*.txt)" writes the same lines in UTF-8 with LF; "Log.txt" stays as it was.
 TEST_F(Laptop, SaveDialogOffersUtf8WithLfBesideWindows1251)
 {
-    tape->Clear_Click();
+    controls(tape).Clear->trigger();
     tape->appendLine(std::string("   12,5"));
     tape->appendLine(u("Итог"));
     tape->close(); // the tape window's close writes the tape
@@ -370,7 +371,7 @@ TEST_F(Laptop, SaveDialogOffersUtf8WithLfBesideWindows1251)
         const QString saved = dir.filePath(QString("saved%1.txt").arg(type));
         fake.saveAnswer = saved;
         fake.saveTypeAnswer = type;
-        tape->sawe_Click();
+        controls(tape).sawe->trigger();
         ASSERT_EQ(fake.saveRequests.back().types,
                   (QStringList{u("Текстовые файлы (*.txt)"), u("Текст UTF-8 (*.txt)")}));
         const QByteArray bytes = readBytes(saved);

@@ -36,17 +36,17 @@ TEST_F(SpineTest, FirstStartWritesHeaderAndClosingWritesLogBytes)
     auto w = startWindow();
     EXPECT_TRUE(QFile::exists(logPath)) << "created empty at start";
     EXPECT_EQ(w->windowTitle(), "Calculator Tarnwick");
-    EXPECT_EQ(w->tapeWindow()->windowTitle(), QString::fromUtf8("Счет"));
-    EXPECT_TRUE(w->tapeWindow()->isVisible());
+    EXPECT_EQ(tapeWindow(w)->windowTitle(), QString::fromUtf8("Счет"));
+    EXPECT_TRUE(tapeWindow(w)->isVisible());
     const QStringList start = tapeLines(*w);
     ASSERT_EQ(start.size(), 2);
     EXPECT_TRUE(start[0].endsWith(QString::fromUtf8("  Начало работы")));
     EXPECT_EQ(start[1], QString(47, '='));
 
-    click(w->picNumber[5]);
-    click(w->picDecimal);
-    click(w->picNumber[2]);
-    EXPECT_EQ(w->lblDisplay->text(), "5,2");
+    click(controls(w).picNumber[5]);
+    click(controls(w).picDecimal);
+    click(controls(w).picNumber[2]);
+    EXPECT_EQ(controls(w).lblDisplay->text(), "5,2");
     w->close();
 
     const QByteArray bytes = readBytes(logPath);
@@ -73,15 +73,15 @@ TEST_F(SpineTest, SecondStartShowsStoredLinesThenNewHeader)
 TEST_F(SpineTest, ClosedTapeIsLoadedBackHiddenAndNothingIsLost)
 {
     auto w = startWindow();
-    w->tapeWindow()->close();
-    EXPECT_TRUE(w->Image5->isVisibleTo(w.get())) << "the tape button shows after closing";
-    EXPECT_FALSE(w->tapeWindow()->isVisible());
+    tapeWindow(w)->close();
+    EXPECT_TRUE(controls(w).Image5->isVisibleTo(w.get())) << "the tape button shows after closing";
+    EXPECT_FALSE(tapeWindow(w)->isVisible());
     EXPECT_EQ(calc::ParseLog(readBytes(logPath).toStdString()).size(), 2u) << "written at close";
 
     // A description written while the tape is closed joins its lines, without a new header.
-    w->Text1->setText("note");
-    click(w->Picture5);
-    EXPECT_FALSE(w->tapeWindow()->isVisible());
+    controls(w).Text1->setText("note");
+    click(controls(w).Picture5);
+    EXPECT_FALSE(tapeWindow(w)->isVisible());
     const QStringList lines = tapeLines(*w);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[2], "note");
@@ -111,20 +111,20 @@ TEST_F(SpineTest, TapeClosedWhileLogCannotBeStoredKeepsItsLinesForTheReopening)
         auto w = startWindow();
         EXPECT_EQ(fake.messages.size(), fault == Unreadable ? 1u : 0u)
             << "an unreadable stored tape is told at start";
-        click(w->picNumber[4]);
-        click(w->picOperator[1]);
+        click(controls(w).picNumber[4]);
+        click(controls(w).picOperator[1]);
         const QStringList before = tapeLines(*w);
 
         {
             std::optional<FailedWrites> full;
             if (fault == FullDisk)
                 full.emplace();
-            w->tapeWindow()->close();
+            tapeWindow(w)->close();
         }
         EXPECT_EQ(fake.messages.size(), 1u);
 
-        w->Image5_Click();
-        EXPECT_TRUE(w->tapeWindow()->isVisible());
+        click(controls(w).Image5);
+        EXPECT_TRUE(tapeWindow(w)->isVisible());
         EXPECT_EQ(tapeLines(*w), before) << "the same lines, no header";
         w->close();
         EXPECT_EQ(fake.messages.size(), 1u) << "told once";
@@ -152,10 +152,10 @@ TEST_F(SpineTest, AFolderWhereTheTapeCannotBeWrittenIsToldAtStartOnce)
     auto w = startWindow();
     ASSERT_EQ(fake.messages.size(), 1u) << "told at start";
     EXPECT_TRUE(fake.messages[0].text.contains(folder)) << fake.messages[0].text.toStdString();
-    click(w->picNumber[4]);
-    click(w->picOperator[1]);
-    w->tapeWindow()->close();
-    w->Image5_Click();
+    click(controls(w).picNumber[4]);
+    click(controls(w).picOperator[1]);
+    tapeWindow(w)->close();
+    click(controls(w).Image5);
     w->close();
     EXPECT_EQ(fake.messages.size(), 1u) << "the failed writes are not told again";
 }

@@ -72,7 +72,7 @@ bool hidden(WId window)
 bool docked(const frmCalc& w)
 {
     const QRect main = w.frameGeometry();
-    const QRect tape = w.tapeWindow()->frameGeometry();
+    const QRect tape = tapeWindow(w)->frameGeometry();
     return main.left() + main.width() == tape.left() && main.top() == tape.top();
 }
 
@@ -96,14 +96,14 @@ protected:
         watchdog.start(40000);
         startRun();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->tapeWindow()));
-        ASSERT_TRUE(windowsSettled({w.get(), w->tapeWindow()}, [this] { return docked(*w); }));
-        w->Image6_Click(0); // stay on top
-        ASSERT_EQ(w->OnTopState, 1);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tapeWindow(w)));
+        ASSERT_TRUE(windowsSettled({w.get(), tapeWindow(w)}, [this] { return docked(*w); }));
+        click(controls(w).Image6[0]); // stay on top
+        ASSERT_EQ(onTopState(w), OnTop::On);
         // The recreated windows mapped and docked again.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->tapeWindow()));
-        ASSERT_TRUE(windowsSettled({w.get(), w->tapeWindow()}, [this] { return docked(*w); }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tapeWindow(w)));
+        ASSERT_TRUE(windowsSettled({w.get(), tapeWindow(w)}, [this] { return docked(*w); }));
     }
     void TearDown() override
     {
@@ -117,29 +117,29 @@ protected:
 TEST_F(StayOnTopX11, RootDialogOpeningsLeaveBothWindowsInPlace)
 {
     const QPoint mainAt = w->frameGeometry().topLeft();
-    const QPoint tapeAt = w->tapeWindow()->frameGeometry().topLeft();
+    const QPoint tapeAt = tapeWindow(w)->frameGeometry().topLeft();
     for (int opening = 1; opening <= 3; ++opening) {
         SCOPED_TRACE(opening);
-        w->engine.setDisplay("16");
-        w->Picture1_Click();
+        engine(w).setDisplay("16");
+        click(controls(w).Picture1);
         PickDialog* d = PickDialog::openDialog();
         ASSERT_NE(d, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
-        ASSERT_TRUE(windowsSettled({w.get(), w->tapeWindow(), d}));
+        ASSERT_TRUE(windowsSettled({w.get(), tapeWindow(w), d}));
         d->close();
         ASSERT_TRUE(w->isVisible());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         // Docked again by the program, wherever the window manager put them back.
-        ASSERT_TRUE(windowsSettled({w.get(), w->tapeWindow()}, [this] { return docked(*w); }));
+        ASSERT_TRUE(windowsSettled({w.get(), tapeWindow(w)}, [this] { return docked(*w); }));
         EXPECT_EQ(w->frameGeometry().topLeft(), mainAt) << "main window moved";
-        EXPECT_EQ(w->tapeWindow()->frameGeometry().topLeft(), tapeAt) << "tape window moved";
+        EXPECT_EQ(tapeWindow(w)->frameGeometry().topLeft(), tapeAt) << "tape window moved";
     }
 }
 
 TEST_F(StayOnTopX11, TheTapeGoesWithTheMainWindowAsTheWindowManagerReportsIt)
 {
     const WId mainId = w->windowHandle()->winId();
-    const WId tapeId = w->tapeWindow()->windowHandle()->winId();
+    const WId tapeId = tapeWindow(w)->windowHandle()->winId();
     EXPECT_TRUE(property(tapeId, "WM_TRANSIENT_FOR").endsWith(QString::number(mainId, 16)))
         << property(tapeId, "WM_TRANSIENT_FOR").toStdString();
 
@@ -151,7 +151,7 @@ TEST_F(StayOnTopX11, TheTapeGoesWithTheMainWindowAsTheWindowManagerReportsIt)
     ASSERT_TRUE(tellWindowManager("xdotool", {"windowactivate", QString::number(mainId)}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !hidden(mainId) && !hidden(tapeId); }, 5000))
         << "tape: " << property(tapeId, "_NET_WM_STATE").toStdString();
-    EXPECT_TRUE(windowsSettled({w.get(), w->tapeWindow()}, [this] { return docked(*w); }));
+    EXPECT_TRUE(windowsSettled({w.get(), tapeWindow(w)}, [this] { return docked(*w); }));
 
     // Sent to the second workspace and back, the main window takes the tape along.
     for (const char* desktop : {"1", "0"}) {
@@ -170,17 +170,17 @@ TEST_F(StayOnTopX11, TheTapeGoesWithTheMainWindowAsTheWindowManagerReportsIt)
 
     // The tape's own close box (the window manager's close request) closes the tape alone.
     ASSERT_TRUE(tellWindowManager("wmctrl", {"-i", "-c", QString::number(tapeId)}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Image5->isVisible(); }, 5000));
-    EXPECT_FALSE(w->tapeWindow()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controls(w).Image5->isVisible(); }, 5000));
+    EXPECT_FALSE(tapeWindow(w)->isVisible());
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(hidden(mainId));
 }
 
 TEST_F(StayOnTopX11, AboutWindowOpensAboveBothWindows)
 {
-    w->tapeWindow()->activateWindow(); // the tape last used, as after a drag from it
-    ASSERT_TRUE(waitForActive(w->tapeWindow()));
-    w->proga_Click();
+    tapeWindow(w)->activateWindow(); // the tape last used, as after a drag from it
+    ASSERT_TRUE(waitForActive(tapeWindow(w)));
+    controls(w).proga->trigger();
     ui::oProge* about = shownAboutWindow();
     ASSERT_NE(about, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
@@ -188,7 +188,7 @@ TEST_F(StayOnTopX11, AboutWindowOpensAboveBothWindows)
     // until it lists the about window above both.
     const WId aboutId = about->windowHandle()->winId();
     const WId mainId = w->windowHandle()->winId();
-    const WId tapeId = w->tapeWindow()->windowHandle()->winId();
+    const WId tapeId = tapeWindow(w)->windowHandle()->winId();
     QList<WId> order;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -210,20 +210,20 @@ TEST_F(StayOnTopX11, SwitchKeepsTheKeyboardFocusWhenFlippedBySpace)
 {
     // State: the main window active, the focus on the stay-on-top switch (now on).
     w->activateWindow();
-    w->Image6[0]->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow() && QApplication::focusWidget() == w->Image6[0],
-                             5000);
+    controls(w).Image6[0]->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        w->isActiveWindow() && QApplication::focusWidget() == controls(w).Image6[0], 5000);
     for (int flip = 1; flip <= 2; ++flip) {
         SCOPED_TRACE(flip);
         // Action: Space on the switch, which recreates both native windows.
-        const int before = w->OnTopState;
+        const OnTop before = onTopState(w);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QTRY_VERIFY_WITH_TIMEOUT(w->OnTopState != before, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(onTopState(w) != before, 5000);
         // Expected: once the window manager has mapped them again, the focus is back on it.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->tapeWindow()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tapeWindow(w)));
         QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), w->Image6[0], 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), controls(w).Image6[0], 5000);
     }
 }
 

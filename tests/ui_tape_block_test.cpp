@@ -40,7 +40,7 @@ protected:
 
     QString shown(int row) const
     {
-        return tape->List1->model()->index(row, 0).data(Qt::DisplayRole).toString();
+        return controls(tape).List1->model()->index(row, 0).data(Qt::DisplayRole).toString();
     }
 };
 
@@ -49,7 +49,7 @@ protected:
 TEST_F(TapeBlockTest, LinesReadAreShownAsTheirText)
 {
     // The six lines read, then this run's header.
-    ASSERT_EQ(tape->List1->model()->rowCount(), 8);
+    ASSERT_EQ(controls(tape).List1->model()->rowCount(), 8);
     EXPECT_EQ(shown(0), "   12,5");
     EXPECT_EQ(shown(1), "+");
     EXPECT_EQ(shown(2), QString(QChar(0x98)) + QString::fromUtf8("Сч"));
@@ -64,7 +64,7 @@ TEST_F(TapeBlockTest, ALineReadWithoutItsEndingIsDraggedOntoTheDisplay)
     // State: the tape as read. Action: a press on the last line read, then its drop on the
     // display. Expected: the drag carries the line's text, the list offers it as droppable,
     // and the display takes the number.
-    ui::TapeView* list = tape->List1;
+    ui::TapeView* list = controls(tape).List1;
     list->scrollToRow(5);
     const QRect r = list->visualRect(list->model()->index(5, 0));
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, r.center());
@@ -73,23 +73,24 @@ TEST_F(TapeBlockTest, ALineReadWithoutItsEndingIsDraggedOntoTheDisplay)
     EXPECT_EQ(drag->mimeData()->data(QStringLiteral("application/x-tarnwick-tape-line")),
               "   7,25");
     const std::optional<std::string> carried = ui::tapeLineOf(drag->mimeData());
-    delete drag;
     ASSERT_TRUE(carried.has_value());
-    EXPECT_EQ(tape->List1_DragOver(carried), Qt::CopyAction);
-    w->lblDisplay_DragDrop(*carried);
-    EXPECT_EQ(w->engine.display(), "7,25");
+    EXPECT_EQ(dragCursor(list->viewport(), drag->mimeData()), Qt::CopyAction);
+    dropOn(controls(w).lblDisplay, drag->mimeData());
+    delete drag;
+    EXPECT_EQ(engine(w).display(), "7,25");
 
     // The line of 0x98 and two letters is no number: the no-drop cursor.
     list->setCurrentIndex(list->model()->index(2, 0));
     EXPECT_EQ(tape->currentLine(), "\xC2\x98Сч");
-    EXPECT_EQ(tape->List1_DragOver(tape->currentLine()), Qt::MoveAction);
+    const std::unique_ptr<QMimeData> noNumber(ui::tapeLineData(tape->currentLine()));
+    EXPECT_EQ(dragCursor(list->viewport(), noNumber.get()), Qt::MoveAction);
 }
 
 TEST_F(TapeBlockTest, SavedAndWrittenFilesEndEveryLineWithCrLfAndKeepEveryByte)
 {
     const QString saved = dir.filePath("saved.txt");
     fake.saveAnswer = saved;
-    tape->sawe_Click();
+    controls(tape).sawe->trigger();
     const QByteArray bytes = readBytes(saved);
     EXPECT_TRUE(bytes.startsWith(OddLogWritten)) << "0x98 and the long line kept, CR LF added";
     EXPECT_EQ(bytes.count("\r\n"), 8);

@@ -50,8 +50,8 @@ protected:
         lines.back() = "ИТОГ ЗА АПРЕЛЬ";
         seedLog(lines);
         startRun();
-        list = tape->List1;
-        findLine = tape->FindLine;
+        list = controls(*tape).List1;
+        findLine = controls(*tape).FindLine;
         // The tape window is the active one, so its controls take the focus.
         activate(tape);
     }
@@ -184,7 +184,7 @@ TEST_F(TapeFindTest, CtrlCCopiesTheSelectedLine)
     key(list, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(fake.clipboard, u("ИТОГ ЗА АПРЕЛЬ"));
     EXPECT_EQ(fake.beeps, 1);
-    EXPECT_EQ(w->lblDisplay->text(), "0") << "the key did not reach the calculator";
+    EXPECT_EQ(controls(w).lblDisplay->text(), "0") << "the key did not reach the calculator";
 }
 
 QString pdfText(const QString& pdf)
@@ -236,20 +236,20 @@ TEST_F(TapeFindTest, PrintFromTheMenuCancelledOrFailing)
 {
     // State: the menu's "Печать..." after the other items. Action: cancel the dialog, then a
     // PDF file in a folder that does not exist. Expected: nothing printed, then one message.
-    const QList<QAction*> items = tape->Meny->actions();
+    const QList<QAction*> items = controls(*tape).Meny->actions();
     ASSERT_EQ(items.size(), 5);
-    EXPECT_EQ(items[3], tape->Print);
-    EXPECT_EQ(tape->Print->text(), u("Печать..."));
+    EXPECT_EQ(items[3], controls(*tape).Print);
+    EXPECT_EQ(controls(*tape).Print->text(), u("Печать..."));
 
     fake.printAnswer = false;
-    tape->Print->trigger();
+    controls(*tape).Print->trigger();
     EXPECT_EQ(fake.printDialogs, 1);
     EXPECT_TRUE(fake.messages.empty());
 
     fake.printAnswer = true;
     const QString nowhere = dir.filePath("no-such-folder/tape.pdf");
     fake.onPrintDialog = [&](QPrinter& printer) { printer.setOutputFileName(nowhere); };
-    tape->Print->trigger();
+    controls(*tape).Print->trigger();
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_TRUE(fake.messages[0].text.contains(nowhere));
     EXPECT_FALSE(QFile::exists(nowhere));
@@ -278,8 +278,8 @@ protected:
         tape->showTape();
         QCoreApplication::processEvents();
         ASSERT_GT(tape->tape().all().byteSize(), 20 * ui::TapeSearch::SearchedAtOnce);
-        QTest::keyClick(tape->List1, Qt::Key_F, Qt::ControlModifier);
-        findLine = tape->FindLine;
+        QTest::keyClick(controls(*tape).List1, Qt::Key_F, Qt::ControlModifier);
+        findLine = controls(*tape).FindLine;
         ASSERT_TRUE(findLine->isVisible());
     }
     void TearDown() override

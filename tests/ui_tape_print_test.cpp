@@ -58,7 +58,7 @@ protected:
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
         };
-        QTest::keyClick(tape->List1, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(controls(tape).List1, Qt::Key_P, Qt::ControlModifier);
     }
     ui::TapePrintJob* job() const { return tape->findChild<ui::TapePrintJob*>(); }
     // The folder's files other than "Log.txt", hidden ones too.
@@ -95,7 +95,7 @@ TEST_F(TapePrintTest, ALongTapePrintsInStepsUnderTheProgressBox)
 
     // The window takes keys meanwhile: a digit reaches the calculator.
     QTest::keyClick(w.get(), Qt::Key_7);
-    EXPECT_EQ(w->engine.display(), "7,");
+    EXPECT_EQ(engine(w).display(), "7,");
     QTRY_VERIFY_WITH_TIMEOUT(running->pagesDone() > 0 && box->value() > 0, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(job() == nullptr, 120000);
     EXPECT_TRUE(fake.messages.empty());

@@ -35,7 +35,7 @@ protected:
         seed.close();
         w = std::make_unique<frmCalc>(logPath);
         w->start();
-        tape = w->tapeWindow();
+        tape = tapeWindow(w);
     }
     void TearDown() override
     {
@@ -46,16 +46,16 @@ protected:
     // "d +" with the mouse: two lines on the tape.
     void addAndPlus(int d)
     {
-        click(w->picNumber[d]);
-        click(w->picOperator[1]);
+        click(controls(w).picNumber[d]);
+        click(controls(w).picOperator[1]);
     }
     // The uses of the tape a closed window sees from the main window.
     void useWhileClosed()
     {
         addAndPlus(4);
-        w->Timer1_Timer();
+        tick(controls(w).Timer1);
         fake.active = nullptr;
-        w->Timer1_Timer();
+        tick(controls(w).Timer1);
         EXPECT_EQ(tape->currentLine(), "");
         EXPECT_FALSE(tape->isTapeVisible());
     }
@@ -97,7 +97,7 @@ TEST_F(TapeReopenTest, ShowingAgainReadsLogTxtBackWithTheLinesAppendedMeanwhile)
     EXPECT_EQ(tapeLines(*w), atStart + QStringList({"   4,", "+"}));
 
     const FakeDisk disk;
-    w->Image5_Click();
+    click(controls(w).Image5);
     EXPECT_TRUE(tape->isVisible());
     EXPECT_EQ(disk.reads("Log.txt"), 1) << "read back once as it shows";
     const QStringList shown = tapeLines(*w);
@@ -123,7 +123,7 @@ TEST_F(TapeReopenTest, AFileGoneBadWhileClosedIsToldWhenTheTapeShowsNotBefore)
     useWhileClosed();
     EXPECT_TRUE(fake.messages.empty()) << "reading the tape opens no message box";
 
-    w->Image5_Click();
+    click(controls(w).Image5);
     ASSERT_EQ(fake.messages.size(), 1u) << "told as the tape shows";
     EXPECT_TRUE(fake.messages[0].text.contains(logPath)) << fake.messages[0].text.toStdString();
     w->close();

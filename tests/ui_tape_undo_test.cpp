@@ -37,10 +37,10 @@ protected:
     // "d +" with the mouse: two lines on the tape.
     void addAndPlus(int d)
     {
-        click(w->picNumber[d]);
-        click(w->picOperator[1]);
+        click(controls(w).picNumber[d]);
+        click(controls(w).picOperator[1]);
     }
-    void ctrlZ() { QTest::keyClick(tape->List1, Qt::Key_Z, Qt::ControlModifier); }
+    void ctrlZ() { QTest::keyClick(controls(tape).List1, Qt::Key_Z, Qt::ControlModifier); }
     QStringList stored() const
     {
         QStringList out;
@@ -58,20 +58,20 @@ TEST_F(TapeUndoTest, CtrlZBringsTheClearedLinesBackBeforeTheNewOnes)
     addAndPlus(5);
     const QStringList before = tapeLines(*w);
     ASSERT_EQ(before.mid(0, 2), QStringList({"old1", "old2"}));
-    const QList<QAction*> items = tape->Meny->actions();
+    const QList<QAction*> items = controls(tape).Meny->actions();
     ASSERT_EQ(items.size(), 5);
-    EXPECT_EQ(items.back(), tape->Restore) << "after the other items";
-    EXPECT_EQ(tape->Restore->text(), QString::fromUtf8("Вернуть очищенные строки"));
-    EXPECT_FALSE(tape->Restore->isVisible()) << "nothing cleared yet";
+    EXPECT_EQ(items.back(), controls(tape).Restore) << "after the other items";
+    EXPECT_EQ(controls(tape).Restore->text(), QString::fromUtf8("Вернуть очищенные строки"));
+    EXPECT_FALSE(controls(tape).Restore->isVisible()) << "nothing cleared yet";
 
-    tape->Clear->trigger();
+    controls(tape).Clear->trigger();
     ASSERT_EQ(tapeLines(*w).size(), 2);
-    EXPECT_TRUE(tape->Restore->isVisible());
+    EXPECT_TRUE(controls(tape).Restore->isVisible());
     addAndPlus(2);
 
     ctrlZ();
     EXPECT_EQ(tapeLines(*w), before + QStringList({"   2,", "+"}));
-    EXPECT_FALSE(tape->Restore->isVisible());
+    EXPECT_FALSE(controls(tape).Restore->isVisible());
     EXPECT_EQ(fake.beeps, 0) << "Ctrl+Z is no character for the main window";
 
     // Nothing more to bring back: a beep, and the tape stays.
@@ -93,20 +93,20 @@ TEST_F(TapeUndoTest, UndoWorksAfterTheTapeWindowWasClosedAndForEveryClearing)
     // Action: the menu item twice, with the window open again. Expected: each clearing undone
     // in turn, and the stored lines back in "Log.txt".
     const QStringList before = tapeLines(*w);
-    tape->Clear->trigger();
+    controls(tape).Clear->trigger();
     addAndPlus(3);
     tape->close();
     EXPECT_FALSE(stored().contains("old1")) << "the clearing reached the file";
     tape->showTape();
     const QStringList afterFirst = tapeLines(*w);
-    tape->Clear->trigger();
+    controls(tape).Clear->trigger();
 
-    tape->Restore->trigger();
+    controls(tape).Restore->trigger();
     EXPECT_EQ(tapeLines(*w), afterFirst);
-    EXPECT_TRUE(tape->Restore->isVisible()) << "the first clearing can still be undone";
-    tape->Restore->trigger();
+    EXPECT_TRUE(controls(tape).Restore->isVisible()) << "the first clearing can still be undone";
+    controls(tape).Restore->trigger();
     EXPECT_EQ(tapeLines(*w), before + QStringList({"   3,", "+"}));
-    EXPECT_FALSE(tape->Restore->isVisible());
+    EXPECT_FALSE(controls(tape).Restore->isVisible());
 
     w->close();
     EXPECT_EQ(stored().mid(0, before.size() + 2), before + QStringList({"   3,", "+"}));

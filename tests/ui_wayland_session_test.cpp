@@ -88,18 +88,19 @@ TEST_P(WaylandSessionTest, ThePairIsOneWindowWithTheTapeAtTheRightEdge)
     EXPECT_EQ(w->windowTitle(), "Calculator Tarnwick");
     // The docking tick moves nothing: there is nothing to follow.
     const QRect tapeAt = tape->geometry();
-    w->Timer1_Timer();
+    tick(controls(w).Timer1);
     EXPECT_EQ(tape->geometry(), tapeAt);
 }
 
 TEST_P(WaylandSessionTest, StayOnTopIsUnavailableAndSaysWhyAndClicksRecreateNothing)
 {
     const WId mainId = w->windowHandle()->winId();
-    std::vector<ui::PictureButton*> unavailable = {w->Image6[0], w->Image6[1]};
+    std::vector<ui::PictureButton*> unavailable = {controls(w).Image6[0], controls(w).Image6[1]};
     if (!nativeWayland())
-        unavailable.insert(unavailable.end(), {w->Image3[0], w->Image3[1]});
+        unavailable.insert(unavailable.end(), {controls(w).Image3[0], controls(w).Image3[1]});
     else
-        EXPECT_TRUE(w->Image3[1]->isEnabled()) << "docking parts the pair on native Wayland";
+        EXPECT_TRUE(controls(w).Image3[1]->isEnabled())
+            << "docking parts the pair on native Wayland";
     for (ui::PictureButton* s : unavailable) {
         SCOPED_TRACE(s->objectName().toStdString());
         EXPECT_FALSE(s->isEnabled());
@@ -107,10 +108,10 @@ TEST_P(WaylandSessionTest, StayOnTopIsUnavailableAndSaysWhyAndClicksRecreateNoth
         QTest::mouseClick(s, Qt::LeftButton, {}, s->rect().center());
     }
     EXPECT_TRUE(fake.topmostCalls.empty()) << "no stay-on-top asked";
-    EXPECT_EQ(w->OnTopState, 0);
+    EXPECT_EQ(onTopState(w), OnTop::NeverChosen);
     EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(w->windowHandle()->winId(), mainId) << "the main window was not recreated";
-    EXPECT_TRUE(w->Timer1->isActive()) << "docking was not switched";
+    EXPECT_TRUE(controls(w).Timer1->isActive()) << "docking was not switched";
     expectJoined();
 }
 
@@ -120,12 +121,14 @@ TEST_P(WaylandSessionTest, DockingSwitchPartsTheTapeAndTakesItInAgainOnNativeWay
         GTEST_SKIP() << "the switch is unavailable here";
     QWindow* win = w->windowHandle();
     const auto clickSwitch = [&] {
-        QTest::mouseClick(win, Qt::LeftButton, {},
-                          w->Image3[1]->mapTo(w.get(), w->Image3[1]->rect().center()));
+        QTest::mouseClick(
+            win, Qt::LeftButton, {},
+            controls(w).Image3[1]->mapTo(w.get(), controls(w).Image3[1]->rect().center()));
     };
     // Action: "Разделить формы".
     clickSwitch();
-    EXPECT_TRUE(frmCalc::isAbove(w->Image3[0], w->Image3[1])) << "Склеить формы on top";
+    EXPECT_TRUE(ui::isAbove(controls(w).Image3[0], controls(w).Image3[1]))
+        << "Склеить формы on top";
     EXPECT_TRUE(tape->isWindow());
     EXPECT_TRUE(tape->isVisible());
     EXPECT_EQ(w->size(), QSize(ui::px(4275), ui::px(5985))) << "the calculator alone";
@@ -135,7 +138,7 @@ TEST_P(WaylandSessionTest, DockingSwitchPartsTheTapeAndTakesItInAgainOnNativeWay
     EXPECT_EQ(shownWindows().size(), 2);
     // Action: "Склеить формы" (the same place).
     clickSwitch();
-    EXPECT_TRUE(frmCalc::isAbove(w->Image3[1], w->Image3[0]));
+    EXPECT_TRUE(ui::isAbove(controls(w).Image3[1], controls(w).Image3[0]));
     expectJoined();
 }
 
@@ -143,15 +146,15 @@ TEST_P(WaylandSessionTest, TheTapeClosedComesBackTakenIn)
 {
     if (!nativeWayland())
         GTEST_SKIP() << "the tape is always taken in here";
-    w->Image3_Click(1);
+    click(controls(w).Image3[1]);
     ASSERT_TRUE(tape->isWindow());
     const auto linesBefore = tape->tape().all();
     tape->close();
-    EXPECT_TRUE(w->Image5->isVisible());
+    EXPECT_TRUE(controls(w).Image5->isVisible());
     EXPECT_EQ(shownWindows(), QWidgetList{w.get()});
     QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
-                      w->Image5->mapTo(w.get(), w->Image5->rect().center()));
-    EXPECT_FALSE(w->Image5->isVisible());
+                      controls(w).Image5->mapTo(w.get(), controls(w).Image5->rect().center()));
+    EXPECT_FALSE(controls(w).Image5->isVisible());
     expectJoined();
     EXPECT_EQ(tape->tape().all(), linesBefore) << "the same lines, no second header";
 }
@@ -161,50 +164,50 @@ TEST_P(WaylandSessionTest, KeysGoBetweenTheCalculatorAndTheTapeTakenIn)
     activate(w.get());
     // F6 takes the keys to the tape's list, F6 there brings them back to the calculator.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    ASSERT_EQ(QApplication::focusWidget(), tape->List1);
-    QTest::keyClick(tape->List1, Qt::Key_F6);
+    ASSERT_EQ(QApplication::focusWidget(), controls(tape).List1);
+    QTest::keyClick(controls(tape).List1, Qt::Key_F6);
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_FALSE(tape->isAncestorOf(QApplication::focusWidget()))
         << "the keys are the calculator's again";
     // A digit typed in the list brings the calculator forward with a beep and counts nowhere,
     // as in the tape's own window; the calculator has the keys then.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    ASSERT_EQ(QApplication::focusWidget(), tape->List1);
+    ASSERT_EQ(QApplication::focusWidget(), controls(tape).List1);
     const int beeps = fake.beeps;
-    QTest::keyClick(tape->List1, Qt::Key_7);
-    EXPECT_EQ(w->lblDisplay->text(), "0");
+    QTest::keyClick(controls(tape).List1, Qt::Key_7);
+    EXPECT_EQ(controls(w).lblDisplay->text(), "0");
     EXPECT_EQ(fake.beeps, beeps + 1);
     EXPECT_FALSE(tape->isAncestorOf(QApplication::focusWidget()));
     // The next key is the calculator's.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_8);
-    EXPECT_EQ(w->lblDisplay->text(), "8,");
+    EXPECT_EQ(controls(w).lblDisplay->text(), "8,");
 }
 
 TEST_P(WaylandSessionTest, ARightClickOnTheTapeOpensNoMenuOfTheCalculator)
 {
     QTest::mouseClick(w->windowHandle(), Qt::RightButton, {},
-                      tape->mapTo(w.get(), tape->Image1_1->geometry().center()));
-    EXPECT_FALSE(w->Meny->isVisible());
+                      tape->mapTo(w.get(), controls(tape).Image1_1->geometry().center()));
+    EXPECT_FALSE(controls(w).Meny->isVisible());
 }
 
 TEST_P(WaylandSessionTest, RootDialogOpensAsAModalChildOverTheShownMainWindow)
 {
-    w->engine.setDisplay("16");
-    click(w->Picture1);
+    engine(w).setDisplay("16");
+    click(controls(w).Picture1);
     PickDialog* d = PickDialog::openDialog();
     ASSERT_NE(d, nullptr);
     ASSERT_NE(d->windowHandle(), nullptr);
     EXPECT_EQ(d->windowHandle()->transientParent(), w->windowHandle());
     EXPECT_EQ(d->windowModality(), Qt::WindowModal);
     EXPECT_TRUE(w->isVisible()) << "a hidden window would come back anywhere";
-    EXPECT_TRUE(w->tapeWindow()->isVisible());
+    EXPECT_TRUE(tapeWindow(w)->isVisible());
     d->close();
     expectJoined();
 }
 
 TEST_P(WaylandSessionTest, AboutWindowIsAChildOfTheMainWindow)
 {
-    w->proga_Click();
+    controls(w).proga->trigger();
     ui::oProge* about = shownAboutWindow();
     ASSERT_NE(about, nullptr);
     ASSERT_NE(about->windowHandle(), nullptr);
@@ -213,7 +216,7 @@ TEST_P(WaylandSessionTest, AboutWindowIsAChildOfTheMainWindow)
 
 TEST_P(WaylandSessionTest, HoverOutlineShowsAndHidesWithoutGrabbingThePointer)
 {
-    ui::PictureButton* key = w->picNumber[5];
+    ui::PictureButton* key = controls(w).picNumber[5];
     ASSERT_TRUE(key->hasHoverOutline());
     QWindow* win = w->windowHandle();
     const QPoint inside = key->mapTo(w.get(), key->rect().center());
@@ -280,8 +283,9 @@ protected:
 
     void clickDockingSwitch()
     {
-        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
-                          w->Image3[1]->mapTo(w.get(), w->Image3[1]->rect().center()));
+        QTest::mouseClick(
+            w->windowHandle(), Qt::LeftButton, {},
+            controls(w).Image3[1]->mapTo(w.get(), controls(w).Image3[1]->rect().center()));
     }
 };
 

@@ -9,6 +9,9 @@
 #include "ui/main/frmcalc.h"
 #include "ui/tape/spisok.h"
 
+#include "test_seam.h"
+#include "window_controls.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -61,7 +64,7 @@ protected:
     void startRun()
     {
         w = startWindow();
-        tape = w->tapeWindow();
+        tape = tapeWindow(w);
     }
 
     // Makes a window the active one, as a click on it does, and the platform report it active.

@@ -6,8 +6,12 @@
 #include "ui/main/frmcalc.h"
 #include "ui/tape/spisok.h"
 
+#include "test_seam.h"
+#include "window_controls.h"
+
 #include <QApplication>
 #include <QByteArray>
+#include <QDropEvent>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -34,7 +38,7 @@ inline QByteArray readBytes(const QString& path)
 inline QStringList tapeLines(ui::frmCalc& w)
 {
     QStringList out;
-    for (const std::string& line : w.tapeWindow()->tape().texts())
+    for (const std::string& line : tapeWindow(w)->tape().texts())
         out << QString::fromStdString(line);
     return out;
 }
@@ -62,8 +66,8 @@ inline bool flashesEnded(const ui::frmCalc& w)
 {
     return QTest::qWaitFor(
         [&w] {
-            for (const ui::PictureButton* b : w.keypad)
-                if (b->borderStyle() != 0)
+            for (const ui::PictureButton* b : controls(w).keypad())
+                if (b->pressed())
                     return false;
             return true;
         },
@@ -96,6 +100,26 @@ inline bool windowsSettled(const QList<QWidget*>& windows,
 inline bool waitForActive(QWidget* window)
 {
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+}
+
+// The answer of a window's part to a drag entering it: the cursor it shows.
+inline Qt::DropAction dragCursor(QWidget* target, const QMimeData* data)
+{
+    QDragEnterEvent enter(QRectF(target->rect()).center().toPoint(),
+                          Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    return enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction;
+}
+
+// A drag carrying this data entering a control and dropped on its middle, as a real drag ends
+// there (offscreen a drag from the tape's list ends at once, before it reaches anything).
+inline void dropOn(QWidget* target, const QMimeData* data)
+{
+    const QPointF p = QRectF(target->rect()).center();
+    QDragEnterEvent enter(p.toPoint(), Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(p, Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
 }
 
 // A left click in a control's top left corner, as a user clicks a key.

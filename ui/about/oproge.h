@@ -56,7 +56,7 @@ public:
 
     void StartSysInfo();
 
-    // Position properties in window units, read and written as the animations do.
+    // A control's place in twips, read and written as the animations move and size it.
     double Left(const QWidget* control) const { return place(control).Left; }
     double Top(const QWidget* control) const { return place(control).Top; }
     double Width(const QWidget* control) const { return place(control).Width; }

@@ -11,6 +11,12 @@
 
 namespace ui {
 
+bool isAbove(const QWidget* a, const QWidget* b)
+{
+    const QObjectList& siblings = a->parent()->children();
+    return siblings.indexOf(const_cast<QWidget*>(a)) > siblings.indexOf(const_cast<QWidget*>(b));
+}
+
 int mouseButtonCode(Qt::MouseButtons buttons)
 {
     int code = 0;
@@ -110,9 +116,7 @@ void PictureButton::pairWith(PictureButton* other)
 
 bool PictureButton::switchedOn() const
 {
-    return partner && partner->parent() == parent() && partner->parent() &&
-           parent()->children().indexOf(partner) >
-               parent()->children().indexOf(const_cast<PictureButton*>(this));
+    return partner && partner->parent() == parent() && partner->parent() && isAbove(partner, this);
 }
 
 PictureButton* PictureButton::shownFace()
@@ -201,13 +205,13 @@ void PictureButton::focusOutEvent(QFocusEvent* event)
     QWidget::focusOutEvent(event);
 }
 
-void PictureButton::setBorderStyle(int style)
+void PictureButton::setPressed(bool pressed)
 {
-    if (style == BorderStyle)
+    if (pressed == Pressed)
         return;
-    BorderStyle = style;
+    Pressed = pressed;
     update();
-    emit borderStyleChanged(style);
+    emit pressedChanged(pressed);
 }
 
 void PictureButton::setOutlineVisible(bool visible)
@@ -296,7 +300,7 @@ void PictureButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QRect all = rect();
-    if (BorderStyle == 1) {
+    if (Pressed) {
         // The pressed look: two pixels of sunken edge, and the picture keeps its size at the
         // top left of the smaller inside, so it seems pushed in.
         const QRect inside = all.adjusted(2, 2, -2, -2);
@@ -322,7 +326,7 @@ void PictureButton::paintEvent(QPaintEvent*)
     }
     if (OutlineVisible) {
         // The outline shape covers the button's inside, two pixels wide.
-        const QRect inside = BorderStyle == 1 ? all.adjusted(2, 2, -2, -2) : all;
+        const QRect inside = Pressed ? all.adjusted(2, 2, -2, -2) : all;
         // Antialiased, so that at fractional scales its sides keep one width.
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(255, 0, 0), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));

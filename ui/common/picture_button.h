@@ -1,7 +1,7 @@
 #pragma once
 
 // A picture used as a button: it draws its artwork, the pressed look while it is held (the
-// picture sunk into a thin frame: borderStyle 1, and 0 at rest) and, for keys with a hover
+// picture sunk into a thin frame) and, for keys with a hover
 // outline, a red outline while the pointer is strictly inside it. While the outline shows, the
 // button grabs the mouse so that it sees the pointer leave and can hide the outline again. Mouse
 // events are passed on as the program's handlers take them: button (1 left, 2 right, 4 middle),
@@ -25,8 +25,9 @@ public:
     PictureButton(QWidget* parent, const QString& name, const Artwork& art, bool hoverOutline);
     ~PictureButton() override;
 
-    int borderStyle() const { return BorderStyle; }
-    void setBorderStyle(int style);
+    // The pressed look: shown while the button is held, or its key's press is shown.
+    bool pressed() const { return Pressed; }
+    void setPressed(bool pressed);
     bool hasHoverOutline() const { return hasOutline; }
     bool outlineVisible() const { return OutlineVisible; }
     void setOutlineVisible(bool visible);
@@ -51,8 +52,8 @@ signals:
     void mouseMove(int button, int shift, int x, int y);
     void mouseUp(int button, int shift, int x, int y);
     void clicked();
-    // The pressed look came (1) or went (0).
-    void borderStyleChanged(int style);
+    // The pressed look came or went.
+    void pressedChanged(bool pressed);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -77,12 +78,15 @@ private:
 
     Artwork art;
     bool hasOutline;
-    int BorderStyle = 0;
+    bool Pressed = false;
     bool OutlineVisible = false;
     PictureButton* partner = nullptr; // the other picture of a switch
     bool wasOn = false;               // the switch's state last told
     QWidget* spacePressed = nullptr;  // the picture a held Space pressed
 };
+
+// Whether a lies above b among their siblings: of two pictures at one place, the one that shows.
+bool isAbove(const QWidget* a, const QWidget* b);
 
 int mouseButtonCode(Qt::MouseButtons buttons);
 int shiftCode(Qt::KeyboardModifiers modifiers);

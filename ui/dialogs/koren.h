@@ -21,6 +21,7 @@ public:
     // so it stays whole under the bar of the sign.
     void setRadicandText(const QString& text);
 
+private:
     QLabel* Label3 = nullptr;
     std::array<Painted*, 4> Line1{};
 

@@ -214,7 +214,7 @@ void PickDialog::closeEvent(QCloseEvent* event)
 
 void PickDialog::Form_MouseMove(int, int, int, int)
 {
-    Picture1->setBorderStyle(0);
+    Picture1->setPressed(false);
 }
 
 void PickDialog::mouseMoveEvent(QMouseEvent* event)
@@ -311,7 +311,7 @@ bool PickDialog::eventFilter(QObject* watched, QEvent* event)
 
 void PickDialog::Picture1_MouseDown(int, int, int, int)
 {
-    Picture1->setBorderStyle(1);
+    Picture1->setPressed(true);
 }
 
 void PickDialog::Picture1_MouseMove(int, int, int X, int Y)
@@ -321,7 +321,7 @@ void PickDialog::Picture1_MouseMove(int, int, int X, int Y)
 
 void PickDialog::Picture1_MouseUp(int, int, int, int)
 {
-    Picture1->setBorderStyle(0);
+    Picture1->setPressed(false);
 }
 
 } // namespace ui

@@ -32,22 +32,9 @@ public:
     // The dialog that is open now, if any.
     static PickDialog* openDialog();
 
-    QLabel* Label2 = nullptr;
-    QComboBox* Combo1 = nullptr;
-    PictureButton* Picture1 = nullptr;
-    Painted* Shape1 = nullptr;
-    Painted* Shape2 = nullptr;
-
     virtual void Form_Load();
     // Shown with the keyboard in Combo1.
     void showActive();
-    void Form_Unload();
-    void Form_MouseMove(int Button, int Shift, int X, int Y);
-    void Combo1_KeyPress(int& KeyAscii);
-    virtual void Picture1_Click() = 0;
-    void Picture1_MouseDown(int Button, int Shift, int X, int Y);
-    void Picture1_MouseMove(int Button, int Shift, int X, int Y);
-    void Picture1_MouseUp(int Button, int Shift, int X, int Y);
 
 signals:
     // The compute button with the index picked in Combo1.
@@ -71,6 +58,22 @@ protected:
                      int y2);
     QLabel* addLabel(const QString& name, const QString& text, unsigned colour, double points,
                      bool bold, int left, int top, int width, int height);
+
+    // Controls, each named as the program names it (objectName).
+    QLabel* Label2 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    PictureButton* Picture1 = nullptr;
+    Painted* Shape1 = nullptr;
+    Painted* Shape2 = nullptr;
+
+    // Handlers.
+    void Form_Unload();
+    void Form_MouseMove(int Button, int Shift, int X, int Y);
+    void Combo1_KeyPress(int& KeyAscii);
+    virtual void Picture1_Click() = 0;
+    void Picture1_MouseDown(int Button, int Shift, int X, int Y);
+    void Picture1_MouseMove(int Button, int Shift, int X, int Y);
+    void Picture1_MouseUp(int Button, int Shift, int X, int Y);
 
     // The main window while it exists (tests may destroy it with a dialog open).
     QPointer<QWidget> Main;

@@ -20,19 +20,19 @@ public:
     // Label2 holds the base as the display showed it; the caption shows it too.
     void setBaseText(const QString& text);
 
+    // The font size of Label3 in points, which Timer1 makes pulse.
+    double label3PointSize() const { return Label3Points; }
+
+    void Form_Load() override;
+
+private:
     QLabel* Label1 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
     QTimer* Timer1 = nullptr;
 
-    // The font size of Label3 in points, which Timer1 makes pulse.
-    double label3PointSize() const { return Label3Points; }
-
-    void Form_Load() override;
     void Picture1_Click() override;
     void Timer1_Timer();
-
-private:
     void setLabel3Points(double points);
     double Label3Points = 0;
 };

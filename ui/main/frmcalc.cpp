@@ -6,12 +6,9 @@
 
 #include "tape/logfile/format.h"
 #include "tape/model/tape.h"
-#include "ui/about/about.h"
 #include "ui/common/accessible.h"
 #include "ui/common/pictures.h"
 #include "ui/common/twips.h"
-#include "ui/dialogs/dialogs.h"
-#include "ui/dialogs/pick_dialog.h"
 #include "ui/main/main_look.h"
 #include "ui/main/pair_place.h"
 #include "ui/tape/spisok.h"
@@ -41,8 +38,8 @@ frmCalc::frmCalc(const QString& logPath)
 {
     setObjectName("frmCalc");
     accessible::makeWindow(this, QAccessible::Window);
-    // Four pixels more than the stored 5925 twips: the lower switch ends 2 px above the
-    // window's edge otherwise, and a window frame seems to cut it off.
+    // The height leaves four pixels below the lower switch: with less, the switch ends 2 px
+    // above the window's edge and a window frame seems to cut it off.
     setFixedSize(px(4275), px(5985));
     setBackground(this, bgr(0x000040));
     setFont(arial(14.25));
@@ -51,25 +48,16 @@ frmCalc::frmCalc(const QString& logPath)
     setAcceptDrops(true);
     buildControls();
     connect(Tape.get(), &spisok::closedByUser, Image5, &QWidget::show);
-    Tape->showMain = [this] { comeForward(); };
-    Tape->messageParent = [this] { return this; };
-    // A line chosen with Enter goes to the display, and the next key is typed here.
-    Tape->useLine = [this](const std::string& line) {
-        lblDisplay_DragDrop(line);
-        comeForward();
-    };
-    openAbout = [this] { showAbout(this); };
-    const TapeVisibility tape = [this](bool visible) { Tape->setTapeVisible(visible); };
-    openRoot = [this, tape](const QString& text) {
-        PickDialog* d = showRootDialog(*this, tape, text);
-        connect(d, &PickDialog::computed, this,
-                [this, d](int index) { finishDialog(d, engine.root(index)); });
-    };
-    openPower = [this, tape](const QString& text) {
-        PickDialog* d = showPowerDialog(*this, tape, text);
-        connect(d, &PickDialog::computed, this,
-                [this, d](int exponent) { finishDialog(d, engine.power(exponent)); });
-    };
+    Tape->setCalculator({
+        // A line chosen with Enter goes to the display, and the next key is typed here.
+        .useLine =
+            [this](const std::string& line) {
+                lblDisplay_DragDrop(line);
+                comeForward();
+            },
+        .showMain = [this] { comeForward(); },
+        .messageParent = [this] { return this; },
+    });
     qApp->installEventFilter(this);
 }
 

@@ -59,19 +59,33 @@ public:
 
     // Form_Load, then the window shown centred on the screen, the tape docked at its right.
     void start();
-    // Moves the window so that it and the docked tape stand on a screen with this available
-    // area (see pairOrigin), and docks the tape.
-    void placePair(const QRect& available);
+    // A stop request (a signal, a logout), at any moment: the shut-down runs, or ends the one
+    // under way, without asking anything; the run ends at once.
+    void requestStop();
+    // Called when the process ends without the shut-down having run (the display connection
+    // broke): the tape gets its end lines and is written, with no window touched.
+    void writeTapeAtLostDisplay();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Activated again: a result that came meanwhile is said.
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Tests read the engine's state and take the steps no user can take offscreen through it
+    // (tests/support/test_seam.h); they find the controls by their names.
+    friend class TestSeam;
 
     calc::Engine engine;
-    spisok* tapeWindow() const { return Tape.get(); }
 
-    // The about window and the root and power dialogs (tests may replace them).
-    std::function<void()> openAbout;
-    std::function<void(const QString&)> openRoot;
-    std::function<void(const QString&)> openPower;
-
-    // Controls.
+    // Controls, each named as the program names it (objectName).
     QFrame* Shape1 = nullptr;
     DisplayLabel* lblDisplay = nullptr;
     DisplayLabel* lblDubl = nullptr;
@@ -109,17 +123,16 @@ public:
     // Window-level state.
     // The description box has the focus: the character keys are its own (Form_KeyPress).
     bool TypingDescription = false;
-    long OnTopState = 0;
+    // The always-on-top mode chosen with Image6.
+    enum class OnTop { NeverChosen, On, Off };
+    OnTop OnTopState = OnTop::NeverChosen;
 
     // Handlers.
     void Form_Load();
     void Form_Unload();
-    // Called when the process ends without the shut-down having run (the display connection
-    // broke): the tape gets its end lines and is written, with no window touched.
-    void writeTapeAtLostDisplay();
-    // A stop request (a signal, a logout), at any moment: the shut-down runs, or ends the one
-    // under way, without asking anything; the run ends at once.
-    void requestStop();
+    // Moves the window so that it and the docked tape stand on a screen with this available
+    // area (see pairOrigin), and docks the tape.
+    void placePair(const QRect& available);
     void Form_MouseDown(int Button, int Shift, int X, int Y);
     void Form_MouseMove(int Button, int Shift, int X, int Y);
     void help_Click();
@@ -144,6 +157,12 @@ public:
     void Text1_MouseDown();
     void lblDisplay_Click();
     void releaseTextFocus();
+
+    // The root and power dialogs for the display's text, and the about window.
+    void openRoot(const QString& text);
+    void openPower(const QString& text);
+    // A dialog's computation done: the dialog closes, then a refusal is told.
+    void finishDialog(PickDialog* dialog, std::optional<calc::Message> refusal);
 
     // Keyboard, by the window's key preview; each handler presses the keys that key_map.h
     // gives it. Form_KeyUp returns whether the release pressed a key.
@@ -178,25 +197,9 @@ public:
     // Ctrl+V and Shift+Insert: the clipboard's text when it reads as one number, as if typed;
     // anything else is refused with a beep and a tooltip at the display, changing nothing.
     void pasteClipboard();
-    // Whether dropped data offers plain text (format 1); a file's uri list alone does not.
+    // Whether dropped data offers plain text; a file's list of addresses alone does not.
     static bool offersPlainText(const QMimeData* data);
 
-    // Whether a is above b among their siblings.
-    static bool isAbove(const QWidget* a, const QWidget* b);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    // Activated again: a result that came meanwhile is said.
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // The engine's host.
     void displayChanged(const std::string& text) override;
     void memoryChanged(const std::string& text) override;
@@ -227,8 +230,6 @@ private:
     QSize CalculatorArea;
     Qt::WindowFlags TapeWindowFlags;
     QPointer<QWidget> CalculatorFocus;
-    // A dialog's computation done: the dialog closes, then a refusal is told.
-    void finishDialog(PickDialog* dialog, std::optional<calc::Message> refusal);
     // The tape line a drag over the window carries (see lblDisplay_DragDrop).
     static std::optional<std::string> draggedLine(const QDropEvent* event);
     void labelDragMove(QDragMoveEvent* event, bool dubl);
@@ -256,8 +257,7 @@ private:
     std::unique_ptr<spisok> Tape;
     bool unloading = false;
     std::optional<std::string> groupedFrom; // the display text grouped last
-    KeyLooks looks{
-        [this](calc::Key key, bool pressed) { keyButton(key)->setBorderStyle(pressed ? 1 : 0); }};
+    KeyLooks looks{[this](calc::Key key, bool pressed) { keyButton(key)->setPressed(pressed); }};
     // One key through the key tables. Returns whether the key was taken and goes no further.
     bool takeKey(const QKeyEvent& key);
     // The description box's mouse press and its focus coming and going.

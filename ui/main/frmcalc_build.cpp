@@ -181,7 +181,7 @@ void frmCalc::buildControls()
     Picture5->setGeometry(twipRect(3030, 4380, 1200, 570));
     Picture5->setAccessibleName(QString::fromUtf8("Вставить текст"));
     connect(Picture5, &PictureButton::mouseDown, this, &frmCalc::Picture5_MouseDown);
-    connect(Picture5, &PictureButton::mouseUp, this, [this] { Picture5->setBorderStyle(0); });
+    connect(Picture5, &PictureButton::mouseUp, this, [this] { Picture5->setPressed(false); });
 
     Line1_0 = new Painted(this, "Line1(0)",
                           [](QPainter& p, const QRect& r) { p.fillRect(r, QColor(0, 128, 128)); });
@@ -248,8 +248,8 @@ void frmCalc::buildSwitches()
             false);
         s->setGeometry(where);
         s->setAccessibleName(QString::fromUtf8(words).replace('\n', ' '));
-        connect(s, &PictureButton::mouseDown, this, [s] { s->setBorderStyle(1); });
-        connect(s, &PictureButton::mouseUp, this, [s] { s->setBorderStyle(0); });
+        connect(s, &PictureButton::mouseDown, this, [s] { s->setPressed(true); });
+        connect(s, &PictureButton::mouseUp, this, [s] { s->setPressed(false); });
         return s;
     };
     const char* dockFit = "Разделить формы";
@@ -284,12 +284,6 @@ std::vector<PictureButton*> frmCalc::allPictureButtons() const
     all.insert(all.end(), picNumber.begin(), picNumber.end());
     all.insert(all.end(), picOperator.begin(), picOperator.end());
     return all;
-}
-
-bool frmCalc::isAbove(const QWidget* a, const QWidget* b)
-{
-    const QObjectList& siblings = a->parent()->children();
-    return siblings.indexOf(const_cast<QWidget*>(a)) > siblings.indexOf(const_cast<QWidget*>(b));
 }
 
 } // namespace ui

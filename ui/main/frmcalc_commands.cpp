@@ -53,7 +53,7 @@ void frmCalc::Form_MouseDown(int Button, int, int X, int Y)
 void frmCalc::Form_MouseMove(int, int, int, int)
 {
     for (PictureButton* b : allPictureButtons())
-        b->setBorderStyle(0);
+        b->setPressed(false);
 }
 
 void frmCalc::mousePressEvent(QMouseEvent* event)
@@ -111,7 +111,7 @@ void frmCalc::Text1_MouseDown()
 
 void frmCalc::Picture5_MouseDown(int, int, int, int)
 {
-    Picture5->setBorderStyle(1);
+    Picture5->setPressed(true);
     if (!Text1->text().isEmpty())
         Tape->appendLine(Text1->text());
     Tape->ScrollToNewest();

@@ -4,9 +4,12 @@
 #include "ui/main/frmcalc.h"
 
 #include "engine/numtext.h"
+#include "ui/about/about.h"
 #include "ui/common/accessible.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/pick_dialog.h"
 #include "ui/main/display_label.h"
+#include "ui/tape/spisok.h"
 
 namespace ui {
 
@@ -19,12 +22,31 @@ bool opensDialog(const std::string& display)
     return value && *value != 0;
 }
 
+// A dialog hides and shows the tape window with the main window.
+TapeVisibility visibilityOf(spisok& tape)
+{
+    return [&tape](bool visible) { tape.setTapeVisible(visible); };
+}
+
 } // namespace
 
 void frmCalc::proga_Click()
 {
-    if (openAbout)
-        openAbout();
+    showAbout(this);
+}
+
+void frmCalc::openRoot(const QString& text)
+{
+    PickDialog* d = showRootDialog(*this, visibilityOf(*Tape), text);
+    connect(d, &PickDialog::computed, this,
+            [this, d](int index) { finishDialog(d, engine.root(index)); });
+}
+
+void frmCalc::openPower(const QString& text)
+{
+    PickDialog* d = showPowerDialog(*this, visibilityOf(*Tape), text);
+    connect(d, &PickDialog::computed, this,
+            [this, d](int exponent) { finishDialog(d, engine.power(exponent)); });
 }
 
 void frmCalc::finishDialog(PickDialog* dialog, std::optional<calc::Message> refusal)
@@ -44,13 +66,13 @@ void frmCalc::finishDialog(PickDialog* dialog, std::optional<calc::Message> refu
 
 void frmCalc::Picture1_Click()
 {
-    if (opensDialog(engine.display()) && openRoot)
+    if (opensDialog(engine.display()))
         openRoot(QString::fromStdString(engine.display()));
 }
 
 void frmCalc::Picture2_Click()
 {
-    if (opensDialog(engine.display()) && openPower)
+    if (opensDialog(engine.display()))
         openPower(QString::fromStdString(engine.display()));
 }
 

@@ -262,7 +262,7 @@ void frmCalc::reopenTape()
     Tape->showTape();
     Image3[0]->lower();
     dockTape();
-    if (OnTopState == 1)
+    if (OnTopState == OnTop::On)
         platform::current().setTopmost(Tape.get(), true);
     Image5->hide();
     Timer1->start();
@@ -277,11 +277,11 @@ void frmCalc::Image6_Click(int Index)
         platform::current().setTopmost(this, true);
         platform::current().setTopmost(Tape.get(), true);
         Image6[0]->lower();
-        OnTopState = 1;
+        OnTopState = OnTop::On;
     } else {
         platform::current().setTopmost(this, false);
         Image6[1]->lower();
-        OnTopState = 2;
+        OnTopState = OnTop::Off;
     }
     if (wasActive)
         activateWindow();

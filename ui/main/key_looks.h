@@ -17,7 +17,7 @@ namespace ui {
 
 class KeyLooks : public QObject {
 public:
-    // show(key, pressed) gives a button its look (border style 1 or 0).
+    // show(key, pressed) gives a button its pressed look or its look at rest.
     explicit KeyLooks(std::function<void(calc::Key, bool)> show);
 
     void set(calc::Key key, bool pressed);

@@ -9,10 +9,9 @@
 // are kept, and showing it again reads "Log.txt" back first (with what another calculator wrote
 // meanwhile), followed by those lines.
 //
-// The window knows nothing of the main window: what it needs of it (the display taking a line,
-// coming forward, owning a message) are the functions below, which the
-// main window sets, and the closedByUser signal. A drag of a line carries the line itself
-// (tape_drag.h).
+// The window knows nothing of the main window: what it needs of it (the calculator's display
+// taking a line, coming forward, owning a message) is the Calculator the main window gives it,
+// and the closedByUser signal. A drag of a line carries the line itself (tape_drag.h).
 //
 // Its jobs live in files of their own: spisok.cpp builds the window, spisok_log.cpp loads and
 // writes the tape (record_words.cpp words what the keeper reports), spisok_clear.cpp clears
@@ -32,6 +31,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QMenu;
@@ -85,20 +85,43 @@ public:
     // Set by the main window's shut-down: the window's own unload step must not run then.
     void endRun() { ending = true; }
 
-    // Set by the main window.
-    // What a line taken with Enter does: the display takes it as a drop on lblDisplay would.
-    std::function<void(const std::string& line)> useLine;
-    // F6 here, and a character typed in the list: the main window shown and active.
-    std::function<void()> showMain;
-    // The window a message of the tape belongs to while the tape window is hidden.
-    std::function<QWidget*()> messageParent;
+    // What the tape window asks of the calculator, given once by the main window.
+    struct Calculator {
+        // What a line taken with Enter does: the calculator's display takes it as a drop of
+        // the line on it would.
+        std::function<void(const std::string& line)> useLine;
+        // F6 here, and a character typed in the list: the main window shown and active.
+        std::function<void()> showMain;
+        // The window a message of the tape belongs to while the tape window is hidden.
+        std::function<QWidget*()> messageParent;
+    };
+    void setCalculator(Calculator given) { calculator = std::move(given); }
 
-    void Form_Unload();
-    void Form_Resize();
     // The outer width, 4330 twips, held by the window's size limits (the height is the user's).
     // Kept by the window itself when it is moved, sized or framed; a window that takes the tape
     // in as a part of its own calls it once it has done so.
     void holdWidth();
+    // F6 from the main window: this window shown, active, its list taking the keys.
+    void comeForward();
+
+signals:
+    // The user closed the window; its lines are written. The main window offers to reopen it.
+    void closedByUser();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Handlers.
+    void Form_Unload();
+    void Form_Resize();
     void Clear_Click();
     // Ctrl+Z and the popup menu's "Вернуть очищенные строки": the latest clearing undone.
     void Restore_Click();
@@ -106,10 +129,9 @@ public:
     void help_Click();
     void List1_KeyPress(int KeyAscii);
     void List1_MouseDown(int Button, int Shift, int X, int Y);
-    // Enter on the list: the selected line is used as a drag of it onto lblDisplay would be.
+    // Enter on the list: the selected line goes to the calculator's display as a drag of it
+    // there would.
     void List1_Enter();
-    // F6 from the main window: this window shown, active, its list taking the keys.
-    void comeForward();
     // F6 here: the main window active.
     void toMainWindow();
     // Shift+F10 or the Menu key: the popup menu, where the mouse would open it.
@@ -143,23 +165,8 @@ public:
     QAction* Print = nullptr;
     TapeFindLine* FindLine = nullptr;
 
-    QString SaveFileName;
+    QString SaveFileName; // the file the tape was saved to last
 
-signals:
-    // The user closed the window; its lines are written. The main window offers to reopen it.
-    void closedByUser();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
-private:
     void buildMenu();
     void tell(const QString& text);
     QWidget* messageOwner();
@@ -192,6 +199,7 @@ private:
     void find(std::optional<std::size_t> from, bool forward);
     void Find_Found(std::optional<std::size_t> found);
 
+    Calculator calculator;
     QString LogPath;
     calc::TapeKeeper record; // the tape, "Log.txt", the journal and the clearings
     const calc::Tape& lines = record.tape();

@@ -51,7 +51,7 @@ bool spisok::tapeKey(const QKeyEvent* key)
         help_Click();
     else if (combination == (Qt::CTRL | Qt::Key_S))
         sawe_Click();
-    else if (combination == QKeyCombination(Qt::Key_F6) && showMain)
+    else if (combination == QKeyCombination(Qt::Key_F6) && calculator.showMain)
         toMainWindow();
     else
         return false;
@@ -118,17 +118,17 @@ bool spisok::eventFilter(QObject* watched, QEvent* event)
 
 void spisok::List1_KeyPress(int KeyAscii)
 {
-    if (KeyAscii < 1 || KeyAscii > 254 || !showMain)
+    if (KeyAscii < 1 || KeyAscii > 254 || !calculator.showMain)
         return;
-    showMain();
+    calculator.showMain();
     platform::current().beep();
 }
 
 void spisok::List1_Enter()
 {
-    // The selected line goes to the display as its drag onto lblDisplay would take it.
-    if (lines.currentIndex() >= 0 && useLine)
-        useLine(lines.currentLine());
+    // The selected line goes to the calculator's display as its drag there would take it.
+    if (lines.currentIndex() >= 0 && calculator.useLine)
+        calculator.useLine(lines.currentLine());
 }
 
 void spisok::comeForward()
@@ -141,7 +141,7 @@ void spisok::comeForward()
 
 void spisok::toMainWindow()
 {
-    showMain();
+    calculator.showMain();
 }
 
 void spisok::popupFromKeyboard()

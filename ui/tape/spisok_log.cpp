@@ -154,7 +154,7 @@ QWidget* spisok::messageOwner()
 {
     if (isVisible())
         return this;
-    return messageParent ? messageParent() : nullptr;
+    return calculator.messageParent ? calculator.messageParent() : nullptr;
 }
 
 void spisok::tell(const QString& text)
@@ -176,9 +176,9 @@ void spisok::tellTrouble()
     if (const auto trouble = record.takeTrouble()) {
         // At the calculator, where the user types the lines that are not kept; a box that
         // waited would take the keys typed meanwhile.
-        platform::current().notice(messageParent ? messageParent() : messageOwner(),
-                                   troubleText(*trouble), QString::fromUtf8(Caption),
-                                   platform::Icon::Exclamation);
+        platform::current().notice(
+            calculator.messageParent ? calculator.messageParent() : messageOwner(),
+            troubleText(*trouble), QString::fromUtf8(Caption), platform::Icon::Exclamation);
     }
 }
 
