@@ -194,11 +194,13 @@ TEST_F(JournalWindows, TheCloseSaysWhatIsKeptAndCancelLosesNoMoreThanItSays)
         ASSERT_TRUE(QDir().mkpath(folder));
         logPath = QDir(folder).filePath("Log.txt");
         const auto inFolder = [&] { return QDir(folder).entryList({"*.journal"}, QDir::Files); };
-        const auto journalHolds = [&](const char* line) {
+        // Whether the run's journal holds the tape line (so many times) as a whole record.
+        const auto journalHolds = [&](const char* line, qsizetype times = 1) {
             return QTest::qWaitFor(
                 [&] {
-                    return !inFolder().isEmpty() && readBytes(QDir(folder).filePath(inFolder()[0]))
-                                                        .contains(QByteArray("+ ") + line);
+                    return !inFolder().isEmpty() &&
+                           readBytes(QDir(folder).filePath(inFolder()[0]))
+                                   .count(QByteArray("+ ") + line + "\r\n") >= times;
                 },
                 5000);
         };
@@ -206,7 +208,9 @@ TEST_F(JournalWindows, TheCloseSaysWhatIsKeptAndCancelLosesNoMoreThanItSays)
             auto w = startWindow();
             click(controls(w).picNumber[5]);
             click(controls(w).picOperator[1]);
+            // Both lines of "5 +" on the disk: the writer may take the number's line alone.
             ASSERT_TRUE(journalHolds("   5,"));
+            ASSERT_TRUE(journalHolds("+"));
             std::optional<FailedWrites> full;
             if (r.fill == DuringTheRun)
                 full.emplace();
@@ -218,6 +222,7 @@ TEST_F(JournalWindows, TheCloseSaysWhatIsKeptAndCancelLosesNoMoreThanItSays)
                 told = 1; // the trouble, at once
             } else {
                 ASSERT_TRUE(journalHolds("   6,"));
+                ASSERT_TRUE(journalHolds("+", 2));
                 full.emplace();
             }
             fake.retryAnswers = {false}; // "Отмена"
@@ -296,8 +301,8 @@ TEST_F(JournalWindows, AStopRequestOnAFullDiskSaysWhatIsLostAndEndsWithAFailure)
         auto w = startWindow();
         addAndKeep(*w, 7);
         FailedWrites full;
-        click(w->picNumber[8]);
-        click(w->picOperator[1]);
+        click(controls(w).picNumber[8]);
+        click(controls(w).picOperator[1]);
         ASSERT_TRUE(QTest::qWaitFor([&] { return fake.messages.size() == 1; }, 5000));
         QTimer watchdog;
         watchdog.setSingleShot(true);
