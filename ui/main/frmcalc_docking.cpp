@@ -250,6 +250,9 @@ void frmCalc::Image3_Click(int Index)
 
 void frmCalc::Image5_Click()
 {
+    // The tape has always come back a second after this button's click, once the button is seen
+    // let go; the pause keeps handling events, so keys typed and docking ticks go on meanwhile.
+    // F6 brings the tape back at once.
     platform::current().pause(1000);
     reopenTape();
 }
