@@ -4,9 +4,11 @@
 
 #include "fake_platform.h"
 #include "platform/qt_platform.h"
+#include "test_seam.h"
 #include "ui/about/about.h"
 #include "ui/about/about_art.h"
 #include "ui/about/oproge.h"
+#include "window_controls.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,6 +22,7 @@
 
 using ui::oProge;
 using ui::Place;
+using ui::TestSeam;
 
 namespace {
 
@@ -47,7 +50,7 @@ std::vector<int> visibleFrames(const oProge& w)
 {
     std::vector<int> shown;
     for (int i = 0; i < 8; ++i)
-        if (!w.Picture1[i]->isHidden())
+        if (!controls(w).Picture1[i]->isHidden())
             shown.push_back(i);
     return shown;
 }
@@ -74,8 +77,8 @@ protected:
     oProge* open()
     {
         window = new oProge;
-        window->Timer1->stop();
-        window->Timer2->start(Forever);
+        ctl().Timer1->stop();
+        ctl().Timer2->start(Forever);
         window->show();
         return window;
     }
@@ -83,8 +86,8 @@ protected:
     int tickFirstRow()
     {
         int ticks = 0;
-        while (window->Width(window->Picture2) >= 100 && ticks < 1000) {
-            window->Timer2_Timer();
+        while (Width(ctl().Picture2) >= 100 && ticks < 1000) {
+            tick(ctl().Timer2);
             ++ticks;
         }
         return ticks;
@@ -93,12 +96,22 @@ protected:
     void tickToFinale()
     {
         tickFirstRow();
-        window->Timer2_Timer();
-        window->Timer3->start(Forever);
-        for (int i = 0; window->Width(window->Picture2) >= 400 && i < 1000; ++i)
-            window->Timer3_Timer();
+        tick(ctl().Timer2);
+        ctl().Timer3->start(Forever);
+        for (int i = 0; Width(ctl().Picture2) >= 400 && i < 1000; ++i)
+            tick(ctl().Timer3);
     }
     void TearDown() override { delete window.data(); }
+
+    // The window's controls, found by their names.
+    AboutControls ctl() const { return controls(*window); }
+    // What no user sees: a control's place in window units, and the strip's step counter.
+    Place place(const QWidget* control) const { return TestSeam::place(*window, control); }
+    double Left(const QWidget* control) const { return place(control).Left; }
+    double Top(const QWidget* control) const { return place(control).Top; }
+    double Width(const QWidget* control) const { return place(control).Width; }
+    int stepCounter() const { return TestSeam::stepCounter(*window); }
+    int frameCounter() const { return TestSeam::frameCounter(*window); }
 
     AboutPlatform fake;
     QPointer<oProge> window;
@@ -108,51 +121,52 @@ TEST_F(AboutTest, OpensTopmostWithTitleVersionCoveredHomeRowAndHiddenMailRow)
 {
     // State: nothing open. Action: open. Expected: the opening state, before any tick.
     window = new oProge;
-    EXPECT_TRUE(window->Timer1->isActive());
-    EXPECT_TRUE(window->Timer2->isActive());
-    EXPECT_FALSE(window->Timer3->isActive());
-    window->Timer1->stop();
-    window->Timer2->stop();
+    EXPECT_TRUE(ctl().Timer1->isActive());
+    EXPECT_TRUE(ctl().Timer2->isActive());
+    EXPECT_FALSE(ctl().Timer3->isActive());
+    ctl().Timer1->stop();
+    ctl().Timer2->stop();
     window->show();
     oProge& w = *window;
 
     ASSERT_EQ(fake.topmostCalls.size(), 1u);
     EXPECT_EQ(fake.topmostCalls[0], std::make_pair(static_cast<QWidget*>(&w), true));
     EXPECT_EQ(w.windowTitle(), Title);
-    EXPECT_EQ(w.lblTitle->text(), Title);
-    EXPECT_EQ(w.lblVersion->text(), "Version 2.20.0");
+    EXPECT_EQ(ctl().lblTitle->text(), Title);
+    EXPECT_EQ(ctl().lblVersion->text(), "Version 2.20.0");
     EXPECT_EQ(w.size(), QSize(403, 345)) << "6045 x 5175 twips";
     EXPECT_TRUE(w.testAttribute(Qt::WA_DeleteOnClose));
 
     // The strip starts at its stored place and lies over the home-page row.
-    const Place strip = w.place(w.Picture2);
+    const Place strip = place(ctl().Picture2);
     EXPECT_DOUBLE_EQ(strip.Left, 120 / ui::TwipsPerUnitX);
     EXPECT_DOUBLE_EQ(strip.Top, 3540 / ui::TwipsPerUnitY);
     EXPECT_DOUBLE_EQ(strip.Width, 5865 / ui::TwipsPerUnitX);
-    EXPECT_TRUE(w.Picture2->isVisible());
-    EXPECT_TRUE(w.Picture2->geometry().contains(w.Label1->geometry()))
+    EXPECT_TRUE(ctl().Picture2->isVisible());
+    EXPECT_TRUE(ctl().Picture2->geometry().contains(ctl().Label1->geometry()))
         << "the home-page link lies wholly under the strip";
-    for (QLabel* label : {w.Label1, w.Label4}) {
+    for (QLabel* label : {ctl().Label1, ctl().Label4}) {
         EXPECT_TRUE(label->isVisible()) << label->objectName().toStdString();
-        EXPECT_EQ(w.childAt(label->geometry().center()), w.Picture2)
+        EXPECT_EQ(w.childAt(label->geometry().center()), ctl().Picture2)
             << label->objectName().toStdString() << " is covered";
     }
     for (QWidget* hidden :
-         {static_cast<QWidget*>(w.Label5), static_cast<QWidget*>(w.Label2), w.Line1_0, w.Line1_2,
-          static_cast<QWidget*>(w.cmdOK), static_cast<QWidget*>(w.cmdSysInfo)})
+         {static_cast<QWidget*>(ctl().Label5), static_cast<QWidget*>(ctl().Label2), ctl().Line1_0,
+          ctl().Line1_2, static_cast<QWidget*>(ctl().cmdOK),
+          static_cast<QWidget*>(ctl().cmdSysInfo)})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 
     // The frames lie on each other at one place, all hidden, Picture1(7) uppermost.
-    EXPECT_EQ(w.FrameCounter, 8);
-    EXPECT_EQ(w.StepCounter, 0);
+    EXPECT_EQ(frameCounter(), 8);
+    EXPECT_EQ(stepCounter(), 0);
     EXPECT_TRUE(visibleFrames(w).empty());
     const QObjectList& stack = w.children();
     for (int i = 0; i < 8; ++i) {
-        EXPECT_DOUBLE_EQ(w.Left(w.Picture1[i]), 3872);
-        EXPECT_DOUBLE_EQ(w.Top(w.Picture1[i]), 165);
-        EXPECT_EQ(w.Picture1[i]->size(), QSize(97, 86));
+        EXPECT_DOUBLE_EQ(Left(ctl().Picture1[i]), 3872);
+        EXPECT_DOUBLE_EQ(Top(ctl().Picture1[i]), 165);
+        EXPECT_EQ(ctl().Picture1[i]->size(), QSize(97, 86));
         if (i < 7) {
-            EXPECT_LT(stack.indexOf(w.Picture1[i]), stack.indexOf(w.Picture1[7]));
+            EXPECT_LT(stack.indexOf(ctl().Picture1[i]), stack.indexOf(ctl().Picture1[7]));
         }
     }
 }
@@ -160,30 +174,30 @@ TEST_F(AboutTest, OpensTopmostWithTitleVersionCoveredHomeRowAndHiddenMailRow)
 TEST_F(AboutTest, ControlsCarryTheirTextsAndLooks)
 {
     oProge& w = *open();
-    EXPECT_EQ(w.Label1->text(), " http://tarnwick.example.com");
-    EXPECT_EQ(w.Label2->text(), " calculator@tarnwick.example.com");
-    EXPECT_EQ(w.Label4->text(), QString::fromUtf8("Домашняя страница программы"));
-    EXPECT_EQ(w.Label5->text(), QString::fromUtf8("Почтовый адрес"));
-    EXPECT_FALSE(w.Label3->text().isEmpty());
-    EXPECT_EQ(w.cmdOK->text(), "OK");
-    EXPECT_EQ(w.cmdSysInfo->text(), "&System Info...");
-    EXPECT_TRUE(w.cmdOK->isDefault());
+    EXPECT_EQ(ctl().Label1->text(), " http://tarnwick.example.com");
+    EXPECT_EQ(ctl().Label2->text(), " calculator@tarnwick.example.com");
+    EXPECT_EQ(ctl().Label4->text(), QString::fromUtf8("Домашняя страница программы"));
+    EXPECT_EQ(ctl().Label5->text(), QString::fromUtf8("Почтовый адрес"));
+    EXPECT_FALSE(ctl().Label3->text().isEmpty());
+    EXPECT_EQ(ctl().cmdOK->text(), "OK");
+    EXPECT_EQ(ctl().cmdSysInfo->text(), "&System Info...");
+    EXPECT_TRUE(ctl().cmdOK->isDefault());
     // The colours reach the screen: the links in blue, the version in red, and a cyan button.
-    EXPECT_TRUE(shows(w.Label1, QColor(0, 0, 255)));
-    EXPECT_TRUE(shows(w.lblVersion, QColor(255, 0, 0)));
-    const QImage ok = w.cmdOK->grab().toImage();
+    EXPECT_TRUE(shows(ctl().Label1, QColor(0, 0, 255)));
+    EXPECT_TRUE(shows(ctl().lblVersion, QColor(255, 0, 0)));
+    const QImage ok = ctl().cmdOK->grab().toImage();
     EXPECT_NEAR(ok.pixelColor(4, ok.height() / 2).hslHue(), 180, 10)
         << "the face of the button is cyan, shaded by the style";
     // Link rows fit the window once uncovered.
-    for (QLabel* link : {w.Label1, w.Label2})
+    for (QLabel* link : {ctl().Label1, ctl().Label2})
         EXPECT_LE(link->geometry().right(), w.width()) << link->objectName().toStdString();
     // Cursors of our own: 32x32 on the links, 24x24 over the picture.
-    for (QWidget* c : {static_cast<QWidget*>(w.Label1), static_cast<QWidget*>(w.Label2)}) {
+    for (QWidget* c : {static_cast<QWidget*>(ctl().Label1), static_cast<QWidget*>(ctl().Label2)}) {
         EXPECT_EQ(c->cursor().shape(), Qt::BitmapCursor);
         EXPECT_EQ(c->cursor().pixmap().deviceIndependentSize(), QSizeF(32, 32));
     }
-    EXPECT_EQ(w.Image2->cursor().shape(), Qt::BitmapCursor);
-    EXPECT_EQ(w.Image2->cursor().pixmap().deviceIndependentSize(), QSizeF(24, 24));
+    EXPECT_EQ(ctl().Image2->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(ctl().Image2->cursor().pixmap().deviceIndependentSize(), QSizeF(24, 24));
 }
 
 TEST_F(AboutTest, FramesCycleFromThreeWithExactlyOneShownAndNeverSeven)
@@ -191,11 +205,11 @@ TEST_F(AboutTest, FramesCycleFromThreeWithExactlyOneShownAndNeverSeven)
     oProge& w = *open();
     std::vector<int> shown;
     // Past 256 ticks, so a wrapping byte counter would show up as a skip.
-    for (int tick = 1; tick <= 600; ++tick) {
-        w.Timer1_Timer();
+    for (int n = 1; n <= 600; ++n) {
+        tick(ctl().Timer1);
         const std::vector<int> visible = visibleFrames(w);
-        ASSERT_EQ(visible.size(), 1u) << "tick " << tick;
-        ASSERT_NE(visible[0], 7) << "tick " << tick;
+        ASSERT_EQ(visible.size(), 1u) << "tick " << n;
+        ASSERT_NE(visible[0], 7) << "tick " << n;
         shown.push_back(visible[0]);
     }
     EXPECT_EQ(shown[0], 3);
@@ -206,25 +220,25 @@ TEST_F(AboutTest, FramesCycleFromThreeWithExactlyOneShownAndNeverSeven)
 TEST_F(AboutTest, FirstRowRevealKeepsTheRightEdgeAndBobs)
 {
     oProge& w = *open();
-    const Place start = w.place(w.Picture2);
+    const Place start = place(ctl().Picture2);
     const double right = start.Left + start.Width;
-    const int rightPixel = w.Picture2->geometry().right();
+    const int rightPixel = ctl().Picture2->geometry().right();
     std::vector<double> steps;
     int ticks = 0;
-    while (w.Width(w.Picture2) >= 100 && ticks < 1000) {
-        const Place before = w.place(w.Picture2);
-        w.Timer2_Timer();
+    while (Width(ctl().Picture2) >= 100 && ticks < 1000) {
+        const Place before = place(ctl().Picture2);
+        tick(ctl().Timer2);
         ++ticks;
-        const Place after = w.place(w.Picture2);
+        const Place after = place(ctl().Picture2);
         ASSERT_DOUBLE_EQ(after.Left, before.Left + 50) << "tick " << ticks;
         ASSERT_DOUBLE_EQ(after.Width, before.Width - 50) << "tick " << ticks;
         ASSERT_NEAR(after.Left + after.Width, right, 1e-9) << "tick " << ticks;
-        ASSERT_EQ(w.Picture2->geometry().right(), rightPixel) << "tick " << ticks;
-        ASSERT_EQ(w.StepCounter, ticks);
+        ASSERT_EQ(ctl().Picture2->geometry().right(), rightPixel) << "tick " << ticks;
+        ASSERT_EQ(stepCounter(), ticks);
         steps.push_back(after.Top - before.Top);
-        ASSERT_TRUE(w.Timer2->isActive());
-        ASSERT_FALSE(w.Timer3->isActive());
-        ASSERT_FALSE(w.Label2->isVisible());
+        ASSERT_TRUE(ctl().Timer2->isActive());
+        ASSERT_FALSE(ctl().Timer3->isActive());
+        ASSERT_FALSE(ctl().Label2->isVisible());
     }
     // Until the strip is narrower than 100 units, in steps of 50.
     EXPECT_EQ(ticks, int((start.Width - 100) / 50) + 1);
@@ -232,10 +246,10 @@ TEST_F(AboutTest, FirstRowRevealKeepsTheRightEdgeAndBobs)
     ASSERT_GE(steps.size(), 20u);
     for (std::size_t i = 0; i < 20; ++i)
         EXPECT_DOUBLE_EQ(steps[i], firstTen[i % 10]) << "tick " << i + 1;
-    EXPECT_NEAR(w.Top(w.Picture2) - start.Top, 0, 40 + 1e-9) << "it stays near its row";
+    EXPECT_NEAR(Top(ctl().Picture2) - start.Top, 0, 40 + 1e-9) << "it stays near its row";
     // The home-page row is uncovered.
-    EXPECT_NE(w.childAt(w.Label1->geometry().center()), w.Picture2);
-    EXPECT_GT(w.Picture2->geometry().left(), w.Label1->geometry().right() - 10);
+    EXPECT_NE(w.childAt(ctl().Label1->geometry().center()), ctl().Picture2);
+    EXPECT_GT(ctl().Picture2->geometry().left(), ctl().Label1->geometry().right() - 10);
 }
 
 TEST_F(AboutTest, StripJumpsToTheMailRowWhoseLabelsAppearWithTheFirstTimer3Tick)
@@ -243,80 +257,80 @@ TEST_F(AboutTest, StripJumpsToTheMailRowWhoseLabelsAppearWithTheFirstTimer3Tick)
     oProge& w = *open();
     tickFirstRow();
     // The labels' run-time places are their twips over the axis factors; auto-sized widths.
-    EXPECT_DOUBLE_EQ(w.Left(w.Label2), 1710 / ui::TwipsPerUnitX);
-    EXPECT_DOUBLE_EQ(w.Top(w.Label2), 4230 / ui::TwipsPerUnitY);
-    EXPECT_DOUBLE_EQ(w.Left(w.Label5), 120 / ui::TwipsPerUnitX);
-    EXPECT_NEAR(w.Width(w.Label2), w.Label2->width() * 15 / ui::TwipsPerUnitX, 1e-9);
+    EXPECT_DOUBLE_EQ(Left(ctl().Label2), 1710 / ui::TwipsPerUnitX);
+    EXPECT_DOUBLE_EQ(Top(ctl().Label2), 4230 / ui::TwipsPerUnitY);
+    EXPECT_DOUBLE_EQ(Left(ctl().Label5), 120 / ui::TwipsPerUnitX);
+    EXPECT_NEAR(Width(ctl().Label2), ctl().Label2->width() * 15 / ui::TwipsPerUnitX, 1e-9);
 
-    const double width = w.Left(w.Label2) + w.Width(w.Label2) + 250;
-    const double left = w.Left(w.Label5);
-    const double top = w.Top(w.Label2) - 100;
-    w.Timer2_Timer();
-    const int step = w.StepCounter;
+    const double width = Left(ctl().Label2) + Width(ctl().Label2) + 250;
+    const double left = Left(ctl().Label5);
+    const double top = Top(ctl().Label2) - 100;
+    tick(ctl().Timer2);
+    const int step = stepCounter();
     // The jump, then the tick's own bobbing step.
-    EXPECT_DOUBLE_EQ(w.Width(w.Picture2), width - 50);
-    EXPECT_DOUBLE_EQ(w.Left(w.Picture2), left + 50);
-    EXPECT_DOUBLE_EQ(w.Top(w.Picture2), top + bob(step));
-    EXPECT_FALSE(w.Timer2->isActive());
-    EXPECT_TRUE(w.Timer3->isActive());
-    EXPECT_TRUE(w.Line1_2->isVisible());
-    EXPECT_FALSE(w.Line1_0->isVisible());
-    EXPECT_FALSE(w.Label2->isVisible()) << "not before Timer3 ticks";
-    EXPECT_FALSE(w.Label5->isVisible());
+    EXPECT_DOUBLE_EQ(Width(ctl().Picture2), width - 50);
+    EXPECT_DOUBLE_EQ(Left(ctl().Picture2), left + 50);
+    EXPECT_DOUBLE_EQ(Top(ctl().Picture2), top + bob(step));
+    EXPECT_FALSE(ctl().Timer2->isActive());
+    EXPECT_TRUE(ctl().Timer3->isActive());
+    EXPECT_TRUE(ctl().Line1_2->isVisible());
+    EXPECT_FALSE(ctl().Line1_0->isVisible());
+    EXPECT_FALSE(ctl().Label2->isVisible()) << "not before Timer3 ticks";
+    EXPECT_FALSE(ctl().Label5->isVisible());
 
-    w.Timer3->start(Forever);
-    w.Timer3_Timer();
-    EXPECT_TRUE(w.Label2->isVisible());
-    EXPECT_TRUE(w.Label5->isVisible());
-    for (QLabel* label : {w.Label2, w.Label5})
-        EXPECT_EQ(w.childAt(label->geometry().center()), w.Picture2)
+    ctl().Timer3->start(Forever);
+    tick(ctl().Timer3);
+    EXPECT_TRUE(ctl().Label2->isVisible());
+    EXPECT_TRUE(ctl().Label5->isVisible());
+    for (QLabel* label : {ctl().Label2, ctl().Label5})
+        EXPECT_EQ(w.childAt(label->geometry().center()), ctl().Picture2)
             << label->objectName().toStdString() << " still lies under the strip";
-    EXPECT_DOUBLE_EQ(w.Left(w.Picture2), left + 100);
-    EXPECT_DOUBLE_EQ(w.Width(w.Picture2), width - 100);
-    EXPECT_DOUBLE_EQ(w.Top(w.Picture2), top + bob(step) + bob(step + 1));
+    EXPECT_DOUBLE_EQ(Left(ctl().Picture2), left + 100);
+    EXPECT_DOUBLE_EQ(Width(ctl().Picture2), width - 100);
+    EXPECT_DOUBLE_EQ(Top(ctl().Picture2), top + bob(step) + bob(step + 1));
 }
 
 TEST_F(AboutTest, SecondRowRevealThenLineAndButtonsInOrderAroundTheWaits)
 {
     oProge& w = *open();
     tickFirstRow();
-    w.Timer2_Timer();
-    w.Timer3->start(Forever);
-    const double right = w.Left(w.Picture2) + w.Width(w.Picture2);
-    while (w.Width(w.Picture2) >= 400) {
-        w.Timer3_Timer();
-        ASSERT_NEAR(w.Left(w.Picture2) + w.Width(w.Picture2), right, 1e-9);
-        ASSERT_FALSE(w.Line1_0->isVisible());
-        ASSERT_FALSE(w.cmdSysInfo->isVisible());
-        ASSERT_FALSE(w.FinaleTimer->isActive());
+    tick(ctl().Timer2);
+    ctl().Timer3->start(Forever);
+    const double right = Left(ctl().Picture2) + Width(ctl().Picture2);
+    while (Width(ctl().Picture2) >= 400) {
+        tick(ctl().Timer3);
+        ASSERT_NEAR(Left(ctl().Picture2) + Width(ctl().Picture2), right, 1e-9);
+        ASSERT_FALSE(ctl().Line1_0->isVisible());
+        ASSERT_FALSE(ctl().cmdSysInfo->isVisible());
+        ASSERT_FALSE(ctl().FinaleTimer->isActive());
     }
-    EXPECT_TRUE(w.Timer3->isActive());
+    EXPECT_TRUE(ctl().Timer3->isActive());
 
     // The finale tick: Timer3 stops, Line1(0) shows, and the first wait of 500 ms starts.
-    const Place before = w.place(w.Picture2);
-    w.Timer3_Timer();
-    EXPECT_FALSE(w.Timer3->isActive());
-    EXPECT_TRUE(w.Line1_0->isVisible());
-    EXPECT_FALSE(w.cmdSysInfo->isVisible());
-    ASSERT_TRUE(w.FinaleTimer->isActive());
-    EXPECT_EQ(w.FinaleTimer->interval(), 500);
+    const Place before = place(ctl().Picture2);
+    tick(ctl().Timer3);
+    EXPECT_FALSE(ctl().Timer3->isActive());
+    EXPECT_TRUE(ctl().Line1_0->isVisible());
+    EXPECT_FALSE(ctl().cmdSysInfo->isVisible());
+    ASSERT_TRUE(ctl().FinaleTimer->isActive());
+    EXPECT_EQ(ctl().FinaleTimer->interval(), 500);
     // The tick ends with its bobbing step; the strip stays, narrower than 400 units.
-    EXPECT_DOUBLE_EQ(w.Left(w.Picture2), before.Left + 50);
-    EXPECT_LT(w.Width(w.Picture2), 400);
-    EXPECT_TRUE(w.Picture2->isVisible());
+    EXPECT_DOUBLE_EQ(Left(ctl().Picture2), before.Left + 50);
+    EXPECT_LT(Width(ctl().Picture2), 400);
+    EXPECT_TRUE(ctl().Picture2->isVisible());
 
-    w.FinaleTimer->stop();
-    w.FinaleTimer_Timer();
-    EXPECT_TRUE(w.cmdSysInfo->isVisible());
-    EXPECT_FALSE(w.cmdOK->isVisible());
-    ASSERT_TRUE(w.FinaleTimer->isActive());
-    EXPECT_EQ(w.FinaleTimer->interval(), 300);
+    ctl().FinaleTimer->stop();
+    tick(ctl().FinaleTimer);
+    EXPECT_TRUE(ctl().cmdSysInfo->isVisible());
+    EXPECT_FALSE(ctl().cmdOK->isVisible());
+    ASSERT_TRUE(ctl().FinaleTimer->isActive());
+    EXPECT_EQ(ctl().FinaleTimer->interval(), 300);
 
-    w.FinaleTimer->stop();
-    w.FinaleTimer_Timer();
-    EXPECT_TRUE(w.cmdOK->isVisible());
-    EXPECT_EQ(w.focusWidget(), w.cmdOK);
-    EXPECT_FALSE(w.FinaleTimer->isActive());
+    ctl().FinaleTimer->stop();
+    tick(ctl().FinaleTimer);
+    EXPECT_TRUE(ctl().cmdOK->isVisible());
+    EXPECT_EQ(w.focusWidget(), ctl().cmdOK);
+    EXPECT_FALSE(ctl().FinaleTimer->isActive());
     EXPECT_TRUE(fake.pauses.empty()) << "no wait holds the keys back";
 }
 
@@ -326,12 +340,12 @@ TEST_F(AboutTest, ClosingDuringEitherWaitDropsTheRestAndTouchesNoDeletedWidget)
         SCOPED_TRACE(sysInfoShown);
         oProge* w = open();
         tickToFinale();
-        w->Timer3_Timer();
+        tick(ctl().Timer3);
         if (sysInfoShown) {
-            w->FinaleTimer->stop();
-            w->FinaleTimer_Timer();
+            ctl().FinaleTimer->stop();
+            tick(ctl().FinaleTimer);
         }
-        QPointer<QTimer> finale = w->FinaleTimer;
+        QPointer<QTimer> finale = ctl().FinaleTimer;
         ASSERT_TRUE(finale->isActive());
         w->close();
         EXPECT_FALSE(finale->isActive()) << "the rest of the finale is dropped";
@@ -352,13 +366,14 @@ TEST_F(AboutTest, EnterAndEscapeCloseOnlyOnceOkIsShown)
         flushDeletes();
         ASSERT_FALSE(window.isNull()) << "cmdOK is not shown yet";
         EXPECT_TRUE(w->isVisible());
-        w->cmdOK->show();
+        ctl().cmdOK->show();
         QTest::keyClick(w, key);
         flushDeletes();
         EXPECT_TRUE(window.isNull());
     }
     // cmdOK unloads too.
-    open()->cmdOK->click();
+    open();
+    ctl().cmdOK->click();
     flushDeletes();
     EXPECT_TRUE(window.isNull());
 }
@@ -376,13 +391,13 @@ TEST_F(AboutTest, WhileTheAnimationRunsEscapeWaitsAndTheCloseBoxCloses)
         const auto reached = [&] {
             switch (stage) {
             case FirstRow:
-                return window->Timer2->isActive() && window->StepCounter > 5;
+                return ctl().Timer2->isActive() && stepCounter() > 5;
             case SecondRow:
-                return window->Timer3->isActive();
+                return ctl().Timer3->isActive();
             case Finale:
-                return window->FinaleTimer->isActive();
+                return ctl().FinaleTimer->isActive();
             case Shown:
-                return window->cmdOK->isVisible();
+                return ctl().cmdOK->isVisible();
             }
             return false;
         };
@@ -395,8 +410,8 @@ TEST_F(AboutTest, WhileTheAnimationRunsEscapeWaitsAndTheCloseBoxCloses)
         }
         ASSERT_FALSE(window.isNull());
         EXPECT_TRUE(window->isVisible());
-        EXPECT_TRUE(window->Timer2->isActive() || window->Timer3->isActive() ||
-                    window->FinaleTimer->isActive())
+        EXPECT_TRUE(ctl().Timer2->isActive() || ctl().Timer3->isActive() ||
+                    ctl().FinaleTimer->isActive())
             << "the animation goes on";
         window->close();
         flushDeletes();
@@ -409,7 +424,7 @@ TEST_F(AboutTest, PictureClickDropsTopmostThenShowsTheMessage)
     oProge& w = *open();
     std::size_t topmostAtMessage = 0;
     fake.onMessage = [&](const RecordedMessage&) { topmostAtMessage = fake.topmostCalls.size(); };
-    QTest::mouseClick(w.Image2, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(ctl().Image2, Qt::LeftButton, {}, QPoint(20, 20));
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].text, QString::fromUtf8("Не стучи по мне...."));
     EXPECT_EQ(fake.messages[0].title, QString::fromUtf8("Критическая ошибка"));
@@ -423,11 +438,11 @@ TEST_F(AboutTest, PictureClickDropsTopmostThenShowsTheMessage)
 
 TEST_F(AboutTest, LinksOpenTheHomePageAndANewMailWithItsSubject)
 {
-    oProge& w = *open();
-    w.Label2->show();
-    QTest::mouseClick(w.Label1, Qt::LeftButton, {}, QPoint(10, 5));
-    QTest::mouseClick(w.Label2, Qt::LeftButton, {}, QPoint(10, 5));
-    QTest::mouseClick(w.Label1, Qt::RightButton, {}, QPoint(10, 5));
+    open();
+    ctl().Label2->show();
+    QTest::mouseClick(ctl().Label1, Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mouseClick(ctl().Label2, Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mouseClick(ctl().Label1, Qt::RightButton, {}, QPoint(10, 5));
     ASSERT_EQ(fake.openedUrls.size(), 2u);
     EXPECT_EQ(fake.openedUrls[0], QUrl("http://tarnwick.example.com"));
     const QUrl mail = fake.openedUrls[1];
@@ -444,7 +459,7 @@ TEST_F(AboutTest, OneWindowAtATimeAndReopeningReplaysFromTheStart)
     auto openWindows = [] {
         QList<oProge*> found;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* w = qobject_cast<oProge*>(top); w && !w->Unloaded)
+            if (auto* w = qobject_cast<oProge*>(top); w && w->isVisible())
                 found << w;
         return found;
     };
@@ -452,18 +467,18 @@ TEST_F(AboutTest, OneWindowAtATimeAndReopeningReplaysFromTheStart)
     ui::showAbout(nullptr);
     ASSERT_EQ(openWindows().size(), 1);
     window = openWindows()[0];
-    window->Timer1->stop();
-    window->Timer2->stop();
+    ctl().Timer1->stop();
+    ctl().Timer2->stop();
     EXPECT_TRUE(window->isVisible());
     for (int i = 0; i < 3; ++i)
-        window->Timer2_Timer();
-    const Place moved = window->place(window->Picture2);
+        tick(ctl().Timer2);
+    const Place moved = place(ctl().Picture2);
 
     ui::showAbout(nullptr);
     ASSERT_EQ(openWindows().size(), 1);
     EXPECT_EQ(openWindows()[0], window.data());
-    EXPECT_EQ(window->StepCounter, 3) << "nothing is replayed";
-    EXPECT_DOUBLE_EQ(window->Left(window->Picture2), moved.Left);
+    EXPECT_EQ(stepCounter(), 3) << "nothing is replayed";
+    EXPECT_DOUBLE_EQ(Left(ctl().Picture2), moved.Left);
     EXPECT_EQ(fake.topmostCalls.size(), 1u);
 
     window->close();
@@ -474,10 +489,10 @@ TEST_F(AboutTest, OneWindowAtATimeAndReopeningReplaysFromTheStart)
     ui::showAbout(nullptr);
     ASSERT_EQ(openWindows().size(), 1);
     window = openWindows()[0];
-    window->Timer1->stop();
-    window->Timer2->stop();
-    EXPECT_EQ(window->StepCounter, 0);
-    EXPECT_DOUBLE_EQ(window->Left(window->Picture2), 120 / ui::TwipsPerUnitX);
+    ctl().Timer1->stop();
+    ctl().Timer2->stop();
+    EXPECT_EQ(stepCounter(), 0);
+    EXPECT_DOUBLE_EQ(Left(ctl().Picture2), 120 / ui::TwipsPerUnitX);
     EXPECT_EQ(fake.topmostCalls.size(), 2u);
 }
 
@@ -490,45 +505,45 @@ TEST_F(AboutTest, RunsTheWholeSequenceOnItsOwnTimers)
     window->show();
     int frameTicks = 0;
     bool sevenSeen = false;
-    QObject::connect(window->Timer1, &QTimer::timeout, window, [&] {
+    QObject::connect(ctl().Timer1, &QTimer::timeout, window, [&] {
         ++frameTicks;
-        sevenSeen = sevenSeen || !window->Picture1[7]->isHidden();
+        sevenSeen = sevenSeen || !ctl().Picture1[7]->isHidden();
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->cmdOK->isVisible(); }, 15000));
-    EXPECT_TRUE(window->cmdSysInfo->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ctl().cmdOK->isVisible(); }, 15000));
+    EXPECT_TRUE(ctl().cmdSysInfo->isVisible());
     EXPECT_GE(frameTicks, 5);
     EXPECT_FALSE(sevenSeen);
     EXPECT_EQ(visibleFrames(*window).size(), 1u);
-    EXPECT_TRUE(window->Label1->isVisible());
-    EXPECT_TRUE(window->Label2->isVisible());
+    EXPECT_TRUE(ctl().Label1->isVisible());
+    EXPECT_TRUE(ctl().Label2->isVisible());
 }
 
 TEST_F(AboutTest, PicturesAreDrawnAndEveryFrameDiffers)
 {
-    oProge& w = *open();
+    open();
     std::vector<QImage> frames;
     for (int i = 0; i < 7; ++i)
-        frames.push_back(w.Picture1[i]->grab().toImage());
+        frames.push_back(ctl().Picture1[i]->grab().toImage());
     for (int i = 0; i < 7; ++i)
         for (int j = i + 1; j < 7; ++j)
             EXPECT_NE(frames[i], frames[j]) << i << " and " << j;
-    const QImage strip = w.Picture2->grab().toImage();
+    const QImage strip = ctl().Picture2->grab().toImage();
     const QColor teal(0, 192, 192);
     EXPECT_NE(strip.pixelColor(14, 14), teal) << "the small picture at the top left";
     EXPECT_EQ(strip.pixelColor(strip.width() - 2, 14), teal);
-    const QImage large = w.Image1->grab().toImage();
+    const QImage large = ctl().Image1->grab().toImage();
     EXPECT_EQ(large.size(), QSize(248, 205));
     EXPECT_NE(large.pixelColor(large.width() / 2, large.height() * 3 / 4), teal);
 }
 
 TEST_F(AboutTest, FinalStripPictureIsWhole)
 {
-    oProge& w = *open();
+    open();
     tickToFinale();
-    w.Timer3_Timer();
-    ASSERT_FALSE(w.Timer3->isActive());
+    tick(ctl().Timer3);
+    ASSERT_FALSE(ctl().Timer3->isActive());
     // The strip ends narrower than its picture; the picture keeps its edge inside the strip.
-    const QImage strip = w.Picture2->grab().toImage();
+    const QImage strip = ctl().Picture2->grab().toImage();
     const QColor teal(0, 192, 192);
     int drawn = 0;
     for (int x = 0; x < strip.width(); ++x)
@@ -595,8 +610,8 @@ TEST_F(AboutTest, SysInfoStartsTheMostFittingProgramOnThePathOrSaysItIsUnavailab
         {"the program found cannot be started", "", "xfce4-taskmanager", "second/xfce4-taskmanager",
          false},
     };
-    oProge& w = *open();
-    w.cmdSysInfo->show();
+    open();
+    ctl().cmdSysInfo->show();
     for (const SysInfoCase& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir first, second;
@@ -607,7 +622,7 @@ TEST_F(AboutTest, SysInfoStartsTheMostFittingProgramOnThePathOrSaysItIsUnavailab
         fake.startedPrograms.clear();
         fake.messages.clear();
 
-        QTest::mouseClick(w.cmdSysInfo, Qt::LeftButton);
+        QTest::mouseClick(ctl().cmdSysInfo, Qt::LeftButton);
 
         QStringList tried;
         if (c.tried) {
@@ -646,11 +661,12 @@ TEST(SysInfoSystem, TheProgramFoundRuns)
                  "#!/bin/sh\necho \"$0\" > '" + mark.toLocal8Bit() + "'\n");
     const PathOf path({folder.path()});
     oProge w;
-    w.Timer1->stop();
-    w.Timer2->stop();
+    const AboutControls c = controls(w);
+    c.Timer1->stop();
+    c.Timer2->stop();
     w.show();
-    w.cmdSysInfo->show();
-    QTest::mouseClick(w.cmdSysInfo, Qt::LeftButton);
+    c.cmdSysInfo->show();
+    QTest::mouseClick(c.cmdSysInfo, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(mark).size() > 0, 10000);
     QFile f(mark);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

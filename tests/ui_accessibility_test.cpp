@@ -682,9 +682,10 @@ TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
     controls(w).proga->trigger();
     ui::oProge* about = shownAboutWindow();
     ASSERT_NE(about, nullptr);
+    const AboutControls a = controls(about);
     EXPECT_EQ(accessible(about)->role(), QAccessible::Dialog);
     // The home page and the mail address are links that a press action follows.
-    for (QLabel* link : {about->Label1, about->Label2}) {
+    for (QLabel* link : {a.Label1, a.Label2}) {
         SCOPED_TRACE(link->objectName().toStdString());
         QAccessibleInterface* iface = accessible(link);
         EXPECT_EQ(iface->role(), QAccessible::Link);
@@ -696,8 +697,8 @@ TEST_F(AccessibilityTest, WindowsAndDialogsSayWhatTheyAre)
     EXPECT_EQ(fake.openedUrls[1].scheme(), "mailto");
     EXPECT_EQ(accessible(about)->text(QAccessible::Name), QString::fromUtf8("О программе"));
     EXPECT_NE(accessible(about)->text(QAccessible::Name), main->text(QAccessible::Name));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return about->cmdOK->isVisible(); }, 15000));
-    EXPECT_EQ(about->focusWidget(), about->cmdOK);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a.cmdOK->isVisible(); }, 15000));
+    EXPECT_EQ(about->focusWidget(), a.cmdOK);
 }
 
 TEST_F(AccessibilityTest, AboutWindowReadsItsVersionAndItsLinksAreReachedWithTab)
@@ -709,33 +710,33 @@ TEST_F(AccessibilityTest, AboutWindowReadsItsVersionAndItsLinksAreReachedWithTab
     controls(w).proga->trigger();
     ui::oProge* about = shownAboutWindow();
     ASSERT_NE(about, nullptr);
-    EXPECT_EQ(accessible(about->lblTitle)->text(QAccessible::Name),
-              about->lblTitle->text() + ' ' + about->lblVersion->text());
-    EXPECT_TRUE(about->lblVersion->text().contains("Version"));
+    const AboutControls a = controls(about);
+    EXPECT_EQ(accessible(a.lblTitle)->text(QAccessible::Name),
+              a.lblTitle->text() + ' ' + a.lblVersion->text());
+    EXPECT_TRUE(a.lblVersion->text().contains("Version"));
     EXPECT_TRUE(childNames(about).contains("lblTitle"));
     EXPECT_FALSE(childNames(about).contains("lblVersion")) << "no object of its own";
-    for (QTimer* timer : {about->Timer1, about->Timer2, about->Timer3, about->FinaleTimer})
+    for (QTimer* timer : {a.Timer1, a.Timer2, a.Timer3, a.FinaleTimer})
         timer->stop();
-    for (QWidget* shown : std::initializer_list<QWidget*>{about->Label2, about->Label5,
-                                                          about->cmdSysInfo, about->cmdOK})
+    for (QWidget* shown :
+         std::initializer_list<QWidget*>{a.Label2, a.Label5, a.cmdSysInfo, a.cmdOK})
         shown->show();
     about->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(about));
-    about->cmdOK->setFocus();
+    a.cmdOK->setFocus();
     std::vector<QWidget*> round;
     for (int i = 0; i < 4; ++i) {
         key(Qt::Key_Tab);
         round.push_back(focus());
-        if (focus() == about->Label1 || focus() == about->Label2) {
+        if (focus() == a.Label1 || focus() == a.Label2) {
             EXPECT_TRUE(focus()->font().underline()) << "a focused link is underlined";
         }
     }
-    const std::vector<QWidget*> expected = {about->cmdSysInfo, about->Label1, about->Label2,
-                                            about->cmdOK};
+    const std::vector<QWidget*> expected = {a.cmdSysInfo, a.Label1, a.Label2, a.cmdOK};
     EXPECT_EQ(round, expected);
-    EXPECT_FALSE(about->Label1->font().underline()) << "underlined only while focused";
+    EXPECT_FALSE(a.Label1->font().underline()) << "underlined only while focused";
 
-    for (QLabel* link : {about->Label1, about->Label2}) {
+    for (QLabel* link : {a.Label1, a.Label2}) {
         link->setFocus();
         key(Qt::Key_Return);
         key(Qt::Key_Space);
@@ -746,7 +747,7 @@ TEST_F(AccessibilityTest, AboutWindowReadsItsVersionAndItsLinksAreReachedWithTab
     EXPECT_EQ(fake.openedUrls[3].scheme(), "mailto");
     ASSERT_EQ(shownAboutWindow(), about) << "following a link leaves the window open";
 
-    about->cmdOK->setFocus();
+    a.cmdOK->setFocus();
     key(Qt::Key_Return);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(shownAboutWindow(), nullptr);

@@ -5,6 +5,7 @@
 // user can take offscreen. Everything else a test reaches as the user does, through the
 // controls found by their names (window_controls.h).
 
+#include "ui/about/oproge.h"
 #include "ui/main/frmcalc.h"
 #include "ui/tape/spisok.h"
 
@@ -38,6 +39,12 @@ public:
         return w.lblDisplay_DragOver(std::string());
     }
     static void dropOwnDragOnDisplay(frmCalc& w) { w.lblDisplay_DragDrop(std::string()); }
+
+    // The about window's control places in its own units, finer than the pixels they round
+    // to, and the counters of its strip's steps and its frame cycle.
+    static Place place(const oProge& w, const QWidget* control) { return w.place(control); }
+    static int stepCounter(const oProge& w) { return w.StepCounter; }
+    static int frameCounter(const oProge& w) { return w.FrameCounter; }
 };
 
 } // namespace ui

@@ -4,6 +4,7 @@
 // (objectName), each among the children of the window or part that holds it. A name that is
 // not found ends the test program with that name: a control lost its name.
 
+#include "ui/about/oproge.h"
 #include "ui/common/fit_label.h"
 #include "ui/common/picture_button.h"
 #include "ui/dialogs/pick_dialog.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -182,6 +184,52 @@ struct DialogControls {
 inline DialogControls controls(const ui::PickDialog* d)
 {
     return DialogControls(*d);
+}
+
+// The about window oProge.
+struct AboutControls {
+    explicit AboutControls(const QWidget& a)
+        : Timer1(named<QTimer>(&a, "Timer1")), Timer2(named<QTimer>(&a, "Timer2")),
+          Timer3(named<QTimer>(&a, "Timer3")), FinaleTimer(named<QTimer>(&a, "FinaleTimer")),
+          Picture2(named<QWidget>(&a, "Picture2")),
+          Picture1(namedArray<QWidget, 8>(&a, "Picture1")), cmdOK(named<QPushButton>(&a, "cmdOK")),
+          cmdSysInfo(named<QPushButton>(&a, "cmdSysInfo")), Label1(named<QLabel>(&a, "Label1")),
+          Label2(named<QLabel>(&a, "Label2")), Label3(named<QLabel>(&a, "Label3")),
+          Label4(named<QLabel>(&a, "Label4")), Label5(named<QLabel>(&a, "Label5")),
+          Image1(named<QWidget>(&a, "Image1")), Image2(named<QWidget>(&a, "Image2")),
+          lblTitle(named<QLabel>(&a, "lblTitle")), lblVersion(named<QLabel>(&a, "lblVersion")),
+          Line1_0(named<QWidget>(&a, "Line1", 0)), Line1_2(named<QWidget>(&a, "Line1", 2))
+    {
+    }
+
+    QTimer* Timer1;      // the frame cycle
+    QTimer* Timer2;      // the home-page row's reveal
+    QTimer* Timer3;      // the mail row's reveal
+    QTimer* FinaleTimer; // the waits before the buttons
+    QWidget* Picture2;   // the strip
+    std::array<QWidget*, 8> Picture1;
+    QPushButton* cmdOK;
+    QPushButton* cmdSysInfo;
+    QLabel* Label1; // the home-page link
+    QLabel* Label2; // the mail link
+    QLabel* Label3;
+    QLabel* Label4; // the home-page caption
+    QLabel* Label5; // the mail caption
+    QWidget* Image1;
+    QWidget* Image2; // the picture that answers a click
+    QLabel* lblTitle;
+    QLabel* lblVersion;
+    QWidget* Line1_0;
+    QWidget* Line1_2;
+};
+
+inline AboutControls controls(const ui::oProge& a)
+{
+    return AboutControls(a);
+}
+inline AboutControls controls(const ui::oProge* a)
+{
+    return AboutControls(*a);
 }
 
 // A timer's tick, as its interval's end gives it: whatever the timer is connected to runs.

@@ -323,7 +323,6 @@ void oProge::closeEvent(QCloseEvent* event)
     Timer2->stop();
     Timer3->stop();
     FinaleTimer->stop();
-    Unloaded = true;
     event->accept();
 }
 

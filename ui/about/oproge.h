@@ -41,6 +41,16 @@ public:
     explicit oProge(QWidget* parent = nullptr);
     ~oProge() override;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The window tests reach the places and counters, which no user sees, through it.
+    friend class TestSeam;
+
+    void buildControls();
+
     // Handlers.
     void Form_Load();
     void cmdSysInfo_Click();
@@ -56,7 +66,7 @@ public:
 
     void StartSysInfo();
 
-    // A control's place in twips, read and written as the animations move and size it.
+    // A control's place in window units, read and written as the animations move and size it.
     double Left(const QWidget* control) const { return place(control).Left; }
     double Top(const QWidget* control) const { return place(control).Top; }
     double Width(const QWidget* control) const { return place(control).Width; }
@@ -65,8 +75,12 @@ public:
     void setTop(QWidget* control, double value);
     void setWidth(QWidget* control, double value);
     Place place(const QWidget* control) const;
+    void setPlace(QWidget* control, const Place& place);
     // Pixels of a place: each edge rounded on its own, so a fixed edge stays put.
     static QRect pixelRect(const Place& place);
+    void sizeToText(QLabel* label);
+    void bobbingStep();
+    static int shownFrame(int counter);
 
     // Controls.
     QTimer* Timer1 = nullptr;
@@ -92,18 +106,6 @@ public:
     // Window-level state.
     std::int32_t StepCounter = 0;
     std::uint8_t FrameCounter = 0;
-    bool Unloaded = false; // closed: its timers are stopped, nothing more is shown
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void buildControls();
-    void setPlace(QWidget* control, const Place& place);
-    void sizeToText(QLabel* label);
-    void bobbingStep();
-    static int shownFrame(int counter);
 
     QHash<const QWidget*, Place> places;
 };
