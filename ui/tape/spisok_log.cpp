@@ -201,7 +201,6 @@ void spisok::writeAtLostDisplay(const std::vector<std::string>& endLines)
 bool spisok::writeAtEnd()
 {
     calc::TapeKeeper::Write written;
-    bool userKnows = false; // the user chose to end knowing what is lost
     for (;;) {
         written = record.writeAtEnd();
         if (written.ok())
@@ -211,22 +210,20 @@ bool spisok::writeAtEnd()
         const calc::TapeKeeper::Kept kept = record.kept(JournalCatchUp);
         // A folder told at start as one the tape cannot be written to, with no journal there
         // either: the user knows, and asking again changes nothing.
-        userKnows =
-            kept.journal.empty() && written.outcome == calc::LogKeeper::Outcome::FailedAlreadyTold;
-        if (userKnows)
+        if (kept.journal.empty() && written.outcome == calc::LogKeeper::Outcome::FailedAlreadyTold)
             break;
-        const bool retry =
-            platform::current().retryBox(messageOwner(), endFailedText(written, kept),
-                                         QString::fromUtf8(Caption), platform::Icon::Exclamation);
-        userKnows = !retry && askAtEnd;
-        if (!retry || !askAtEnd)
+        if (!platform::current().retryBox(messageOwner(), endFailedText(written, kept),
+                                          QString::fromUtf8(Caption),
+                                          platform::Icon::Exclamation) ||
+            !askAtEnd)
             break;
     }
-    if (record.giveUp() || userKnows)
+    // Still asking, the user gave up knowing what is lost (told at start, or by the box just
+    // answered); a stop request ended the asking, and nobody answered for the lines.
+    if (record.giveUp() || askAtEnd)
         return true;
-    // A stop request ended the run without asking, and the lines could be kept nowhere: said
-    // while the windows are still there (a second request ends the run without it), and to
-    // whoever started the run.
+    // The lines could be kept nowhere: said while the windows are still there (a second stop
+    // request ends the run without it), and to whoever started the run.
     const QString lost = lostAtStopText(written);
     qWarning().noquote() << lost;
     tell(lost);
