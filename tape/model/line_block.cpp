@@ -29,9 +29,26 @@ LineBlock::LineBlock(std::string bytes) : data(std::move(bytes))
     // Counted first, so the index is allocated once and exactly: on a file of empty lines it
     // is four times the file.
     std::size_t endings = 0;
-    for (std::size_t i = 0; i + 1 < n;) {
-        // Counted in runs of 255 bytes into one byte each: the compiler turns this into
-        // vector compares of 16 or 32 bytes at a time.
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, each with the byte after it: the LFs, and the CRs no LF follows.
+    {
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        for (; i + 17 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 1));
+            const __m128i loneCr =
+                _mm_andnot_si128(_mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(v, cr));
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, lf), loneCr);
+            endings += static_cast<std::size_t>(
+                std::popcount(static_cast<unsigned>(_mm_movemask_epi8(ends))));
+        }
+    }
+#endif
+    while (i + 1 < n) {
+        // The last bytes, or all without SSE2: counted in runs of 255 bytes into one byte each,
+        // which the compiler turns into vector compares where it vectorises loops (-O3).
         const std::size_t run = std::min<std::size_t>(n - 1 - i, 255);
         unsigned char inRun = 0;
         for (std::size_t j = i; j < i + run; ++j) {
